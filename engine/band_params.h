@@ -1,0 +1,24 @@
+// The settings a band worker reads at the start of its run.
+#ifndef MORVINTA_ENGINE_BAND_PARAMS_H
+#define MORVINTA_ENGINE_BAND_PARAMS_H
+
+#include <cstdint>
+
+#include "morvinta/engine.h"
+#include "morvinta/host.h"
+
+struct BandParams {
+    int32_t thresholdA2;  // (16 x ThresholdA)^2
+    int32_t thresholdB2;  // (16 x ThresholdB)^2
+    int32_t angleFactor;  // AngleTable[AngleMask]; negative: mask off
+    int32_t strength;     // neighbour weight out of 256
+};
+
+inline BandParams ReadBandParams(const FilterDescriptor* handle) {
+    const int32_t* sliders = handle->sliderValues;
+    const int32_t ta = 16 * sliders[ThresholdA];
+    const int32_t tb = 16 * sliders[ThresholdB];
+    return BandParams{ta * ta, tb * tb, AngleTable[sliders[AngleMask]], sliders[Strength]};
+}
+
+#endif  // MORVINTA_ENGINE_BAND_PARAMS_H

@@ -1,0 +1,72 @@
+// A frame with its two guarded images, a host and the settings, wired up the
+// way the host wires them for ProcessFrame.
+#ifndef MORVINTA_TESTS_FILTER_RIG_H
+#define MORVINTA_TESTS_FILTER_RIG_H
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "guarded_image.h"
+#include "morvinta/engine.h"
+#include "morvinta/testhost.h"
+#include "reference_filter.h"
+
+struct FilterRig {
+    FilterRig(int32_t width, int32_t height, int32_t stride, int32_t threads = 1)
+        : image(width, height, stride), scratch(width, height, stride), host(std::make_unique<TestHost>()) {
+        FilterDescriptor descriptor{};
+        descriptor.processFrame = ProcessFrame;
+        InitTestHost(*host, descriptor, threads);
+        frame.hostWord0 = 0;
+        frame.current = image.pixels();
+        frame.scratch = scratch.pixels();
+        frame.width = width;
+        frame.height = height;
+        frame.stride = stride;
+    }
+
+    void Apply(const FilterSettings& s) {
+        host->sliderValues[ThresholdA] = s.thresholdA;
+        host->sliderValues[ThresholdB] = s.thresholdB;
+        host->sliderValues[AngleMask] = s.angleMask;
+        host->sliderValues[Strength] = s.strength;
+        host->sliderValues[PassCount] = s.passCount;
+        host->checkValues[ShowEdges] = s.showEdges ? 1 : 0;
+        host->checkValues[LinkThresholds] = 1;
+    }
+
+    int32_t Run() { return ProcessFrame(&host->handle, &frame); }
+
+    // The image that `current` points at, as a dense frame.
+    std::vector<YcPixel> Output() const {
+        return (frame.current == image.pixels() ? image : scratch).Dense();
+    }
+
+    bool CanariesIntact() const { return image.CanariesIntact() && scratch.CanariesIntact(); }
+
+    GuardedImage image;
+    GuardedImage scratch;
+    std::unique_ptr<TestHost> host;
+    FrameInfo frame{};
+};
+
+// A dense frame of seeded noise: full-range int16 values, with a share of the
+// extremes -32768 and 32767, or values in the host's usual 0 to 4096 range.
+inline std::vector<YcPixel> NoiseFrame(int32_t w, int32_t h, uint32_t seed, bool fullRange) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int32_t> any(-32768, 32767), usual(0, 4096), pick(0, 9);
+    auto sample = [&]() -> int16_t {
+        if (!fullRange) return static_cast<int16_t>(usual(rng));
+        const int32_t p = pick(rng);
+        if (p == 0) return -32768;
+        if (p == 1) return 32767;
+        return static_cast<int16_t>(any(rng));
+    };
+    std::vector<YcPixel> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (YcPixel& p : out) p = YcPixel{sample(), sample(), sample()};
+    return out;
+}
+
+#endif  // MORVINTA_TESTS_FILTER_RIG_H
