@@ -2,6 +2,10 @@
 #ifndef MORVINTA_ENGINE_BAND_PARAMS_H
 #define MORVINTA_ENGINE_BAND_PARAMS_H
 
+// The helpers here have internal linkage: the SIMD workers include them under
+// their own instruction-set flags, and the linker must never hand such an
+// out-of-line copy to code that runs on any CPU.
+
 #include <cstdint>
 
 #include "morvinta/engine.h"
@@ -14,7 +18,7 @@ struct BandParams {
     int32_t strength;     // neighbour weight out of 256
 };
 
-inline BandParams ReadBandParams(const FilterDescriptor* handle) {
+static inline BandParams ReadBandParams(const FilterDescriptor* handle) {
     const int32_t* sliders = handle->sliderValues;
     const int32_t ta = 16 * sliders[ThresholdA];
     const int32_t tb = 16 * sliders[ThresholdB];

@@ -2,6 +2,10 @@
 #ifndef MORVINTA_ENGINE_BAND_SPLIT_H
 #define MORVINTA_ENGINE_BAND_SPLIT_H
 
+// The helpers here have internal linkage: the SIMD workers include them under
+// their own instruction-set flags, and the linker must never hand such an
+// out-of-line copy to code that runs on any CPU.
+
 #include <cstddef>
 #include <cstdint>
 
@@ -19,7 +23,7 @@ struct Band {
 // Threads are clamped to one per interior row; each gets one contiguous,
 // non-empty band. A frame of fewer than three rows is all border, and thread
 // 0 alone takes it, so that the scratch image never hands stale pixels back.
-inline Band SplitBand(int32_t index, int32_t count, int32_t height) {
+static inline Band SplitBand(int32_t index, int32_t count, int32_t height) {
     Band band{1, 0, false, false};
     if (height <= 0 || index < 0) return band;
     if (height < 3) {
@@ -38,7 +42,7 @@ inline Band SplitBand(int32_t index, int32_t count, int32_t height) {
 }
 
 // Row r of an image whose rows are `stride` pixels apart.
-inline YcPixel* RowOf(YcPixel* image, int32_t row, int32_t stride) {
+static inline YcPixel* RowOf(YcPixel* image, int32_t row, int32_t stride) {
     return image + static_cast<ptrdiff_t>(row) * stride;
 }
 

@@ -35,6 +35,8 @@ int32_t MORVINTA_CDECL RunOnCallingThread(BandWorker worker, FilterDescriptor* h
     return 1;
 }
 
+// The level is chosen anew for every frame: the filter keeps no state, and a
+// few hundred cycles of cpuid are nothing next to a pass.
 int32_t MORVINTA_CDECL ProcessFrame(FilterDescriptor* handle, FrameInfo* frame) {
-    return RunPasses(handle, frame, BandWorkers{SmoothBand, PreviewBand});
+    return ProcessFrameAtLevel(handle, frame, BestCpuLevel());
 }

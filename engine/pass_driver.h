@@ -6,11 +6,7 @@
 #include <cstdint>
 
 #include "morvinta/host.h"
-
-struct BandWorkers {
-    BandWorker smooth;
-    BandWorker preview;
-};
+#include "morvinta/kernel_levels.h"
 
 // Runs one preview or PassCount smoothing passes through the host's runner
 // (or the calling thread when it offers none), exchanging current and

@@ -10,6 +10,7 @@
 
 #include "guarded_image.h"
 #include "morvinta/engine.h"
+#include "morvinta/kernel_levels.h"
 #include "morvinta/testhost.h"
 #include "reference_filter.h"
 
@@ -38,6 +39,7 @@ struct FilterRig {
     }
 
     int32_t Run() { return ProcessFrame(&host->handle, &frame); }
+    int32_t RunAtLevel(CpuLevel level) { return ProcessFrameAtLevel(&host->handle, &frame, level); }
 
     // The image that `current` points at, as a dense frame.
     std::vector<YcPixel> Output() const {
