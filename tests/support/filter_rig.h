@@ -28,14 +28,16 @@ struct FilterRig {
         frame.stride = stride;
     }
 
-    void Apply(const FilterSettings& s) {
-        host->sliderValues[ThresholdA] = s.thresholdA;
-        host->sliderValues[ThresholdB] = s.thresholdB;
-        host->sliderValues[AngleMask] = s.angleMask;
-        host->sliderValues[Strength] = s.strength;
-        host->sliderValues[PassCount] = s.passCount;
-        host->checkValues[ShowEdges] = s.showEdges ? 1 : 0;
-        host->checkValues[LinkThresholds] = 1;
+    void Apply(const FilterSettings& s) { ApplyTo(*host, s); }
+
+    static void ApplyTo(TestHost& h, const FilterSettings& s) {
+        h.sliderValues[ThresholdA] = s.thresholdA;
+        h.sliderValues[ThresholdB] = s.thresholdB;
+        h.sliderValues[AngleMask] = s.angleMask;
+        h.sliderValues[Strength] = s.strength;
+        h.sliderValues[PassCount] = s.passCount;
+        h.checkValues[ShowEdges] = s.showEdges ? 1 : 0;
+        h.checkValues[LinkThresholds] = 1;
     }
 
     int32_t Run() { return ProcessFrame(&host->handle, &frame); }
