@@ -41,10 +41,10 @@ inline bool ReferenceEdge(int64_t l, int64_t r, int64_t u, int64_t d, int64_t c,
 inline std::vector<YcPixel> ReferenceRun(const std::vector<YcPixel>& in, int32_t w, int32_t h,
                                          const FilterSettings& s, bool preview) {
     std::vector<YcPixel> out(in.size());
-    auto px = [&](int32_t x, int32_t y) -> const YcPixel& { return in[static_cast<size_t>(y) * w + x]; };
+    auto px = [&](int32_t x, int32_t y) -> const YcPixel& { return in[static_cast<size_t>(y * w + x)]; };
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
-            YcPixel& o = out[static_cast<size_t>(y) * w + x];
+            YcPixel& o = out[static_cast<size_t>(y * w + x)];
             const YcPixel& c = px(x, y);
             const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
             if (border) {
