@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "band_params.h"
+#include "band_walk.h"
 #include "morvinta/host.h"
 
 // Internal linkage throughout, for the reason given in band_split.h.
@@ -25,40 +26,36 @@ namespace {
 
 constexpr int32_t kAvx2BlockPixels = 16;
 
-struct Avx2Block {
-    __m256i reg[3];
-};
-
-inline Avx2Block LoadAvx2Block(const YcPixel* first) {
-    const char* bytes = reinterpret_cast<const char*>(first);
-    return Avx2Block{{_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)),
-                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32)),
-                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 64))}};
+// Register k (0 to 2) of the block that starts at pixel `first`.
+template <int K>
+__m256i LoadAvx2Register(const YcPixel* first) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(reinterpret_cast<const char*>(first) + 32 * K));
 }
 
-inline void StoreAvx2Block(YcPixel* first, const Avx2Block& block) {
-    char* bytes = reinterpret_cast<char*>(first);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes), block.reg[0]);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + 32), block.reg[1]);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + 64), block.reg[2]);
+template <int K>
+void StoreAvx2Register(YcPixel* first, __m256i value) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(reinterpret_cast<char*>(first) + 32 * K), value);
 }
 
 // `value` at the Y words of register k, 0 elsewhere.
-inline __m256i Avx2AtYWords(int32_t k, int16_t value) {
-    const int16_t v = value;
-    switch (k) {
-        case 0:
-            return _mm256_setr_epi16(v, 0, 0, v, 0, 0, v, 0, 0, v, 0, 0, v, 0, 0, v);
-        case 1:
-            return _mm256_setr_epi16(0, 0, v, 0, 0, v, 0, 0, v, 0, 0, v, 0, 0, v, 0);
-        default:
-            return _mm256_setr_epi16(0, v, 0, 0, v, 0, 0, v, 0, 0, v, 0, 0, v, 0, 0);
-    }
+template <int K>
+__m256i Avx2AtYWords(int16_t v) {
+    if (K == 0) return _mm256_setr_epi16(v, 0, 0, v, 0, 0, v, 0, 0, v, 0, 0, v, 0, 0, v);
+    if (K == 1) return _mm256_setr_epi16(0, 0, v, 0, 0, v, 0, 0, v, 0, 0, v, 0, 0, v, 0);
+    return _mm256_setr_epi16(0, v, 0, 0, v, 0, 0, v, 0, 0, v, 0, 0, v, 0, 0);
 }
 
-inline __m256i Avx2GatherY(const Avx2Block& block) {
-    const __m256i fromFirstTwo = _mm256_blendv_epi8(block.reg[0], block.reg[1], Avx2AtYWords(1, -1));
-    return _mm256_blendv_epi8(fromFirstTwo, block.reg[2], Avx2AtYWords(2, -1));
+// The Y of the 16 pixels from `first`, in gathered order.
+inline __m256i Avx2GatherY(const YcPixel* first) {
+    const __m256i fromFirstTwo =
+        _mm256_blendv_epi8(LoadAvx2Register<0>(first), LoadAvx2Register<1>(first), Avx2AtYWords<1>(-1));
+    return _mm256_blendv_epi8(fromFirstTwo, LoadAvx2Register<2>(first), Avx2AtYWords<2>(-1));
+}
+
+inline void CopyAvx2Block(const YcPixel* from, YcPixel* to) {
+    StoreAvx2Register<0>(to, LoadAvx2Register<0>(from));
+    StoreAvx2Register<1>(to, LoadAvx2Register<1>(from));
+    StoreAvx2Register<2>(to, LoadAvx2Register<2>(from));
 }
 
 // |a - b| of signed words, as an unsigned word: it can reach 65535.
@@ -113,22 +110,20 @@ inline __m256i Avx2AwayFromAxes(__m256i a, __m256i b, const Avx2EdgeConstants& k
     return _mm256_packs_epi32(_mm256_cmpgt_epi32(low, k.angleBound), _mm256_cmpgt_epi32(high, k.angleBound));
 }
 
-// The edge test for the 16 pixels of block c, in gathered order: 0xFFFF for
-// an edge pixel. l and r are the blocks one pixel to the left and right, u and
-// d the blocks above and below. Returns as soon as no pixel can pass, which in
-// most blocks of a picture is after the gradient.
-inline __m256i Avx2EdgeLanes(const Avx2Block& l, const Avx2Block& r, const Avx2Block& u, const Avx2Block& d,
-                             const Avx2Block& c, const Avx2EdgeConstants& k) {
-    const __m256i ly = Avx2GatherY(l);
-    const __m256i ry = Avx2GatherY(r);
-    const __m256i uy = Avx2GatherY(u);
-    const __m256i dy = Avx2GatherY(d);
+// The edge test for pixels x to x + 15 of an interior row, in gathered
+// order: 0xFFFF for an edge pixel. Returns as soon as no pixel can pass,
+// which in most blocks of a picture is right after the gradient.
+__attribute__((always_inline)) inline __m256i Avx2EdgeLanes(const BandRows& rows, int32_t x, const Avx2EdgeConstants& k) {
+    const __m256i ly = Avx2GatherY(rows.row + x - 1);
+    const __m256i ry = Avx2GatherY(rows.row + x + 1);
+    const __m256i uy = Avx2GatherY(rows.above + x);
+    const __m256i dy = Avx2GatherY(rows.below + x);
     const __m256i gradientX = Avx2AbsDiff(ry, ly);
     const __m256i gradientY = Avx2AbsDiff(dy, uy);
     __m256i fail = Avx2BelowThreshold(gradientX, gradientY, k.thresholdA2);
     if (Avx2AllSet(fail)) return _mm256_setzero_si256();
 
-    const __m256i cy = Avx2GatherY(c);
+    const __m256i cy = Avx2GatherY(rows.row + x);
     const __m256i horizontal = _mm256_max_epu16(Avx2AbsDiff(ly, cy), Avx2AbsDiff(ry, cy));
     const __m256i vertical = _mm256_max_epu16(Avx2AbsDiff(uy, cy), Avx2AbsDiff(dy, cy));
     fail = _mm256_or_si256(fail, Avx2BelowThreshold(horizontal, vertical, k.thresholdB2));
@@ -167,16 +162,14 @@ inline __m256i LoadControl(const Avx2ByteControl& control) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(control.bytes));
 }
 
-// Spreads per-pixel lanes in gathered order to all three words of each pixel.
-inline Avx2Block Avx2SpreadToPixels(__m256i lanes) {
+// Per-pixel lanes in gathered order, spread to all three words of each pixel
+// of register k.
+template <int K>
+__m256i Avx2SpreadToPixels(__m256i lanes) {
     const __m256i lowHalf = _mm256_permute2x128_si256(lanes, lanes, 0x00);
     const __m256i highHalf = _mm256_permute2x128_si256(lanes, lanes, 0x11);
-    Avx2Block out;
-    for (int32_t k = 0; k < 3; ++k) {
-        out.reg[k] = _mm256_or_si256(_mm256_shuffle_epi8(lowHalf, LoadControl(kSpreadControls[k][0])),
-                                     _mm256_shuffle_epi8(highHalf, LoadControl(kSpreadControls[k][1])));
-    }
-    return out;
+    return _mm256_or_si256(_mm256_shuffle_epi8(lowHalf, LoadControl(kSpreadControls[K][0])),
+                           _mm256_shuffle_epi8(highHalf, LoadControl(kSpreadControls[K][1])));
 }
 
 struct Avx2BlendConstants {
@@ -195,10 +188,17 @@ inline __m256i Avx2DivideBy1024(__m256i t) {
     return _mm256_sign_epi32(_mm256_srli_epi32(_mm256_abs_epi32(t), 10), t);
 }
 
-// The blend of every word of register k of a block, Y, Cb and Cr alike; only
-// Y words get the rounding term, picked by the 1s of roundAt.
-inline __m256i Avx2BlendWords(__m256i c, __m256i l, __m256i r, __m256i u, __m256i d, __m256i roundAt,
-                              const Avx2BlendConstants& k) {
+// Register k of the blended block at pixel x: every word blended, Y, Cb and
+// Cr alike, only Y words getting the rounding term; then the words of the
+// pixels in `edge` (gathered order) taken from it and the rest copied.
+template <int K>
+void BlendAvx2Register(const BandRows& rows, int32_t x, __m256i edge, const Avx2BlendConstants& k) {
+    const __m256i c = LoadAvx2Register<K>(rows.row + x);
+    const __m256i l = LoadAvx2Register<K>(rows.row + x - 1);
+    const __m256i r = LoadAvx2Register<K>(rows.row + x + 1);
+    const __m256i u = LoadAvx2Register<K>(rows.above + x);
+    const __m256i d = LoadAvx2Register<K>(rows.below + x);
+    const __m256i roundAt = Avx2AtYWords<K>(1);
     const __m256i low = _mm256_add_epi32(
         _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(c, l), k.centreAndNeighbour),
                          _mm256_madd_epi16(_mm256_unpacklo_epi16(r, u), k.neighbours)),
@@ -207,7 +207,8 @@ inline __m256i Avx2BlendWords(__m256i c, __m256i l, __m256i r, __m256i u, __m256
         _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(c, l), k.centreAndNeighbour),
                          _mm256_madd_epi16(_mm256_unpackhi_epi16(r, u), k.neighbours)),
         _mm256_madd_epi16(_mm256_unpackhi_epi16(d, roundAt), k.neighbourAndRound));
-    return _mm256_packs_epi32(Avx2DivideBy1024(low), Avx2DivideBy1024(high));
+    const __m256i blended = _mm256_packs_epi32(Avx2DivideBy1024(low), Avx2DivideBy1024(high));
+    StoreAvx2Register<K>(rows.out + x, _mm256_blendv_epi8(c, blended, Avx2SpreadToPixels<K>(edge)));
 }
 
 }  // namespace

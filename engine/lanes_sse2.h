@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "band_params.h"
+#include "band_walk.h"
 #include "morvinta/host.h"
 
 // Internal linkage throughout, for the reason given in band_split.h.
@@ -26,41 +27,36 @@ namespace {
 
 constexpr int32_t kSse2BlockPixels = 8;
 
-struct Sse2Block {
-    __m128i reg[3];
-};
-
-inline Sse2Block LoadSse2Block(const YcPixel* first) {
-    const char* bytes = reinterpret_cast<const char*>(first);
-    return Sse2Block{{_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)),
-                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16)),
-                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 32))}};
+// Register k (0 to 2) of the block that starts at pixel `first`.
+template <int K>
+__m128i LoadSse2Register(const YcPixel* first) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(first) + 16 * K));
 }
 
-inline void StoreSse2Block(YcPixel* first, const Sse2Block& block) {
-    char* bytes = reinterpret_cast<char*>(first);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), block.reg[0]);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16), block.reg[1]);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 32), block.reg[2]);
+template <int K>
+void StoreSse2Register(YcPixel* first, __m128i value) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(reinterpret_cast<char*>(first) + 16 * K), value);
 }
 
 // `value` at the Y words of register k, 0 elsewhere.
-inline __m128i Sse2AtYWords(int32_t k, int16_t value) {
-    const int16_t v = value;
-    switch (k) {
-        case 0:
-            return _mm_setr_epi16(v, 0, 0, v, 0, 0, v, 0);
-        case 1:
-            return _mm_setr_epi16(0, v, 0, 0, v, 0, 0, v);
-        default:
-            return _mm_setr_epi16(0, 0, v, 0, 0, v, 0, 0);
-    }
+template <int K>
+__m128i Sse2AtYWords(int16_t v) {
+    if (K == 0) return _mm_setr_epi16(v, 0, 0, v, 0, 0, v, 0);
+    if (K == 1) return _mm_setr_epi16(0, v, 0, 0, v, 0, 0, v);
+    return _mm_setr_epi16(0, 0, v, 0, 0, v, 0, 0);
 }
 
-inline __m128i Sse2GatherY(const Sse2Block& block) {
-    return _mm_or_si128(_mm_or_si128(_mm_and_si128(block.reg[0], Sse2AtYWords(0, -1)),
-                                     _mm_and_si128(block.reg[1], Sse2AtYWords(1, -1))),
-                        _mm_and_si128(block.reg[2], Sse2AtYWords(2, -1)));
+// The Y of the 8 pixels from `first`, in gathered order.
+inline __m128i Sse2GatherY(const YcPixel* first) {
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(LoadSse2Register<0>(first), Sse2AtYWords<0>(-1)),
+                                     _mm_and_si128(LoadSse2Register<1>(first), Sse2AtYWords<1>(-1))),
+                        _mm_and_si128(LoadSse2Register<2>(first), Sse2AtYWords<2>(-1)));
+}
+
+inline void CopySse2Block(const YcPixel* from, YcPixel* to) {
+    StoreSse2Register<0>(to, LoadSse2Register<0>(from));
+    StoreSse2Register<1>(to, LoadSse2Register<1>(from));
+    StoreSse2Register<2>(to, LoadSse2Register<2>(from));
 }
 
 // |a - b| of signed words, as an unsigned word: it can reach 65535.
@@ -119,21 +115,20 @@ inline __m128i Sse2AwayFromAxes(__m128i a, __m128i b, const Sse2EdgeConstants& k
     return _mm_packs_epi32(_mm_cmpgt_epi32(low, k.angleBound), _mm_cmpgt_epi32(high, k.angleBound));
 }
 
-// The edge test for the 8 pixels of block c, in gathered order: 0xFFFF for an
-// edge pixel. l and r are the blocks one pixel to the left and right, u and d
-// the blocks above and below. Returns as soon as no pixel can pass.
-inline __m128i Sse2EdgeLanes(const Sse2Block& l, const Sse2Block& r, const Sse2Block& u, const Sse2Block& d,
-                             const Sse2Block& c, const Sse2EdgeConstants& k) {
-    const __m128i ly = Sse2GatherY(l);
-    const __m128i ry = Sse2GatherY(r);
-    const __m128i uy = Sse2GatherY(u);
-    const __m128i dy = Sse2GatherY(d);
+// The edge test for pixels x to x + 7 of an interior row, in gathered order:
+// 0xFFFF for an edge pixel. Returns as soon as no pixel can pass.
+__attribute__((always_inline)) inline __m128i Sse2EdgeLanes(const BandRows& rows, int32_t x,
+                                                            const Sse2EdgeConstants& k) {
+    const __m128i ly = Sse2GatherY(rows.row + x - 1);
+    const __m128i ry = Sse2GatherY(rows.row + x + 1);
+    const __m128i uy = Sse2GatherY(rows.above + x);
+    const __m128i dy = Sse2GatherY(rows.below + x);
     const __m128i gradientX = Sse2AbsDiff(ry, ly);
     const __m128i gradientY = Sse2AbsDiff(dy, uy);
     __m128i fail = Sse2BelowThreshold(gradientX, gradientY, k.thresholdA2);
     if (Sse2AllSet(fail)) return _mm_setzero_si128();
 
-    const __m128i cy = Sse2GatherY(c);
+    const __m128i cy = Sse2GatherY(rows.row + x);
     const __m128i horizontal = Sse2MaxU16(Sse2AbsDiff(ly, cy), Sse2AbsDiff(ry, cy));
     const __m128i vertical = Sse2MaxU16(Sse2AbsDiff(uy, cy), Sse2AbsDiff(dy, cy));
     fail = _mm_or_si128(fail, Sse2BelowThreshold(horizontal, vertical, k.thresholdB2));
@@ -143,20 +138,18 @@ inline __m128i Sse2EdgeLanes(const Sse2Block& l, const Sse2Block& r, const Sse2B
     return _mm_andnot_si128(fail, pass);
 }
 
-// Spreads per-pixel lanes in gathered order to all three words of each
-// pixel. Masked to register k's Y words, the lanes already sit at each
-// pixel's Y word; copying every Y word to the two words after it, across
+// Per-pixel lanes in gathered order, spread to all three words of each pixel
+// of register k. Masked to a register's Y words, the lanes already sit at
+// each pixel's Y word; copying every Y word to the two words after it, across
 // register boundaries too, covers the pixel's Cb and Cr.
-inline Sse2Block Sse2SpreadToPixels(__m128i lanes) {
-    const __m128i y0 = _mm_and_si128(lanes, Sse2AtYWords(0, -1));
-    const __m128i y1 = _mm_and_si128(lanes, Sse2AtYWords(1, -1));
-    const __m128i y2 = _mm_and_si128(lanes, Sse2AtYWords(2, -1));
-    auto spread = [](__m128i y) { return _mm_or_si128(y, _mm_or_si128(_mm_slli_si128(y, 2), _mm_slli_si128(y, 4))); };
-    Sse2Block out;
-    out.reg[0] = spread(y0);
-    out.reg[1] = _mm_or_si128(spread(y1), _mm_srli_si128(y0, 12));  // word 6 of y0 to word 0
-    out.reg[2] = _mm_or_si128(spread(y2), _mm_or_si128(_mm_srli_si128(y1, 12), _mm_srli_si128(y1, 14)));
-    return out;
+template <int K>
+__m128i Sse2SpreadToPixels(__m128i lanes) {
+    const __m128i y = _mm_and_si128(lanes, Sse2AtYWords<K>(-1));
+    const __m128i spread = _mm_or_si128(y, _mm_or_si128(_mm_slli_si128(y, 2), _mm_slli_si128(y, 4)));
+    if (K == 0) return spread;
+    const __m128i before = _mm_and_si128(lanes, Sse2AtYWords<K - 1>(-1));
+    if (K == 1) return _mm_or_si128(spread, _mm_srli_si128(before, 12));  // word 6 of register 0 to word 0
+    return _mm_or_si128(spread, _mm_or_si128(_mm_srli_si128(before, 12), _mm_srli_si128(before, 14)));
 }
 
 // Where `select` is set, a; elsewhere b.
@@ -182,10 +175,17 @@ inline __m128i Sse2DivideBy1024(__m128i t) {
     return _mm_srai_epi32(_mm_add_epi32(t, towardZero), 10);
 }
 
-// The blend of every word of register k of a block, Y, Cb and Cr alike; only
-// Y words get the rounding term, picked by the 1s of roundAt.
-inline __m128i Sse2BlendWords(__m128i c, __m128i l, __m128i r, __m128i u, __m128i d, __m128i roundAt,
-                              const Sse2BlendConstants& k) {
+// Register k of the blended block at pixel x: every word blended, Y, Cb and
+// Cr alike, only Y words getting the rounding term; then the words of the
+// pixels in `edge` (gathered order) taken from it and the rest copied.
+template <int K>
+void BlendSse2Register(const BandRows& rows, int32_t x, __m128i edge, const Sse2BlendConstants& k) {
+    const __m128i c = LoadSse2Register<K>(rows.row + x);
+    const __m128i l = LoadSse2Register<K>(rows.row + x - 1);
+    const __m128i r = LoadSse2Register<K>(rows.row + x + 1);
+    const __m128i u = LoadSse2Register<K>(rows.above + x);
+    const __m128i d = LoadSse2Register<K>(rows.below + x);
+    const __m128i roundAt = Sse2AtYWords<K>(1);
     const __m128i low =
         _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(c, l), k.centreAndNeighbour),
                                     _mm_madd_epi16(_mm_unpacklo_epi16(r, u), k.neighbours)),
@@ -194,7 +194,8 @@ inline __m128i Sse2BlendWords(__m128i c, __m128i l, __m128i r, __m128i u, __m128
         _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(c, l), k.centreAndNeighbour),
                                     _mm_madd_epi16(_mm_unpackhi_epi16(r, u), k.neighbours)),
                       _mm_madd_epi16(_mm_unpackhi_epi16(d, roundAt), k.neighbourAndRound));
-    return _mm_packs_epi32(Sse2DivideBy1024(low), Sse2DivideBy1024(high));
+    const __m128i blended = _mm_packs_epi32(Sse2DivideBy1024(low), Sse2DivideBy1024(high));
+    StoreSse2Register<K>(rows.out + x, Sse2Select(Sse2SpreadToPixels<K>(edge), blended, c));
 }
 
 }  // namespace

@@ -14,21 +14,23 @@ struct PreviewConstants {
     Avx2EdgeConstants edge;
 };
 
-void PreviewBlock(const BandRows& rows, int32_t x, const PreviewConstants& k) {
-    const Avx2Block c = LoadAvx2Block(rows.row + x);
-    const Avx2Block l = LoadAvx2Block(rows.row + x - 1);
-    const Avx2Block r = LoadAvx2Block(rows.row + x + 1);
-    const Avx2Block u = LoadAvx2Block(rows.above + x);
-    const Avx2Block d = LoadAvx2Block(rows.below + x);
-    const __m256i edge = Avx2EdgeLanes(l, r, u, d, c, k.edge);
-    Avx2Block out;
+template <int K>
+void PaintAvx2Register(YcPixel* out, __m256i edge) {
+    StoreAvx2Register<K>(out, _mm256_and_si256(Avx2SpreadToPixels<K>(edge), Avx2AtYWords<K>(4096)));
+}
+
+__attribute__((always_inline)) inline void PreviewBlock(const BandRows& rows, int32_t x, const PreviewConstants& k) {
+    const __m256i edge = Avx2EdgeLanes(rows, x, k.edge);
+    YcPixel* const out = rows.out + x;
     if (Avx2NoneSet(edge)) {
-        for (__m256i& reg : out.reg) reg = _mm256_setzero_si256();
+        StoreAvx2Register<0>(out, _mm256_setzero_si256());
+        StoreAvx2Register<1>(out, _mm256_setzero_si256());
+        StoreAvx2Register<2>(out, _mm256_setzero_si256());
     } else {
-        const Avx2Block chosen = Avx2SpreadToPixels(edge);
-        for (int32_t i = 0; i < 3; ++i) out.reg[i] = _mm256_and_si256(chosen.reg[i], Avx2AtYWords(i, 4096));
+        PaintAvx2Register<0>(out, edge);
+        PaintAvx2Register<1>(out, edge);
+        PaintAvx2Register<2>(out, edge);
     }
-    StoreAvx2Block(rows.out + x, out);
 }
 
 // The last block overlaps the one before rather than reading past the row.

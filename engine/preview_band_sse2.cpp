@@ -14,21 +14,23 @@ struct PreviewConstants {
     Sse2EdgeConstants edge;
 };
 
-void PreviewBlock(const BandRows& rows, int32_t x, const PreviewConstants& k) {
-    const Sse2Block c = LoadSse2Block(rows.row + x);
-    const Sse2Block l = LoadSse2Block(rows.row + x - 1);
-    const Sse2Block r = LoadSse2Block(rows.row + x + 1);
-    const Sse2Block u = LoadSse2Block(rows.above + x);
-    const Sse2Block d = LoadSse2Block(rows.below + x);
-    const __m128i edge = Sse2EdgeLanes(l, r, u, d, c, k.edge);
-    Sse2Block out;
+template <int K>
+void PaintSse2Register(YcPixel* out, __m128i edge) {
+    StoreSse2Register<K>(out, _mm_and_si128(Sse2SpreadToPixels<K>(edge), Sse2AtYWords<K>(4096)));
+}
+
+__attribute__((always_inline)) inline void PreviewBlock(const BandRows& rows, int32_t x, const PreviewConstants& k) {
+    const __m128i edge = Sse2EdgeLanes(rows, x, k.edge);
+    YcPixel* const out = rows.out + x;
     if (Sse2NoneSet(edge)) {
-        for (__m128i& reg : out.reg) reg = _mm_setzero_si128();
+        StoreSse2Register<0>(out, _mm_setzero_si128());
+        StoreSse2Register<1>(out, _mm_setzero_si128());
+        StoreSse2Register<2>(out, _mm_setzero_si128());
     } else {
-        const Sse2Block chosen = Sse2SpreadToPixels(edge);
-        for (int32_t i = 0; i < 3; ++i) out.reg[i] = _mm_and_si128(chosen.reg[i], Sse2AtYWords(i, 4096));
+        PaintSse2Register<0>(out, edge);
+        PaintSse2Register<1>(out, edge);
+        PaintSse2Register<2>(out, edge);
     }
-    StoreSse2Block(rows.out + x, out);
 }
 
 // The last block overlaps the one before rather than reading past the row.

@@ -15,27 +15,24 @@ struct SmoothConstants {
     Avx2BlendConstants blend;
 };
 
+// Kept out of line: few blocks hold an edge pixel, and the blend's registers
+// would crowd the copy path. It reloads what it needs from the cache.
+__attribute__((noinline)) void BlendBlock(const BandRows& rows, int32_t x, __m256i edge,
+                                          const Avx2BlendConstants& k) {
+    BlendAvx2Register<0>(rows, x, edge, k);
+    BlendAvx2Register<1>(rows, x, edge, k);
+    BlendAvx2Register<2>(rows, x, edge, k);
+}
+
 // Pixels x to x + 15 of one interior row. A block without an edge pixel, by
-// far the most common kind, is stored as it was loaded.
-void SmoothBlock(const BandRows& rows, int32_t x, const SmoothConstants& k) {
-    const Avx2Block c = LoadAvx2Block(rows.row + x);
-    const Avx2Block l = LoadAvx2Block(rows.row + x - 1);
-    const Avx2Block r = LoadAvx2Block(rows.row + x + 1);
-    const Avx2Block u = LoadAvx2Block(rows.above + x);
-    const Avx2Block d = LoadAvx2Block(rows.below + x);
-    const __m256i edge = Avx2EdgeLanes(l, r, u, d, c, k.edge);
+// far the most common kind, is copied as it is.
+__attribute__((always_inline)) inline void SmoothBlock(const BandRows& rows, int32_t x, const SmoothConstants& k) {
+    const __m256i edge = Avx2EdgeLanes(rows, x, k.edge);
     if (Avx2NoneSet(edge)) {
-        StoreAvx2Block(rows.out + x, c);
-        return;
+        CopyAvx2Block(rows.row + x, rows.out + x);
+    } else {
+        BlendBlock(rows, x, edge, k.blend);
     }
-    const Avx2Block chosen = Avx2SpreadToPixels(edge);
-    Avx2Block out;
-    for (int32_t i = 0; i < 3; ++i) {
-        const __m256i blended =
-            Avx2BlendWords(c.reg[i], l.reg[i], r.reg[i], u.reg[i], d.reg[i], Avx2AtYWords(i, 1), k.blend);
-        out.reg[i] = _mm256_blendv_epi8(c.reg[i], blended, chosen.reg[i]);
-    }
-    StoreAvx2Block(rows.out + x, out);
 }
 
 // The last block overlaps the one before rather than reading past the row;

@@ -15,27 +15,24 @@ struct SmoothConstants {
     Sse2BlendConstants blend;
 };
 
+// Kept out of line: few blocks hold an edge pixel, and the blend's registers
+// would crowd the copy path. It reloads what it needs from the cache.
+__attribute__((noinline)) void BlendBlock(const BandRows& rows, int32_t x, __m128i edge,
+                                          const Sse2BlendConstants& k) {
+    BlendSse2Register<0>(rows, x, edge, k);
+    BlendSse2Register<1>(rows, x, edge, k);
+    BlendSse2Register<2>(rows, x, edge, k);
+}
+
 // Pixels x to x + 15 of one interior row. A block without an edge pixel, by
-// far the most common kind, is stored as it was loaded.
-void SmoothBlock(const BandRows& rows, int32_t x, const SmoothConstants& k) {
-    const Sse2Block c = LoadSse2Block(rows.row + x);
-    const Sse2Block l = LoadSse2Block(rows.row + x - 1);
-    const Sse2Block r = LoadSse2Block(rows.row + x + 1);
-    const Sse2Block u = LoadSse2Block(rows.above + x);
-    const Sse2Block d = LoadSse2Block(rows.below + x);
-    const __m128i edge = Sse2EdgeLanes(l, r, u, d, c, k.edge);
+// far the most common kind, is copied as it is.
+__attribute__((always_inline)) inline void SmoothBlock(const BandRows& rows, int32_t x, const SmoothConstants& k) {
+    const __m128i edge = Sse2EdgeLanes(rows, x, k.edge);
     if (Sse2NoneSet(edge)) {
-        StoreSse2Block(rows.out + x, c);
-        return;
+        CopySse2Block(rows.row + x, rows.out + x);
+    } else {
+        BlendBlock(rows, x, edge, k.blend);
     }
-    const Sse2Block chosen = Sse2SpreadToPixels(edge);
-    Sse2Block out;
-    for (int32_t i = 0; i < 3; ++i) {
-        const __m128i blended =
-            Sse2BlendWords(c.reg[i], l.reg[i], r.reg[i], u.reg[i], d.reg[i], Sse2AtYWords(i, 1), k.blend);
-        out.reg[i] = Sse2Select(chosen.reg[i], blended, c.reg[i]);
-    }
-    StoreSse2Block(rows.out + x, out);
 }
 
 // The last block overlaps the one before rather than reading past the row;
