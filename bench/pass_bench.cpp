@@ -1,5 +1,6 @@
 // Times one pass of every kernel level against memcpy of the same frame, at
-// 1080p and 4K, and ends with the speed goals and how far each is met.
+// 1080p and 4K (and a small frame that stays in the L2 cache, to show the
+// arithmetic alone), and ends with the speed goals and how far each is met.
 //
 // Every iteration times one pass (current to scratch) and then one memcpy of
 // the same bytes (current to scratch), so both see the same caches and the
@@ -28,9 +29,14 @@ struct Resolution {
     const char* name;
     int32_t width;
     int32_t height;
+    bool withThreads;  // also time 2, 4 and 8 threads
 };
 
-const Resolution kResolutions[] = {{"1080p", 1920, 1080}, {"4K", 3840, 2160}};
+const Resolution kResolutions[] = {
+    {"1080p", 1920, 1080, true},
+    {"4K", 3840, 2160, true},
+    {"L2-sized", 256, 144, false},  // a crop of the 1080p picture; both images fit the L2 cache
+};
 
 struct SettingsCase {
     const char* name;
@@ -41,7 +47,7 @@ struct SettingsCase {
 
 const SettingsCase kSettings[] = {
     {"default", 96, 96, 8},
-    {"all-blended", 0, 0, 0},  // thresholds and angle mask 0: every interior pixel blended
+    {"all-blended", 0, 0, 0},      // thresholds and angle mask 0: every interior pixel blended
     {"none-blended", 96, 96, 45},  // angle mask 45: no pixel qualifies
 };
 
@@ -61,10 +67,31 @@ Frame& FrameOf(const Resolution& r) {
     std::unique_ptr<Frame>& f = frames[r.name];
     if (!f) {
         f = std::make_unique<Frame>();
-        f->current = MakeBenchPicture(r.width, r.height, 2024);
+        if (r.withThreads) {
+            f->current = MakeBenchPicture(r.width, r.height, 2024);
+        } else {
+            // Cut from the 1080p picture, so that edges are as dense as there.
+            const Resolution& full = kResolutions[0];
+            const std::vector<YcPixel> picture = MakeBenchPicture(full.width, full.height, 2024);
+            for (int32_t y = 0; y < r.height; ++y) {
+                const YcPixel* row = picture.data() + static_cast<size_t>(y + 400) * static_cast<size_t>(full.width);
+                f->current.insert(f->current.end(), row + 800, row + 800 + r.width);
+            }
+        }
         f->scratch.assign(f->current.size(), YcPixel{0, 0, 0});
     }
     return *f;
+}
+
+// A band worker that only copies its rows: memcpy split the way passes are,
+// to show how far the machine's memory lets any pass scale with threads.
+int32_t MORVINTA_CDECL CopyBand(int32_t index, int32_t count, FilterDescriptor*, FrameInfo* frame) {
+    const int64_t rows = frame->height;
+    const int64_t first = index * rows / count, end = (index + 1) * rows / count;
+    const size_t rowBytes = static_cast<size_t>(frame->stride) * sizeof(YcPixel);
+    std::memcpy(frame->scratch + first * frame->stride, frame->current + first * frame->stride,
+                static_cast<size_t>(end - first) * rowBytes);
+    return 1;
 }
 
 struct Figures {
@@ -78,7 +105,7 @@ std::map<std::string, Figures>& Results() {
 }
 
 std::string Key(const Resolution& r, const SettingsCase& s, const std::string& variant, int32_t threads) {
-    return std::string(r.name) + "/" + s.name + "/" + variant + "/" + std::to_string(threads);
+    return std::string(r.name) + "/" + s.name + "/" + variant + "/threads:" + std::to_string(threads);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -108,6 +135,7 @@ void TimePass(benchmark::State& state, const Resolution& r, const SettingsCase& 
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
         run(v.worker, handle, &frame);
+        benchmark::ClobberMemory();
         const Clock::time_point t1 = Clock::now();
         std::memcpy(f.scratch.data(), f.current.data(), bytes);
         benchmark::ClobberMemory();
@@ -121,7 +149,6 @@ void TimePass(benchmark::State& state, const Resolution& r, const SettingsCase& 
     const Figures figures{1e3 * passSeconds / static_cast<double>(runs), 1e3 * copySeconds / static_cast<double>(runs)};
     state.counters["memcpy_ms"] = figures.memcpyMs;
     state.counters["x_memcpy"] = figures.passMs / figures.memcpyMs;
-    state.counters["GB/s"] = 2.0 * static_cast<double>(bytes) / (figures.passMs * 1e6);
     Results()[Key(r, s, v.name, v.threads)] = figures;
 }
 
@@ -146,11 +173,10 @@ std::vector<Variant> Variants() {
         }
         variants.push_back({CpuLevelName(level), BandWorkersAtLevel(level).smooth, 1});
     }
-    if (CpuHasLevel(CpuLevel::Avx2)) {
-        for (const int32_t threads : {2, 4, 8}) {
-            variants.push_back({"avx2", BandWorkersAtLevel(CpuLevel::Avx2).smooth, threads});
-        }
+    for (const int32_t threads : {2, 4, 8}) {
+        if (CpuHasLevel(CpuLevel::Avx2)) variants.push_back({"avx2", BandWorkersAtLevel(CpuLevel::Avx2).smooth, threads});
     }
+    for (const int32_t threads : {1, 2, 4, 8}) variants.push_back({"memcpy", CopyBand, threads});
     return variants;
 }
 
@@ -159,66 +185,85 @@ const Figures* Find(const Resolution& r, const SettingsCase& s, const char* vari
     return it == Results().end() ? nullptr : &it->second;
 }
 
-void PrintTables() {
+void PrintTables(const std::vector<Variant>& variants) {
     for (const Resolution& r : kResolutions) {
-        std::printf("\n%s (%dx%d, %.1f MB a frame): ms per pass / ms per memcpy = ratio\n", r.name, r.width,
-                    r.height, static_cast<double>(r.width) * r.height * sizeof(YcPixel) / 1e6);
-        for (const SettingsCase& s : kSettings) {
-            std::printf("  %-13s", s.name);
-            for (const auto& [key, figures] : Results()) {
-                const std::string prefix = std::string(r.name) + "/" + s.name + "/";
-                if (key.compare(0, prefix.size(), prefix) != 0) continue;
-                std::printf("  %s %.2f/%.2f=%.2fx", key.substr(prefix.size()).c_str(), figures.passMs,
-                            figures.memcpyMs, figures.passMs / figures.memcpyMs);
+        std::printf("\n%s, %dx%d, %.2f MB an image: ms per pass (x memcpy of the same frame in the same run)\n",
+                    r.name, r.width, r.height, static_cast<double>(r.width) * r.height * sizeof(YcPixel) / 1e6);
+        std::printf("  %-20s", "");
+        for (const SettingsCase& s : kSettings) std::printf("  %-22s", s.name);
+        std::printf("\n");
+        for (const Variant& v : variants) {
+            if (Find(r, kSettings[0], v.name.c_str(), v.threads) == nullptr) continue;
+            const std::string label = v.name + ", " + std::to_string(v.threads) + (v.threads == 1 ? " thread" : " threads");
+            std::printf("  %-20s", label.c_str());
+            for (const SettingsCase& s : kSettings) {
+                const Figures* f = Find(r, s, v.name.c_str(), v.threads);
+                if (f == nullptr) {
+                    std::printf("  %-22s", "-");
+                    continue;
+                }
+                char cell[64];
+                std::snprintf(cell, sizeof cell, "%8.3f (%5.2fx)", f->passMs, f->passMs / f->memcpyMs);
+                std::printf("  %-22s", cell);
             }
             std::printf("\n");
         }
     }
 }
 
-void PrintGoal(const char* what, const char* figure, double value, bool met, const char* goal) {
-    std::printf("  %-58s %s %6.2f  (goal %s)  %s\n", what, figure, value, goal, met ? "met" : "NOT MET");
+void PrintGoal(const std::string& what, double value, const char* unit, bool met, const std::string& goal) {
+    std::printf("  %-62s %7.2f%s  goal %-7s %s\n", what.c_str(), value, unit, goal.c_str(), met ? "met" : "NOT MET");
 }
+
+void NotMeasured(const std::string& what) { std::printf("  %-62s not measured\n", what.c_str()); }
 
 void PrintGoals() {
     const Resolution& hd = kResolutions[0];
     const Resolution& uhd = kResolutions[1];
+    const Resolution& small = kResolutions[2];
     const SettingsCase& defaults = kSettings[0];
     const SettingsCase& open = kSettings[1];
-    std::printf("\nGoals (AVX2 pass time as a multiple of memcpy of the same frame, in the same run):\n");
-    auto ratioGoal = [&](const char* what, const Resolution& r, const SettingsCase& s, double limit,
+    std::printf("\nGoals (AVX2; a ratio to memcpy is to memcpy of the same frame in the same run):\n");
+    auto ratioGoal = [&](const std::string& what, const Resolution& r, const SettingsCase& s, double limit,
                          const char* goal) {
         const Figures* f = Find(r, s, "avx2", 1);
-        if (f == nullptr) return std::printf("  %-58s not measured\n", what), void();
-        PrintGoal(what, "x memcpy", f->passMs / f->memcpyMs, f->passMs / f->memcpyMs <= limit, goal);
+        if (f == nullptr) return NotMeasured(what);
+        PrintGoal(what, f->passMs / f->memcpyMs, "x memcpy", f->passMs / f->memcpyMs <= limit, goal);
     };
     ratioGoal("1 thread, default settings, 1080p", hd, defaults, 3.0, "<= 3");
     ratioGoal("1 thread, default settings, 4K", uhd, defaults, 1.6, "<= 1.6");
     ratioGoal("1 thread, every interior pixel blended, 1080p", hd, open, 4.0, "<= 4");
-    for (const Resolution* r : {&hd, &uhd}) {
+    for (const Resolution* r : {&hd, &uhd, &small}) {
         const Figures* novec = Find(*r, defaults, "scalar-novec", 1);
         const Figures* avx2 = Find(*r, defaults, "avx2", 1);
-        const std::string what = std::string("speed-up over scalar without auto-vectorisation, default, ") + r->name;
+        const std::string what = std::string("faster than scalar without auto-vectorisation, default, ") + r->name;
         if (novec == nullptr || avx2 == nullptr) {
-            std::printf("  %-58s not measured\n", what.c_str());
+            NotMeasured(what);
             continue;
         }
         const double speedup = novec->passMs / avx2->passMs;
-        PrintGoal(what.c_str(), "times  ", speedup, speedup >= 10.0, ">= 10");
+        PrintGoal(what, speedup, " times  ", speedup >= 10.0, ">= 10");
     }
     const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
     const int32_t threads = cores >= 8 ? 8 : cores >= 4 ? 4 : 2;
     for (const SettingsCase* s : {&defaults, &open}) {
         const Figures* one = Find(uhd, *s, "avx2", 1);
         const Figures* many = Find(uhd, *s, "avx2", threads);
-        const std::string what = "speed-up of " + std::to_string(threads) + " threads over 1, 4K, " + s->name;
+        const std::string what = std::to_string(threads) + " threads over 1, 4K, " + s->name;
         if (one == nullptr || many == nullptr) {
-            std::printf("  %-58s not measured\n", what.c_str());
+            NotMeasured(what);
             continue;
         }
         const double speedup = one->passMs / many->passMs;
-        const std::string goal = ">= " + std::to_string(threads * 5 / 8.0).substr(0, 4);
-        PrintGoal(what.c_str(), "times  ", speedup, speedup >= threads * 5.0 / 8.0, goal.c_str());
+        char goal[16];
+        std::snprintf(goal, sizeof goal, ">= %.1f", threads * 5.0 / 8.0);
+        PrintGoal(what, speedup, " times  ", speedup >= threads * 5.0 / 8.0, goal);
+    }
+    const Figures* copyOne = Find(uhd, defaults, "memcpy", 1);
+    const Figures* copyMany = Find(uhd, defaults, "memcpy", threads);
+    if (copyOne != nullptr && copyMany != nullptr) {
+        std::printf("  for scale: memcpy of the 4K frame split over %d threads runs %.2f times as fast as on 1\n",
+                    threads, copyOne->passMs / copyMany->passMs);
     }
 }
 
@@ -231,17 +276,19 @@ int main(int argc, char** argv) {
     for (const Resolution& r : kResolutions) {
         for (const SettingsCase& s : kSettings) {
             for (const Variant& v : variants) {
-                const std::string name = std::string(r.name) + "/" + s.name + "/" + v.name + "/threads:" +
-                                         std::to_string(v.threads);
-                benchmark::RegisterBenchmark(name.c_str(), [&r, &s, v](benchmark::State& state) {
-                    TimePass(state, r, s, v);
-                })->UseManualTime()->Unit(benchmark::kMillisecond);
+                if (v.threads > 1 && !r.withThreads) continue;
+                // A copy does not depend on the settings; time it once.
+                if (v.name == "memcpy" && &s != &kSettings[0]) continue;
+                benchmark::RegisterBenchmark(Key(r, s, v.name, v.threads).c_str(),
+                                             [&r, &s, v](benchmark::State& state) { TimePass(state, r, s, v); })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
             }
         }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintTables();
+    PrintTables(variants);
     PrintGoals();
     return 0;
 }

@@ -25,4 +25,20 @@ static inline BandParams ReadBandParams(const FilterDescriptor* handle) {
     return BandParams{ta * ta, tb * tb, AngleTable[sliders[AngleMask]], sliders[Strength]};
 }
 
+// The largest b with 2 b^2 < tA^2 (0 when tA is 0). A pixel whose gradient
+// components are both at most b fails the gradient test, which lets vector
+// workers pass over flat blocks without forming any square.
+static inline int32_t FlatGradientBound(int32_t thresholdA2) {
+    int32_t low = 0, high = 4096;  // 2 x 4096^2 exceeds every tA^2
+    while (low < high) {
+        const int32_t mid = (low + high + 1) / 2;
+        if (2 * mid * mid < thresholdA2) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return low;
+}
+
 #endif  // MORVINTA_ENGINE_BAND_PARAMS_H

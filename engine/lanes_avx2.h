@@ -71,15 +71,21 @@ struct Avx2EdgeConstants {
     __m256i thresholdB2;   // 32-bit lanes
     __m256i angleWeights;  // word pairs (g, -256)
     __m256i angleBound;    // 32-bit lanes, 32768 x (256 - g)
+    __m256i flatBound;     // words, FlatGradientBound(tA^2)
     bool angleMaskOn;
+    bool gradientCanFail;  // tA > 0
 };
 
 inline Avx2EdgeConstants MakeAvx2EdgeConstants(const BandParams& p) {
     const bool maskOn = p.angleFactor >= 0;
     const int32_t g = maskOn ? p.angleFactor : 256;
-    return Avx2EdgeConstants{_mm256_set1_epi32(p.thresholdA2), _mm256_set1_epi32(p.thresholdB2),
+    return Avx2EdgeConstants{_mm256_set1_epi32(p.thresholdA2),
+                             _mm256_set1_epi32(p.thresholdB2),
                              _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(g) | 0xFF000000u)),
-                             _mm256_set1_epi32(32768 * (256 - g)), maskOn};
+                             _mm256_set1_epi32(32768 * (256 - g)),
+                             _mm256_set1_epi16(static_cast<int16_t>(FlatGradientBound(p.thresholdA2))),
+                             maskOn,
+                             p.thresholdA2 > 0};
 }
 
 // 0xFFFF where a'^2 + b'^2 < t2, a' and b' being the unsigned words a and b
@@ -120,6 +126,11 @@ __attribute__((always_inline)) inline __m256i Avx2EdgeLanes(const BandRows& rows
     const __m256i dy = Avx2GatherY(rows.below + x);
     const __m256i gradientX = Avx2AbsDiff(ry, ly);
     const __m256i gradientY = Avx2AbsDiff(dy, uy);
+    // Cheap test first, for the flat blocks that make up most pictures.
+    if (k.gradientCanFail &&
+        Avx2NoneSet(_mm256_subs_epu16(_mm256_max_epu16(gradientX, gradientY), k.flatBound))) {
+        return _mm256_setzero_si256();
+    }
     __m256i fail = Avx2BelowThreshold(gradientX, gradientY, k.thresholdA2);
     if (Avx2AllSet(fail)) return _mm256_setzero_si256();
 
