@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "morvinta/engine.h"
+#include "morvinta/filter_table.h"
 #include "morvinta/testhost.h"
 
 int main() {
@@ -18,16 +18,11 @@ int main() {
     }
     const std::vector<YcPixel> input = current;
 
-    FilterDescriptor descriptor{};
-    static const int32_t defaults[SliderCount] = {96, 96, 8, 128, 1};
-    static const int32_t checks[CheckCount] = {0, 1};
-    descriptor.sliderDefaults = defaults;
-    descriptor.checkDefaults = checks;
     auto host = std::make_unique<TestHost>();
-    InitTestHost(*host, descriptor, 4);
+    InitTestHost(*host, *GetFilterTable(), 4);
 
     FrameInfo frame{0, current.data(), scratch.data(), width, height, width};
-    ProcessFrame(&host->handle, &frame);
+    host->handle.processFrame(&host->handle, &frame);
 
     int changed = 0;
     for (size_t i = 0; i < input.size(); ++i) changed += frame.current[i].y != input[i].y;

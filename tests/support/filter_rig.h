@@ -10,15 +10,14 @@
 
 #include "guarded_image.h"
 #include "morvinta/engine.h"
+#include "morvinta/filter_table.h"
 #include "morvinta/testhost.h"
 #include "reference_filter.h"
 
 struct FilterRig {
     FilterRig(int32_t width, int32_t height, int32_t stride, int32_t threads = 1)
         : image(width, height, stride), scratch(width, height, stride), host(std::make_unique<TestHost>()) {
-        FilterDescriptor descriptor{};
-        descriptor.processFrame = ProcessFrame;
-        InitTestHost(*host, descriptor, threads);
+        InitTestHost(*host, *GetFilterTable(), threads);
         frame.hostWord0 = 0;
         frame.current = image.pixels();
         frame.scratch = scratch.pixels();
@@ -37,7 +36,7 @@ struct FilterRig {
         host->checkValues[LinkThresholds] = 1;
     }
 
-    int32_t Run() { return ProcessFrame(&host->handle, &frame); }
+    int32_t Run() { return host->handle.processFrame(&host->handle, &frame); }
 
     // The image that `current` points at, as a dense frame.
     std::vector<YcPixel> Output() const {
