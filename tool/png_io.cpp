@@ -99,6 +99,11 @@ int WriteAncillary(spng_ctx* context, const PngAncillary& extra) {
 }  // namespace
 
 bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& picture, std::string& error) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (file.size() < sizeof kSignature || std::memcmp(file.data(), kSignature, sizeof kSignature) != 0) {
+        error = "not a PNG file";
+        return false;
+    }
     Context context(spng_ctx_new(0));
     if (!context) {
         error = "out of memory";

@@ -79,9 +79,6 @@ void ApplySettings(ToolHost& host, const FilterSettings& settings) {
 }
 
 const YcPixel* FilterImage(ToolHost& host, YcPixel* image, YcPixel* scratch, int32_t width, int32_t height) {
-    if (height < 3) {
-        std::memcpy(scratch, image, sizeof(YcPixel) * static_cast<size_t>(width) * static_cast<size_t>(height));
-    }
     FrameInfo frame{0, image, scratch, width, height, width};
     host.handle.processFrame(&host.handle, &frame);
     return frame.current;

@@ -40,8 +40,7 @@ void ApplySettings(ToolHost& host, const FilterSettings& settings);
 
 // Filters a width x height image (rows packed, stride = width) through the
 // descriptor's processing callback, using `scratch` of the same size, and
-// returns whichever of the two holds the result. Frames of fewer than three
-// rows, which the filter leaves unwritten, come back unchanged.
+// returns whichever of the two holds the result.
 const YcPixel* FilterImage(ToolHost& host, YcPixel* image, YcPixel* scratch, int32_t width, int32_t height);
 
 #endif  // MORVINTA_TOOL_TOOL_HOST_H
