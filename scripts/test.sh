@@ -12,3 +12,16 @@ for preset in ci asan tsan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# The y4m reader under libFuzzer (clang), briefly, from the seed corpus.
+echo "== fuzz"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+fuzz_work=$(mktemp -d)
+trap 'rm -rf "$fuzz_work"' EXIT
+if ! ./build/fuzz/tool/fuzz/morvinta_y4m_fuzz -max_total_time=20 -max_len=4096 -dict=tool/fuzz/y4m.dict \
+     "$fuzz_work" tool/fuzz/corpus >"$fuzz_work/log" 2>&1; then
+  tail -n 60 "$fuzz_work/log"
+  exit 1
+fi
+tail -n 1 "$fuzz_work/log"

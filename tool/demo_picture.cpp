@@ -155,7 +155,7 @@ PngPicture DrawDemoPicture() {
     return picture;
 }
 
-ZoomRegion DemoZoomRegion() { return ZoomRegion{148, 34, kWidth / kZoomFactor, kHeight / kZoomFactor}; }
+ZoomRegion DemoZoomRegion() { return ZoomRegion{100, 26, kWidth / kZoomFactor, kHeight / kZoomFactor}; }
 
 PngPicture ComposeComparison(const PngPicture& input, const PngPicture& output, const PngPicture& edges) {
     constexpr uint32_t kGap = 8;
