@@ -35,6 +35,13 @@ bool SetPending(const std::string& path) {
 
 void ClearPending() { g_pending.store(false); }
 
+sigset_t CleanupSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&signals, signal);
+    return signals;
+}
+
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -66,9 +73,8 @@ bool BeginAtomicOutput(const std::string& path, AtomicOutput& output, std::strin
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // Blocked so that no signal lands between creating the file and noting it.
-    sigset_t block, previous;
-    sigemptyset(&block);
-    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&block, signal);
+    sigset_t previous;
+    const sigset_t block = CleanupSignals();
     pthread_sigmask(SIG_BLOCK, &block, &previous);
     const int fd = ::mkstemp(name.data());
     const int savedErrno = errno;
@@ -121,3 +127,10 @@ void AbandonAtomicOutput(AtomicOutput& output) {
     ClearPending();
     output.tempPath.clear();
 }
+
+CleanupSignalsBlocked::CleanupSignalsBlocked() {
+    const sigset_t block = CleanupSignals();
+    pthread_sigmask(SIG_BLOCK, &block, &previous);
+}
+
+CleanupSignalsBlocked::~CleanupSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }

@@ -5,6 +5,8 @@
 #ifndef MORVINTA_TOOL_ATOMIC_OUTPUT_H
 #define MORVINTA_TOOL_ATOMIC_OUTPUT_H
 
+#include <signal.h>
+
 #include <string>
 
 struct AtomicOutput {
@@ -26,5 +28,16 @@ bool CommitAtomicOutput(AtomicOutput& output, std::string& error);
 
 // Closes and removes the unfinished file.
 void AbandonAtomicOutput(AtomicOutput& output);
+
+// Threads started while this lives ignore SIGINT, SIGTERM and SIGPIPE, so
+// that the main thread alone removes the unfinished output; a worker that
+// writes to a closed pipe sees EPIPE, and reports it, instead of dying.
+struct CleanupSignalsBlocked {
+    sigset_t previous;
+    CleanupSignalsBlocked();
+    ~CleanupSignalsBlocked();
+    CleanupSignalsBlocked(const CleanupSignalsBlocked&) = delete;
+    CleanupSignalsBlocked& operator=(const CleanupSignalsBlocked&) = delete;
+};
 
 #endif  // MORVINTA_TOOL_ATOMIC_OUTPUT_H

@@ -20,7 +20,10 @@ int main(int argc, char** argv) {
 
     InstallOutputCleanup();
     ThreadPool pool;
-    StartThreadPool(pool, options.threads);
+    {
+        CleanupSignalsBlocked blocked;
+        StartThreadPool(pool, options.threads);
+    }
     ToolHost host;
     InitToolHost(host, descriptor, pool);
     ApplySettings(host, options.settings);

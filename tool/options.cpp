@@ -144,7 +144,9 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     app.add_option("OUTPUT", options.output, "output file of the same kind, or - for standard output");
 
     CLI::App* demo = app.add_subcommand(
-        "demo", "write demo-input.png, demo-output.png, demo-edges.png and demo-compare.png into DIR");
+        "demo",
+        "filter a built-in line-art picture with the default settings and write demo-input.png, "
+        "demo-output.png, demo-edges.png and demo-compare.png into DIR");
     demo->add_option("DIR", options.demoFolder, "folder to write into, created when missing (default: .)");
     demo->fallthrough();
 

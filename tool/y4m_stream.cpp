@@ -67,6 +67,7 @@ void ReadFrames(Stream& stream) {
 }
 
 void WriteFrames(Stream& stream) {
+    if (!WriteY4mHeader(stream.outputFd, stream.reader.format, stream.writeError)) stream.stopReading.store(true);
     FrameSlot* slot = nullptr;
     while (PopFrame(stream.toWrite, slot)) {
         if (stream.writeError.empty()) {
@@ -121,17 +122,17 @@ int RunY4mStream(const ToolOptions& options, ToolHost& host) {
         if (!BeginAtomicOutput(options.output, output, error)) return Fail(outputName, error);
         stream.outputFd = output.fd;
     }
-    if (!WriteY4mHeader(stream.outputFd, stream.reader.format, error)) {
-        if (options.output != "-") AbandonAtomicOutput(output);
-        return Fail(outputName, error);
-    }
 
     std::vector<FrameSlot> slots(kSlots);
     for (FrameSlot& slot : slots) PushFrame(stream.free, &slot);
     StartProgress(stream.progress, options.quiet, FramesInFile(input, stream.reader));
 
-    std::thread reader(ReadFrames, std::ref(stream));
-    std::thread writer(WriteFrames, std::ref(stream));
+    std::thread reader, writer;
+    {
+        CleanupSignalsBlocked blocked;
+        reader = std::thread(ReadFrames, std::ref(stream));
+        writer = std::thread(WriteFrames, std::ref(stream));
+    }
     const Y4mFormat& format = stream.reader.format;
     FrameSlot* slot = nullptr;
     while (PopFrame(stream.toFilter, slot)) {

@@ -176,6 +176,22 @@ TEST(Y4mStream, SignalsLeaveNoOutputFile) {
     }
 }
 
+// The reader of standard output has gone: the write fails, is reported, and
+// the run ends with status 1.
+TEST(Y4mStream, ClosedStandardOutputIsAWriteFailure) {
+    TempFolder scratch;
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ::close(pipeFds[0]);
+    const std::string inPath = scratch.File("in.y4m");
+    WriteBytes(inPath, MakeY4mStream("YUV4MPEG2 W8 H4", 3));
+    const pid_t pid = StartTool({"--quiet", inPath, "-"}, -1, scratch, pipeFds[1]);
+    ::close(pipeFds[1]);
+    const ToolRun run = WaitTool(pid, scratch);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("morvinta: standard output: write error: Broken pipe"), std::string::npos) << run.err;
+}
+
 TEST(Y4mStream, OutputGetsTheUsualPermissions) {
     TempFolder folder;
     WriteBytes(folder.File("in.y4m"), MakeY4mStream("YUV4MPEG2 W8 H4", 1));

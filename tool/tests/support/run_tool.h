@@ -22,13 +22,15 @@ struct ToolRun {
 inline const char* ToolPath() { return MORVINTA_TOOL_PATH; }
 
 // Starts morvinta with `args`, standard input from `stdinFd` (or /dev/null
-// when -1) and standard output and error into files of `scratch`.
-inline pid_t StartTool(const std::vector<std::string>& args, int stdinFd, const TempFolder& scratch) {
+// when -1), standard output to `stdoutFd` (or a file of `scratch` when -1)
+// and standard error into a file of `scratch`.
+inline pid_t StartTool(const std::vector<std::string>& args, int stdinFd, const TempFolder& scratch,
+                       int stdoutFd = -1) {
     const std::string outPath = scratch.File(".stdout"), errPath = scratch.File(".stderr");
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int in = stdinFd >= 0 ? stdinFd : ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = stdoutFd >= 0 ? stdoutFd : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(in, 0);
         ::dup2(out, 1);
