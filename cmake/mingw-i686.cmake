@@ -9,7 +9,6 @@ set(MORVINTA_MINGW_TRIPLET i686-w64-mingw32)
 # without winpthread, so nothing in the module can pull that runtime in. The
 # filter starts no threads of its own; the host's service supplies them.
 find_program(CMAKE_CXX_COMPILER NAMES ${MORVINTA_MINGW_TRIPLET}-g++-win32 REQUIRED)
-find_program(CMAKE_RC_COMPILER NAMES ${MORVINTA_MINGW_TRIPLET}-windres)
 find_program(CMAKE_OBJDUMP NAMES ${MORVINTA_MINGW_TRIPLET}-objdump REQUIRED)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${MORVINTA_MINGW_TRIPLET})
