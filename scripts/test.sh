@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then builds and runs every test suite: the
-# optimised build with warnings as errors, and the sanitizer builds.
+# optimised build with warnings as errors, the sanitizer builds, and the
+# 32-bit Windows module with its package, tested under Wine.
+# MORVINTA_JOBS caps the parallel jobs (default: every core);
+# MORVINTA_NATIVE_ONLY=1 leaves out the Windows build, as it does in setup.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-jobs=$(nproc)
-for preset in ci asan tsan; do
+jobs=${MORVINTA_JOBS:-$(nproc)}
+presets=(ci asan tsan)
+if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then presets+=(windows); fi
+for preset in "${presets[@]}"; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
