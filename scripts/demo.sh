@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds everything and filters the built-in sample.
+# Sets up what is missing, builds everything (the native tool and the Windows
+# module with its package) and runs the tool's demo: the built-in line-art
+# picture, filtered, with a comparison sheet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" >/dev/null
-./build/default/testhost/morvinta_sample
+jobs=${MORVINTA_JOBS:-$(nproc)}
+for preset in default windows; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs" >/dev/null
+done
+echo "Windows module: build/windows/module/morvinta.auf; package: $(ls build/windows/morvinta-*.zip)"
+./build/default/tool/morvinta demo build/demo
+echo "Look at build/demo/demo-compare.png: top, input | output | edge map; below, the marked part 4x enlarged."

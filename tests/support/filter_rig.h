@@ -5,21 +5,20 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "guarded_image.h"
 #include "morvinta/engine.h"
+#include "morvinta/filter_table.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/testhost.h"
+#include "noise_frame.h"
 #include "reference_filter.h"
 
 struct FilterRig {
     FilterRig(int32_t width, int32_t height, int32_t stride, int32_t threads = 1)
         : image(width, height, stride), scratch(width, height, stride), host(std::make_unique<TestHost>()) {
-        FilterDescriptor descriptor{};
-        descriptor.processFrame = ProcessFrame;
-        InitTestHost(*host, descriptor, threads);
+        InitTestHost(*host, *GetFilterTable(), threads);
         frame.hostWord0 = 0;
         frame.current = image.pixels();
         frame.scratch = scratch.pixels();
@@ -40,7 +39,7 @@ struct FilterRig {
         h.checkValues[LinkThresholds] = 1;
     }
 
-    int32_t Run() { return ProcessFrame(&host->handle, &frame); }
+    int32_t Run() { return host->handle.processFrame(&host->handle, &frame); }
     int32_t RunAtLevel(CpuLevel level) { return ProcessFrameAtLevel(&host->handle, &frame, level); }
 
     // The image that `current` points at, as a dense frame.
@@ -55,22 +54,5 @@ struct FilterRig {
     std::unique_ptr<TestHost> host;
     FrameInfo frame{};
 };
-
-// A dense frame of seeded noise: full-range int16 values, with a share of the
-// extremes -32768 and 32767, or values in the host's usual 0 to 4096 range.
-inline std::vector<YcPixel> NoiseFrame(int32_t w, int32_t h, uint32_t seed, bool fullRange) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int32_t> any(-32768, 32767), usual(0, 4096), pick(0, 9);
-    auto sample = [&]() -> int16_t {
-        if (!fullRange) return static_cast<int16_t>(usual(rng));
-        const int32_t p = pick(rng);
-        if (p == 0) return -32768;
-        if (p == 1) return 32767;
-        return static_cast<int16_t>(any(rng));
-    };
-    std::vector<YcPixel> out(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (YcPixel& p : out) p = YcPixel{sample(), sample(), sample()};
-    return out;
-}
 
 #endif  // MORVINTA_TESTS_FILTER_RIG_H

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "filter_rig.h"
 #include "morvinta/host.h"
+#include "noise_frame.h"
 #include "reference_filter.h"
 
 enum class Fill {

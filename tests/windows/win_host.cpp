@@ -1,0 +1,70 @@
+#include "win_host.h"
+
+#include <cstring>
+#include <vector>
+
+#include "stack_offset_call.h"
+
+namespace {
+
+WinHost& HostOfHandle(FilterDescriptor* handle) { return *reinterpret_cast<WinHost*>(handle); }
+
+struct WorkerCall {
+    BandWorker worker;
+    int32_t index;
+    int32_t count;
+    FilterDescriptor* handle;
+    FrameInfo* frame;
+    uint32_t stackOffset;
+};
+
+DWORD WINAPI RunWorkerCall(LPVOID parameter) {
+    const WorkerCall& call = *static_cast<const WorkerCall*>(parameter);
+    CallAtStackOffset(call.stackOffset, call.worker, call.index, call.count, call.handle, call.frame);
+    InterlockedIncrement(&HostOfHandle(call.handle).workerCalls);
+    return 0;
+}
+
+// Starts one thread per index, all of them before waiting for any, and
+// returns when every one has finished, as the host's service does.
+int32_t MORVINTA_CDECL RunOnWindowsThreads(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
+    WinHost& host = HostOfHandle(handle);
+    InterlockedIncrement(&host.runCount);
+    const int32_t count = host.threadCount;
+    std::vector<WorkerCall> calls(static_cast<size_t>(count));
+    std::vector<HANDLE> threads;
+    for (int32_t index = 0; index < count; ++index) {
+        calls[static_cast<size_t>(index)] = WorkerCall{worker, index, count, handle, frame, host.stackOffset};
+        HANDLE thread = CreateThread(nullptr, 0, RunWorkerCall, &calls[static_cast<size_t>(index)], 0, nullptr);
+        if (thread != nullptr) threads.push_back(thread);
+    }
+    for (HANDLE thread : threads) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    return 1;
+}
+
+int32_t MORVINTA_CDECL CountRefresh(FilterDescriptor* handle) {
+    WinHost& host = HostOfHandle(handle);
+    InterlockedIncrement(&host.refreshCount);
+    host.refreshHandle = handle;
+    std::memcpy(host.slidersAtRefresh, host.sliderValues, sizeof host.sliderValues);
+    return 1;
+}
+
+}  // namespace
+
+void InitWinHost(WinHost& host, const FilterDescriptor& descriptor, int32_t threads, uint32_t stackOffset) {
+    std::memset(&host, 0, sizeof host);
+    host.handle = descriptor;
+    std::memcpy(host.sliderValues, descriptor.sliderDefaults, sizeof host.sliderValues);
+    std::memcpy(host.checkValues, descriptor.checkDefaults, sizeof host.checkValues);
+    host.services.refreshWindow = CountRefresh;
+    host.services.runMultiThreaded = threads > 0 ? RunOnWindowsThreads : nullptr;
+    host.threadCount = threads;
+    host.stackOffset = stackOffset;
+    host.handle.sliderValues = host.sliderValues;
+    host.handle.checkValues = host.checkValues;
+    host.handle.services = &host.services;
+}

@@ -1,0 +1,136 @@
+#include "atomic_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// What the signal handler may touch: a fixed buffer and a lock-free flag.
+char g_pendingPath[4096];
+std::atomic<bool> g_pending{false};
+mode_t g_umask = 022;
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is read in a signal handler");
+
+void RemovePendingAndDie(int signal) {
+    if (g_pending.load()) ::unlink(g_pendingPath);
+    // The handler was reset to the default on entry; the signal is delivered,
+    // and ends the process, once this handler returns.
+    std::raise(signal);
+}
+
+bool SetPending(const std::string& path) {
+    if (path.size() >= sizeof g_pendingPath) return false;
+    std::memcpy(g_pendingPath, path.c_str(), path.size() + 1);
+    g_pending.store(true);
+    return true;
+}
+
+void ClearPending() { g_pending.store(false); }
+
+sigset_t CleanupSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&signals, signal);
+    return signals;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void InstallOutputCleanup() {
+    g_umask = ::umask(0);
+    ::umask(g_umask);
+    struct sigaction action {};
+    action.sa_handler = RemovePendingAndDie;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaction(signal, &action, nullptr);
+}
+
+bool BeginAtomicOutput(const std::string& path, AtomicOutput& output, std::string& error) {
+    output = AtomicOutput{};
+    output.path = path;
+    const std::string folder = FolderOf(path);
+    std::string pattern = folder + "/." + BaseNameOf(path) + ".morvinta-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // Blocked so that no signal lands between creating the file and noting it.
+    sigset_t previous;
+    const sigset_t block = CleanupSignals();
+    pthread_sigmask(SIG_BLOCK, &block, &previous);
+    const int fd = ::mkstemp(name.data());
+    const int savedErrno = errno;
+    bool noted = false;
+    if (fd >= 0) {
+        output.tempPath = name.data();
+        noted = SetPending(output.tempPath);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (fd < 0) {
+        error = "cannot create a file in " + folder + ": " + std::strerror(savedErrno);
+        return false;
+    }
+    output.fd = fd;
+    if (!noted) {
+        error = "path too long";
+        AbandonAtomicOutput(output);
+        return false;
+    }
+    if (::fchmod(fd, static_cast<mode_t>(0666 & ~g_umask)) != 0) {
+        error = std::string("cannot set permissions: ") + std::strerror(errno);
+        AbandonAtomicOutput(output);
+        return false;
+    }
+    return true;
+}
+
+bool CommitAtomicOutput(AtomicOutput& output, std::string& error) {
+    const int fd = output.fd;
+    output.fd = -1;
+    if (::close(fd) != 0) {
+        error = std::string("write error: ") + std::strerror(errno);
+        AbandonAtomicOutput(output);
+        return false;
+    }
+    if (::rename(output.tempPath.c_str(), output.path.c_str()) != 0) {
+        error = std::string("cannot write: ") + std::strerror(errno);
+        AbandonAtomicOutput(output);
+        return false;
+    }
+    ClearPending();
+    output.tempPath.clear();
+    return true;
+}
+
+void AbandonAtomicOutput(AtomicOutput& output) {
+    if (output.fd >= 0) ::close(output.fd);
+    output.fd = -1;
+    if (!output.tempPath.empty()) ::unlink(output.tempPath.c_str());
+    ClearPending();
+    output.tempPath.clear();
+}
+
+CleanupSignalsBlocked::CleanupSignalsBlocked() {
+    const sigset_t block = CleanupSignals();
+    pthread_sigmask(SIG_BLOCK, &block, &previous);
+}
+
+CleanupSignalsBlocked::~CleanupSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }

@@ -1,0 +1,15 @@
+// Whole files in memory.
+#ifndef MORVINTA_TOOL_FILE_BYTES_H
+#define MORVINTA_TOOL_FILE_BYTES_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// On failure returns false with the reason in `error`.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// Writes the file under a temporary name and renames it when complete.
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
+#endif  // MORVINTA_TOOL_FILE_BYTES_H

@@ -1,0 +1,38 @@
+// morvinta: filters PNG pictures and YUV4MPEG2 streams with the filter
+// module's own descriptor and callbacks, the tool acting as its host.
+#include <cstdio>
+#include <new>
+
+#include "atomic_output.h"
+#include "demo.h"
+#include "morvinta/filter_table.h"
+#include "options.h"
+#include "png_job.h"
+#include "thread_pool.h"
+#include "tool_host.h"
+#include "y4m_stream.h"
+
+int main(int argc, char** argv) {
+    const FilterDescriptor& descriptor = *GetFilterTable();
+    ToolOptions options;
+    const ParseOutcome parsed = ParseCommandLine(argc, argv, descriptor, options);
+    if (!parsed.run) return parsed.exitCode;
+
+    InstallOutputCleanup();
+    ThreadPool pool;
+    {
+        CleanupSignalsBlocked blocked;
+        StartThreadPool(pool, options.threads);
+    }
+    ToolHost host;
+    InitToolHost(host, descriptor, pool);
+    ApplySettings(host, options.settings);
+
+    try {
+        if (options.command == Command::Demo) return RunDemo(options, host);
+        return options.kind == FileKind::Png ? RunPngFile(options, host) : RunY4mStream(options, host);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "morvinta: out of memory\n");
+        return kExitFailure;
+    }
+}

@@ -1,0 +1,41 @@
+// The command line: what to do, on which files, with which settings.
+#ifndef MORVINTA_TOOL_OPTIONS_H
+#define MORVINTA_TOOL_OPTIONS_H
+
+#include <cstdint>
+#include <string>
+
+#include "morvinta/host.h"
+#include "tool_host.h"
+
+enum class FileKind { Png, Y4m };
+
+enum class Command { Filter, Demo };
+
+struct ToolOptions {
+    Command command = Command::Filter;
+    std::string input;   // "-" is standard input
+    std::string output;  // "-" is standard output
+    FileKind kind = FileKind::Png;
+    std::string demoFolder = ".";
+    FilterSettings settings;
+    int32_t threads = 1;
+    bool quiet = false;
+};
+
+// Exit statuses of the tool.
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+struct ParseOutcome {
+    bool run;      // false: the process ends with exitCode (help, version or a usage error)
+    int exitCode;
+};
+
+// Parses the command line, taking setting names, ranges and defaults from
+// the descriptor. Help and version go to standard output, usage errors to
+// standard error.
+ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& descriptor, ToolOptions& options);
+
+#endif  // MORVINTA_TOOL_OPTIONS_H

@@ -1,0 +1,19 @@
+// Filtering one PNG picture.
+#ifndef MORVINTA_TOOL_PNG_JOB_H
+#define MORVINTA_TOOL_PNG_JOB_H
+
+#include <string>
+
+#include "options.h"
+#include "png_picture.h"
+#include "tool_host.h"
+
+// Filters the picture in place with the host's current settings. Returns
+// false only when there is not enough memory, with the reason in `error`.
+bool FilterPicture(ToolHost& host, PngPicture& picture, std::string& error);
+
+// Reads options.input, filters it and writes options.output. Returns the
+// exit status; failures are reported on standard error.
+int RunPngFile(const ToolOptions& options, ToolHost& host);
+
+#endif  // MORVINTA_TOOL_PNG_JOB_H

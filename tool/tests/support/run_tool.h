@@ -1,0 +1,70 @@
+// Runs the built morvinta binary as a user would and collects what it says.
+#ifndef MORVINTA_TOOL_TESTS_RUN_TOOL_H
+#define MORVINTA_TOOL_TESTS_RUN_TOOL_H
+
+#include <fcntl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+struct ToolRun {
+    int exitCode = -1;  // the exit status, or -1 when ended by a signal
+    int signal = 0;     // the signal that ended it, if any
+    std::string out;
+    std::string err;
+};
+
+inline const char* ToolPath() { return MORVINTA_TOOL_PATH; }
+
+// Starts morvinta with `args`, standard input from `stdinFd` (or /dev/null
+// when -1), standard output to `stdoutFd` (or a file of `scratch` when -1)
+// and standard error into a file of `scratch`.
+inline pid_t StartTool(const std::vector<std::string>& args, int stdinFd, const TempFolder& scratch,
+                       int stdoutFd = -1) {
+    const std::string outPath = scratch.File(".stdout"), errPath = scratch.File(".stderr");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = stdinFd >= 0 ? stdinFd : ::open("/dev/null", O_RDONLY);
+        const int out = stdoutFd >= 0 ? stdoutFd : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(ToolPath()));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(ToolPath(), argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+inline ToolRun WaitTool(pid_t pid, const TempFolder& scratch) {
+    ToolRun run;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    run.out = ReadBytes(scratch.File(".stdout"));
+    run.err = ReadBytes(scratch.File(".stderr"));
+    return run;
+}
+
+// Runs morvinta to the end with `input` on its standard input.
+inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = std::string()) {
+    TempFolder scratch;
+    const std::string inPath = scratch.File(".stdin");
+    WriteBytes(inPath, input);
+    const int in = ::open(inPath.c_str(), O_RDONLY);
+    const pid_t pid = StartTool(args, in, scratch);
+    ::close(in);
+    return WaitTool(pid, scratch);
+}
+
+#endif  // MORVINTA_TOOL_TESTS_RUN_TOOL_H

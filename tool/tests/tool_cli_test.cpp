@@ -1,0 +1,184 @@
+// The command line of the built tool: usage errors, help, PNG runs and the demo.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "png_fixtures.h"
+#include "run_tool.h"
+#include "temp_folder.h"
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct UsageCase {
+    std::vector<std::string> args;
+    std::vector<std::string> said;  // parts of the message
+};
+
+TEST(ToolCli, UsageErrorsExitTwoAndNameTheOptionAndRange) {
+    const UsageCase cases[] = {
+        {{"--threshold-a", "257", "a.png", "b.png"}, {"--threshold-a", "0 to 256", "'257'"}},
+        {{"--threshold-b", "-1", "a.png", "b.png"}, {"--threshold-b", "0 to 256"}},
+        {{"--angle-mask", "46", "a.png", "b.png"}, {"--angle-mask", "0 to 45"}},
+        {{"--strength", "x", "a.png", "b.png"}, {"--strength", "0 to 256", "'x'"}},
+        {{"--passes", "0", "a.png", "b.png"}, {"--passes", "1 to 8"}},
+        {{"--passes", "9", "a.png", "b.png"}, {"--passes", "1 to 8"}},
+        {{"--threads", "0", "a.png", "b.png"}, {"--threads", "1 to 256"}},
+        {{"--threads", "257", "a.png", "b.png"}, {"--threads", "1 to 256"}},
+        {{"--threads"}, {"--threads"}},
+        {{"--sharpen", "a.png", "b.png"}, {"--sharpen"}},
+        {{"a.png"}, {"INPUT and OUTPUT"}},
+        {{}, {"INPUT and OUTPUT"}},
+        {{"a.png", "b.y4m"}, {"same kind", ".png", ".y4m"}},
+        {{"-", "b.png"}, {"same kind"}},
+        {{"a.bmp", "b.bmp"}, {"a.bmp: unknown file kind", ".png", ".y4m"}},
+        {{"a.png", "b.png", "c.png"}, {"c.png"}},
+    };
+    for (const UsageCase& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.out.empty());
+        for (const std::string& part : c.said) EXPECT_TRUE(Contains(run.err, part)) << run.err;
+    }
+}
+
+TEST(ToolCli, HelpListsEveryOptionWithRangeAndDefault) {
+    const ToolRun run = RunTool({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* part : {"--threshold-a N", "(0-256, default 96)", "--threshold-b N", "--angle-mask N",
+                             "(0-45, default 8)", "--strength N", "(0-256, default 128)", "--passes N",
+                             "(1-8, default 1)", "--show-edges", "--threads N", "(1-256, default: the machine's cores",
+                             "--quiet", "--version", "demo", "420paldv", "mono16", "XCOLORRANGE=FULL",
+                             "0.299 R + 0.587 G + 0.114 B", "Interlaced", "whole frames", "Exit status"}) {
+        EXPECT_TRUE(Contains(run.out, part)) << part;
+    }
+    const ToolRun version = RunTool({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(Contains(version.out, "morvinta 1.")) << version.out;
+}
+
+// Every PNG colour type and depth: with no pixel qualifying, the output shows
+// the same samples, in the input's type and depth, or 8-bit for palette and
+// low-depth input.
+TEST(ToolCli, NothingQualifyingKeepsEveryPngSample) {
+    const PngSpec specs[] = {
+        {0, 1, false}, {0, 2, false}, {0, 4, false}, {0, 2, true}, {0, 8, false}, {0, 8, true},  {0, 16, false},
+        {4, 8, false}, {4, 16, false}, {2, 8, false}, {2, 8, true}, {2, 16, false}, {2, 16, true}, {6, 8, false},
+        {6, 16, false}, {3, 1, false}, {3, 2, true}, {3, 4, false}, {3, 8, false}, {3, 8, true},
+    };
+    TempFolder folder;
+    for (const PngSpec& spec : specs) {
+        SCOPED_TRACE(testing::Message() << "colour type " << int{spec.colourType} << ", " << int{spec.bitDepth}
+                                        << " bits" << (spec.transparency ? ", tRNS" : ""));
+        const std::string input = MakePng(spec);
+        WriteBytes(folder.File("in.PNG"), input);
+        const ToolRun run = RunTool({"--angle-mask", "45", folder.File("in.PNG"), folder.File("out.Png")});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const DecodedPng in = DecodeForComparison(input), out = DecodeForComparison(ReadBytes(folder.File("out.Png")));
+        const bool expanded = spec.colourType == 3 || spec.bitDepth < 8;
+        const uint8_t expectedType = !expanded ? spec.colourType
+                                     : spec.colourType == 3 ? (spec.transparency ? 6 : 2)
+                                                            : (spec.transparency ? 4 : 0);
+        EXPECT_EQ(out.header.color_type, expectedType);
+        EXPECT_EQ(out.header.bit_depth, expanded ? 8 : spec.bitDepth);
+        EXPECT_TRUE(in.rgba == out.rgba);
+    }
+}
+
+// Diagonal stripes with a varying alpha: smoothing changes colour samples
+// near the edges and leaves alpha exactly as it was.
+TEST(ToolCli, SmoothsPngAndPassesAlphaThrough) {
+    const uint32_t w = 24, h = 16;
+    std::vector<uint8_t> rgba(size_t{w} * h * 4);
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(y * w + x) * 4];
+            const uint8_t level = ((x + 2 * y) / 6) % 2 ? 255 : 0;
+            p[0] = level;
+            p[1] = level;
+            p[2] = static_cast<uint8_t>(255 - level);
+            p[3] = static_cast<uint8_t>(x * 10 + y);
+        }
+    }
+    spng_ctx* context = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(context, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr header{w, h, 8, 6, 0, 0, 0};
+    spng_set_ihdr(context, &header);
+    spng_encode_image(context, rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    size_t length = 0;
+    int error = 0;
+    void* buffer = spng_get_png_buffer(context, &length, &error);
+    const std::string file(static_cast<const char*>(buffer), length);
+    std::free(buffer);
+    spng_ctx_free(context);
+
+    TempFolder folder;
+    WriteBytes(folder.File("in.png"), file);
+    const ToolRun run = RunTool({"--threads", "3", folder.File("in.png"), folder.File("out.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const DecodedPng out = DecodeForComparison(ReadBytes(folder.File("out.png")));
+    ASSERT_EQ(out.rgba.size(), rgba.size());
+    int changed = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        EXPECT_EQ(out.rgba[i + 3], rgba[i + 3]) << "alpha of pixel " << i / 4;
+        changed += out.rgba[i] != rgba[i];
+    }
+    EXPECT_GT(changed, 0);
+}
+
+TEST(ToolCli, PngFailuresNameTheFileAndLeaveNoOutput) {
+    TempFolder folder;
+    WriteBytes(folder.File("text.png"), "hello, not a picture");
+    const std::string good = MakePng({2, 8, false});
+    WriteBytes(folder.File("cut.png"), good.substr(0, good.size() - 20));
+    struct {
+        const char* input;
+        const char* said;
+    } cases[] = {{"text.png", "text.png: not a PNG file"}, {"cut.png", "cut.png: bad PNG"},
+                 {"none.png", "none.png: cannot open"}};
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool({folder.File(c.input), folder.File("out.png")});
+        EXPECT_EQ(run.exitCode, 1) << c.input;
+        EXPECT_TRUE(Contains(run.err, c.said)) << run.err;
+    }
+    const ToolRun intoMissingFolder = RunTool({folder.File("text.png"), folder.File("no/such/out.png")});
+    EXPECT_EQ(intoMissingFolder.exitCode, 1);
+    WriteBytes(folder.File("good.png"), good);
+    const ToolRun unwritable = RunTool({folder.File("good.png"), folder.File("no/such/out.png")});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(Contains(unwritable.err, "no/such/out.png: cannot create a file in")) << unwritable.err;
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"cut.png", "good.png", "text.png"}));
+}
+
+TEST(ToolCli, DemoWritesItsFourPictures) {
+    TempFolder folder;
+    const std::string target = folder.File("made/here");
+    const ToolRun run = RunTool({"demo", target});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "demo-compare.png")) << run.err;
+    const std::string input = ReadBytes(target + "/demo-input.png");
+    const std::string output = ReadBytes(target + "/demo-output.png");
+    const std::string edges = ReadBytes(target + "/demo-edges.png");
+    const DecodedPng in = DecodeForComparison(input), out = DecodeForComparison(output);
+    const DecodedPng map = DecodeForComparison(edges);
+    const DecodedPng sheet = DecodeForComparison(ReadBytes(target + "/demo-compare.png"));
+    ASSERT_EQ(in.rgba.size(), out.rgba.size());
+    EXPECT_FALSE(in.rgba == out.rgba);
+    // The edge map is black and white only, and not all black.
+    bool anyWhite = false;
+    for (size_t i = 0; i < map.rgba.size(); i += 4) {
+        ASSERT_TRUE(map.rgba[i] == 0 || map.rgba[i] == 255) << i;
+        anyWhite |= map.rgba[i] == 255;
+    }
+    EXPECT_TRUE(anyWhite);
+    EXPECT_GT(sheet.header.width, 3 * in.header.width);
+    EXPECT_GT(sheet.header.height, in.header.height);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"made"}));
+}
+
+}  // namespace

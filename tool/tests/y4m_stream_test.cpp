@@ -1,0 +1,208 @@
+// YUV4MPEG2 runs of the built tool: bad headers and truncated streams, exact
+// pass-through, standard input and output, and what is left after a failure
+// or a signal.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "run_tool.h"
+#include "temp_folder.h"
+#include "y4m_fixtures.h"
+
+namespace {
+
+struct BadStream {
+    const char* what;
+    std::string bytes;
+    const char* message;  // part of what the tool must say
+};
+
+// Plain FRAME headers and a fixed fill, so that every offset is easy to tell.
+std::string PlainStream(const std::string& header, int frames, size_t frameBytes) {
+    std::string stream = header + "\n";
+    for (int i = 0; i < frames; ++i) stream += "FRAME\n" + std::string(frameBytes, static_cast<char>(100 + i));
+    return stream;
+}
+
+TEST(Y4mStream, MalformedInputFailsWithStatusOneAndSaysWhy) {
+    const std::string header = "YUV4MPEG2 W8 H4 F25:1 C420jpeg";
+    const size_t frameBytes = 8 * 4 + 2 * 4 * 2;
+    const std::string good = PlainStream(header, 3, frameBytes);
+    const size_t headerSize = header.size() + 1, frameSize = 6 + frameBytes;
+    const BadStream cases[] = {
+        {"empty input", "", "empty input"},
+        {"bad magic", "YUV4MPEG W8 H4\nFRAME\n", "bad magic"},
+        {"not y4m at all", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5000, 'x'), "bad magic"},
+        {"missing W", "YUV4MPEG2 H4 F25:1\n", "missing W"},
+        {"missing H", "YUV4MPEG2 W8 F25:1\n", "missing H"},
+        {"zero W", "YUV4MPEG2 W0 H4\n", "frame size 0x4 is empty"},
+        {"zero H", "YUV4MPEG2 W8 H0\n", "frame size 8x0 is empty"},
+        {"non-numeric W", "YUV4MPEG2 W8x H4\n", "header field W is not a valid size: 8x"},
+        {"huge W x H", "YUV4MPEG2 W65536 H65536\n", "frame size 65536x65536 is too large (at most 268435456 pixels)"},
+        {"W beyond any integer", "YUV4MPEG2 W99999999999999999999 H4\n", "header field W is not a valid size"},
+        {"unknown C", "YUV4MPEG2 W8 H4 C411\n", "unsupported colour space C411"},
+        {"unknown colour range", "YUV4MPEG2 W8 H4 XCOLORRANGE=MPEG\n", "unsupported XCOLORRANGE value MPEG"},
+        {"field without value", "YUV4MPEG2 W8 H4 F\n", "header field F has no value"},
+        {"over-long header", "YUV4MPEG2 W8 H4 X" + std::string(5000, 'a') + "\n", "stream header longer than 4096 bytes"},
+        {"header without newline", "YUV4MPEG2 W8 H4", "truncated stream header"},
+        {"bad frame header", good.substr(0, headerSize) + "FRAMEX\n", "frame 1: bad frame header"},
+        {"over-long frame header", good.substr(0, headerSize) + "FRAME " + std::string(5000, 'b') + "\n",
+         "frame 1: frame header longer than 4096 bytes"},
+        {"truncated frame header", good.substr(0, headerSize + 2 * frameSize + 3), "truncated frame 3"},
+        {"truncated frame data", good.substr(0, good.size() - 1), "truncated frame 3 (got 47 of 48 bytes)"},
+    };
+    for (const BadStream& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = RunTool({"--quiet", "-", "-"}, c.bytes);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(std::string("morvinta: standard input: ") + c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST(Y4mStream, TruncatedStreamKeepsTheWholeFramesOnStandardOutput) {
+    const size_t frameSize = 6 + 3 * 32;
+    const std::string stream = PlainStream("YUV4MPEG2 W8 H4 C444", 5, frameSize - 6);
+    const ToolRun run = RunTool({"--quiet", "--angle-mask", "45", "-", "-"}, stream.substr(0, stream.size() - 10));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("truncated frame 5"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, stream.substr(0, stream.size() - frameSize));
+}
+
+TEST(Y4mStream, FailureLeavesNoOutputFile) {
+    TempFolder folder;
+    const std::string stream = PlainStream("YUV4MPEG2 W8 H4", 4, 48);
+    WriteBytes(folder.File("cut.y4m"), stream.substr(0, stream.size() - 1));
+    WriteBytes(folder.File("bad.y4m"), "YUV4MPEG2 W8 H4 C999\n");
+    for (const char* input : {"cut.y4m", "bad.y4m", "missing.y4m"}) {
+        const ToolRun run = RunTool({folder.File(input), folder.File("out.y4m")});
+        EXPECT_EQ(run.exitCode, 1) << input;
+        EXPECT_NE(run.err.find(folder.File(input)), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"bad.y4m", "cut.y4m"}));
+}
+
+// Every colour space and both ranges, with odd sizes so that plane sizes
+// round up: with no pixel qualifying, the output is the input byte for byte.
+TEST(Y4mStream, NothingQualifyingCopiesEveryFormatExactly) {
+    const char* colourSpaces[] = {"420jpeg", "420mpeg2", "420paldv", "420",    "422",    "444",   "mono",
+                                  "420p10",  "420p12",   "420p16",   "422p10", "422p12", "422p16", "444p10",
+                                  "444p12",  "444p16",   "mono10",   "mono12", "mono16"};
+    TempFolder folder;
+    for (const char* c : colourSpaces) {
+        for (const char* range : {"", " XCOLORRANGE=FULL", " XCOLORRANGE=LIMITED"}) {
+            const std::string header = std::string("YUV4MPEG2 W13 H7 F30000:1001 Ib A1:1 C") + c + range + " XFOO=bar";
+            SCOPED_TRACE(header);
+            const std::string stream = MakeY4mStream(header, 2);
+            ASSERT_FALSE(stream.empty());
+            WriteBytes(folder.File("in.y4m"), stream);
+            const ToolRun run = RunTool({"--quiet", "--angle-mask", "45", folder.File("in.y4m"), folder.File("out.y4m")});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_TRUE(ReadBytes(folder.File("out.y4m")) == stream);
+        }
+    }
+    // A stream without a C tag is 420jpeg: its frames have 4:2:0 planes.
+    const std::string bare = MakeY4mStream("YUV4MPEG2 W6 H4", 2);
+    EXPECT_EQ(bare.size(), std::string("YUV4MPEG2 W6 H4\nFRAME\nFRAME Ixyz\n").size() + 2 * (24 + 2 * 6));
+    const ToolRun run = RunTool({"--quiet", "--angle-mask", "45", "-", "-"}, bare);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, bare);
+}
+
+// Hard-edged diagonal stripes in 4:2:0: the default settings must smooth them,
+// and leave the samples of untouched pixels as they were.
+TEST(Y4mStream, SmoothsThroughStandardInputAndOutput) {
+    const int w = 16, h = 12;
+    std::string stream = "YUV4MPEG2 W16 H12 C420jpeg\n";
+    for (int frame = 0; frame < 3; ++frame) {
+        stream += "FRAME\n";
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) stream.push_back(static_cast<char>(((x + 2 * y) / 5) % 2 ? 235 : 16));
+        }
+        stream += std::string(2 * (w / 2) * (h / 2), static_cast<char>(128));
+    }
+    const ToolRun run = RunTool({"-", "-"}, stream);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.out.size(), stream.size());
+    EXPECT_NE(run.out, stream);
+    EXPECT_NE(run.err.find("morvinta: 3 frames in "), std::string::npos) << run.err;
+    const size_t headerSize = std::string("YUV4MPEG2 W16 H12 C420jpeg\n").size();
+    int smoothed = 0;
+    for (size_t i = headerSize + 6; i < headerSize + 6 + w * h; ++i) {
+        const unsigned char in = static_cast<unsigned char>(stream[i]), out = static_cast<unsigned char>(run.out[i]);
+        if (in != out) ++smoothed;
+        EXPECT_TRUE(out == in || (out > 16 && out < 235)) << "sample " << i;
+    }
+    EXPECT_GT(smoothed, 0);
+    // Chroma is flat and stays so.
+    EXPECT_EQ(run.out.substr(headerSize + 6 + w * h, 2 * 48), stream.substr(headerSize + 6 + w * h, 2 * 48));
+}
+
+void WriteToFd(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+// The tool is stopped while it waits for more input: neither the temporary
+// file nor the output may remain.
+TEST(Y4mStream, SignalsLeaveNoOutputFile) {
+    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) {
+        SCOPED_TRACE(signal);
+        TempFolder folder;
+        TempFolder scratch;
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t pid = StartTool({"--quiet", "-", folder.File("out.y4m")}, pipeFds[0], scratch);
+        ::close(pipeFds[0]);
+        WriteToFd(pipeFds[1], MakeY4mStream("YUV4MPEG2 W8 H4", 2));
+        // Wait until the tool has its temporary file open.
+        for (int i = 0; i < 500 && folder.Entries().empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(folder.Entries().size(), 1u);
+        ::kill(pid, signal);
+        const ToolRun run = WaitTool(pid, scratch);
+        ::close(pipeFds[1]);
+        EXPECT_EQ(run.signal, signal);
+        EXPECT_TRUE(folder.Entries().empty()) << folder.Entries().front();
+    }
+}
+
+// The reader of standard output has gone: the write fails, is reported, and
+// the run ends with status 1.
+TEST(Y4mStream, ClosedStandardOutputIsAWriteFailure) {
+    TempFolder scratch;
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ::close(pipeFds[0]);
+    const std::string inPath = scratch.File("in.y4m");
+    WriteBytes(inPath, MakeY4mStream("YUV4MPEG2 W8 H4", 3));
+    const pid_t pid = StartTool({"--quiet", inPath, "-"}, -1, scratch, pipeFds[1]);
+    ::close(pipeFds[1]);
+    const ToolRun run = WaitTool(pid, scratch);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("morvinta: standard output: write error: Broken pipe"), std::string::npos) << run.err;
+}
+
+TEST(Y4mStream, OutputGetsTheUsualPermissions) {
+    TempFolder folder;
+    WriteBytes(folder.File("in.y4m"), MakeY4mStream("YUV4MPEG2 W8 H4", 1));
+    const mode_t previous = ::umask(027);
+    const ToolRun run = RunTool({"--quiet", folder.File("in.y4m"), folder.File("out.y4m")});
+    ::umask(previous);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.File("out.y4m").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.y4m", "out.y4m"}));
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "y4m_reader.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+enum class LineResult { Line, EndOfFile, TooLong, ReadError };
+
+// Reads up to the next newline, which it consumes but does not store.
+// `line` may already hold the start of the line.
+LineResult ReadLine(std::FILE* file, std::string& line) {
+    for (;;) {
+        const int ch = std::getc(file);
+        if (ch == EOF) return std::ferror(file) ? LineResult::ReadError : LineResult::EndOfFile;
+        if (ch == '\n') return LineResult::Line;
+        if (line.size() >= kMaxY4mHeaderBytes) return LineResult::TooLong;
+        line.push_back(static_cast<char>(ch));
+    }
+}
+
+std::string ReadErrorText() { return std::string("read error: ") + std::strerror(errno); }
+
+}  // namespace
+
+bool OpenY4mReader(std::FILE* file, int64_t maxPixels, Y4mReader& reader, std::string& error) {
+    reader = Y4mReader{};
+    reader.file = file;
+    // The magic is checked before looking for the newline, so that a file of
+    // another kind is named as such rather than as an over-long header.
+    static const char kMagic[] = "YUV4MPEG2";
+    std::string line;
+    for (size_t i = 0; i + 1 < sizeof kMagic; ++i) {
+        const int ch = std::getc(file);
+        if (ch == EOF && std::ferror(file)) {
+            error = ReadErrorText();
+            return false;
+        }
+        if (ch == EOF && i == 0) {
+            error = "empty input: no YUV4MPEG2 header";
+            return false;
+        }
+        if (ch != kMagic[i]) {
+            error = "bad magic: not a YUV4MPEG2 stream";
+            return false;
+        }
+        line.push_back(static_cast<char>(ch));
+    }
+    switch (ReadLine(file, line)) {
+        case LineResult::Line:
+            break;
+        case LineResult::EndOfFile:
+            error = "truncated stream header (no newline)";
+            return false;
+        case LineResult::TooLong:
+            error = "stream header longer than " + std::to_string(kMaxY4mHeaderBytes) + " bytes";
+            return false;
+        case LineResult::ReadError:
+            error = ReadErrorText();
+            return false;
+    }
+    reader.headerBytes = static_cast<int64_t>(line.size()) + 1;
+    return ParseY4mHeader(line, maxPixels, reader.format, error);
+}
+
+Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& error) {
+    const int64_t number = reader.framesRead + 1;
+    const std::string which = "frame " + std::to_string(number);
+    frame.headerLine.clear();
+    const int first = std::getc(reader.file);
+    if (first == EOF) {
+        if (!std::ferror(reader.file)) return Y4mReadResult::End;
+        error = ReadErrorText();
+        return Y4mReadResult::Failed;
+    }
+    frame.headerLine.push_back(static_cast<char>(first));
+    switch (ReadLine(reader.file, frame.headerLine)) {
+        case LineResult::Line:
+            break;
+        case LineResult::EndOfFile:
+            error = "truncated " + which + " (its header has no newline)";
+            return Y4mReadResult::Failed;
+        case LineResult::TooLong:
+            error = which + ": frame header longer than " + std::to_string(kMaxY4mHeaderBytes) + " bytes";
+            return Y4mReadResult::Failed;
+        case LineResult::ReadError:
+            error = ReadErrorText();
+            return Y4mReadResult::Failed;
+    }
+    const std::string& head = frame.headerLine;
+    if (head.compare(0, 5, "FRAME") != 0 || (head.size() > 5 && head[5] != ' ')) {
+        error = which + ": bad frame header (expected FRAME)";
+        return Y4mReadResult::Failed;
+    }
+    const size_t bytes = FrameDataBytes(reader.format);
+    frame.data.resize(bytes);
+    const size_t got = std::fread(frame.data.data(), 1, bytes, reader.file);
+    if (got != bytes) {
+        if (std::ferror(reader.file)) {
+            error = ReadErrorText();
+        } else {
+            error = "truncated " + which + " (got " + std::to_string(got) + " of " + std::to_string(bytes) +
+                    " bytes)";
+        }
+        return Y4mReadResult::Failed;
+    }
+    reader.framesRead = number;
+    return Y4mReadResult::Frame;
+}

@@ -1,0 +1,36 @@
+// Reads a YUV4MPEG2 stream: its header, then one frame at a time.
+#ifndef MORVINTA_TOOL_Y4M_READER_H
+#define MORVINTA_TOOL_Y4M_READER_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "y4m_format.h"
+
+struct Y4mReader {
+    std::FILE* file = nullptr;
+    Y4mFormat format;
+    int64_t headerBytes = 0;  // bytes of the stream header, newline included
+    int64_t framesRead = 0;
+};
+
+// One frame as stored: its header line (newline excluded, parameters kept)
+// and its planes Y, Cb, Cr as they lie in the stream.
+struct Y4mFrame {
+    std::string headerLine;
+    std::vector<uint8_t> data;
+};
+
+enum class Y4mReadResult { Frame, End, Failed };
+
+// Reads and parses the stream header from `file`, which the reader does not
+// own. On failure returns false with the reason in `error`.
+bool OpenY4mReader(std::FILE* file, int64_t maxPixels, Y4mReader& reader, std::string& error);
+
+// Reads the next frame into `frame`, reusing its storage. End means the
+// stream ended cleanly between frames.
+Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& error);
+
+#endif  // MORVINTA_TOOL_Y4M_READER_H

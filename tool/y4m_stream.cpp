@@ -1,0 +1,155 @@
+#include "y4m_stream.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "atomic_output.h"
+#include "frame_queue.h"
+#include "progress.h"
+#include "y4m_reader.h"
+#include "y4m_writer.h"
+#include "yc_convert.h"
+
+namespace {
+
+// One reading, one filtering and one writing at a time.
+constexpr int kSlots = 3;
+
+struct FrameSlot {
+    Y4mFrame frame;
+    std::vector<YcPixel> image;
+    std::vector<YcPixel> scratch;
+    const YcPixel* result = nullptr;
+};
+
+struct Stream {
+    Y4mReader reader;
+    Y4mConverter converter;
+    int outputFd = -1;
+    FrameQueue<FrameSlot*> free, toFilter, toWrite;
+    std::atomic<bool> stopReading{false};
+    std::string readError;   // set by the reader thread, read after it is joined
+    std::string writeError;  // likewise for the writer thread
+    int64_t framesWritten = 0;
+    Progress progress;
+};
+
+std::string NameOf(const std::string& path, const char* standard) { return path == "-" ? standard : path; }
+
+void ReadFrames(Stream& stream) {
+    const Y4mFormat& format = stream.reader.format;
+    const size_t pixels = static_cast<size_t>(format.width) * static_cast<size_t>(format.height);
+    FrameSlot* slot = nullptr;
+    while (!stream.stopReading.load() && PopFrame(stream.free, slot)) {
+        try {
+            slot->image.resize(pixels);
+            slot->scratch.resize(pixels);
+        } catch (const std::bad_alloc&) {
+            stream.readError = "not enough memory for frames of " + std::to_string(format.width) + "x" +
+                               std::to_string(format.height);
+            break;
+        }
+        const Y4mReadResult result = ReadY4mFrame(stream.reader, slot->frame, stream.readError);
+        if (result != Y4mReadResult::Frame) break;
+        Y4mFrameToYc(stream.converter, slot->frame.data.data(), slot->image.data());
+        PushFrame(stream.toFilter, slot);
+    }
+    CloseFrames(stream.toFilter);
+}
+
+void WriteFrames(Stream& stream) {
+    if (!WriteY4mHeader(stream.outputFd, stream.reader.format, stream.writeError)) stream.stopReading.store(true);
+    FrameSlot* slot = nullptr;
+    while (PopFrame(stream.toWrite, slot)) {
+        if (stream.writeError.empty()) {
+            YcToY4mFrame(stream.converter, slot->result, slot->frame.data.data());
+            if (WriteY4mFrame(stream.outputFd, slot->frame, stream.writeError)) {
+                UpdateProgress(stream.progress, ++stream.framesWritten);
+            } else {
+                stream.stopReading.store(true);
+            }
+        }
+        PushFrame(stream.free, slot);
+    }
+}
+
+// Frames in a regular file of plain FRAME headers, or -1 when that cannot be told.
+int64_t FramesInFile(std::FILE* file, const Y4mReader& reader) {
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    const int64_t perFrame = static_cast<int64_t>(FrameDataBytes(reader.format)) + 6;
+    const int64_t rest = static_cast<int64_t>(info.st_size) - reader.headerBytes;
+    return rest >= 0 && rest % perFrame == 0 ? rest / perFrame : -1;
+}
+
+int Fail(const std::string& name, const std::string& message) {
+    std::fprintf(stderr, "morvinta: %s: %s\n", name.c_str(), message.c_str());
+    return kExitFailure;
+}
+
+}  // namespace
+
+int RunY4mStream(const ToolOptions& options, ToolHost& host) {
+    const std::string inputName = NameOf(options.input, "standard input");
+    const std::string outputName = NameOf(options.output, "standard output");
+    std::FILE* input = options.input == "-" ? stdin : std::fopen(options.input.c_str(), "rb");
+    if (input == nullptr) return Fail(inputName, std::string("cannot open: ") + std::strerror(errno));
+    struct InputCloser {
+        std::FILE* file;
+        ~InputCloser() {
+            if (file != stdin) std::fclose(file);
+        }
+    } closer{input};
+
+    Stream stream;
+    std::string error;
+    if (!OpenY4mReader(input, kMaxFramePixels, stream.reader, error)) return Fail(inputName, error);
+    InitY4mConverter(stream.reader.format, stream.converter);
+
+    AtomicOutput output;
+    if (options.output == "-") {
+        stream.outputFd = STDOUT_FILENO;
+    } else {
+        if (!BeginAtomicOutput(options.output, output, error)) return Fail(outputName, error);
+        stream.outputFd = output.fd;
+    }
+
+    std::vector<FrameSlot> slots(kSlots);
+    for (FrameSlot& slot : slots) PushFrame(stream.free, &slot);
+    StartProgress(stream.progress, options.quiet, FramesInFile(input, stream.reader));
+
+    std::thread reader, writer;
+    {
+        CleanupSignalsBlocked blocked;
+        reader = std::thread(ReadFrames, std::ref(stream));
+        writer = std::thread(WriteFrames, std::ref(stream));
+    }
+    const Y4mFormat& format = stream.reader.format;
+    FrameSlot* slot = nullptr;
+    while (PopFrame(stream.toFilter, slot)) {
+        slot->result = FilterImage(host, slot->image.data(), slot->scratch.data(), format.width, format.height);
+        PushFrame(stream.toWrite, slot);
+    }
+    CloseFrames(stream.toWrite);
+    reader.join();
+    writer.join();
+
+    if (!stream.writeError.empty() || !stream.readError.empty()) {
+        if (options.output != "-") AbandonAtomicOutput(output);
+        AbandonProgress(stream.progress);
+        // A write failure is the cause when both happen: it stopped the reading.
+        return stream.writeError.empty() ? Fail(inputName, stream.readError) : Fail(outputName, stream.writeError);
+    }
+    if (options.output != "-" && !CommitAtomicOutput(output, error)) return Fail(outputName, error);
+    FinishProgress(stream.progress, stream.framesWritten);
+    return kExitSuccess;
+}

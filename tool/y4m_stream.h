@@ -1,0 +1,13 @@
+// Filtering a YUV4MPEG2 stream frame by frame, in bounded memory: a reader
+// thread reads and converts, the calling thread filters, a writer thread
+// converts back and writes.
+#ifndef MORVINTA_TOOL_Y4M_STREAM_H
+#define MORVINTA_TOOL_Y4M_STREAM_H
+
+#include "options.h"
+#include "tool_host.h"
+
+// Returns the exit status; failures are reported on standard error.
+int RunY4mStream(const ToolOptions& options, ToolHost& host);
+
+#endif  // MORVINTA_TOOL_Y4M_STREAM_H
