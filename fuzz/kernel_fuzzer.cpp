@@ -34,7 +34,6 @@ KernelCase CaseFrom(ByteReader& in) {
     const uint32_t flags = in.Byte();
     c.settings.showEdges = (flags & 1u) != 0;
     c.threads = static_cast<int32_t>(1 + (flags >> 1) % 6);
-    c.bandsInTurn = true;  // the same split as threads, without starting any
     c.input.resize(static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
     for (YcPixel& p : c.input) {
         p.y = static_cast<int16_t>(in.Word());
@@ -51,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const KernelCase c = CaseFrom(in);
     for (const CpuLevel level : {CpuLevel::Sse2, CpuLevel::Avx2}) {
         if (!CpuHasLevel(level)) continue;
-        const std::string mismatch = CompareWithScalar(c, level);
+        // Bands in turn: the same split as threads, without starting any.
+        const std::string mismatch = CompareWithScalar(c, level, true);
         if (!mismatch.empty()) {
             std::fprintf(stderr, "kernel mismatch: %s\n", mismatch.c_str());
             __builtin_trap();
