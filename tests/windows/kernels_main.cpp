@@ -1,0 +1,14 @@
+// Runs the kernel checks (kernel_checks.cpp) and prints every failed check
+// and a closing "N passed, N failed" line; exits non-zero when a check failed
+// or none ran.
+#include <cstdio>
+
+#include "check.h"
+
+void RunKernelChecks();
+
+int main() {
+    RunKernelChecks();
+    std::printf("%d passed, %d failed\n", ChecksPassed(), ChecksFailed());
+    return ChecksFailed() == 0 && ChecksPassed() > 0 ? 0 : 1;
+}
