@@ -212,10 +212,10 @@ void PrintTables(const std::vector<Variant>& variants) {
 }
 
 void PrintGoal(const std::string& what, double value, const char* unit, bool met, const std::string& goal) {
-    std::printf("  %-62s %7.2f%s  goal %-7s %s\n", what.c_str(), value, unit, goal.c_str(), met ? "met" : "NOT MET");
+    std::printf("  %-72s %7.2f%s  goal %-7s %s\n", what.c_str(), value, unit, goal.c_str(), met ? "met" : "NOT MET");
 }
 
-void NotMeasured(const std::string& what) { std::printf("  %-62s not measured\n", what.c_str()); }
+void NotMeasured(const std::string& what) { std::printf("  %-72s not measured\n", what.c_str()); }
 
 void PrintGoals() {
     const Resolution& hd = kResolutions[0];
@@ -236,7 +236,8 @@ void PrintGoals() {
     for (const Resolution* r : {&hd, &uhd, &small}) {
         const Figures* novec = Find(*r, defaults, "scalar-novec", 1);
         const Figures* avx2 = Find(*r, defaults, "avx2", 1);
-        const std::string what = std::string("faster than scalar without auto-vectorisation, default, ") + r->name;
+        const std::string what = std::string("faster than scalar without auto-vectorisation, default, ") + r->name +
+                                 (r->withThreads ? "" : " (arithmetic only)");
         if (novec == nullptr || avx2 == nullptr) {
             NotMeasured(what);
             continue;

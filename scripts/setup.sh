@@ -4,7 +4,7 @@
 set -euo pipefail
 
 native_pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
-             libspng-dev libcli11-dev clang libclang-rt-14-dev ffmpeg zip unzip)
+             libspng-dev libcli11-dev clang libclang-rt-14-dev ffmpeg zip unzip time)
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 
 want=("${native_pkgs[@]}")
