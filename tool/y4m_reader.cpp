@@ -1,5 +1,6 @@
 #include "y4m_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +21,24 @@ LineResult ReadLine(std::FILE* file, std::string& line) {
 }
 
 std::string ReadErrorText() { return std::string("read error: ") + std::strerror(errno); }
+
+// Reads `bytes` bytes into `data` and returns how many arrived. Storage grows
+// with what arrives, so that a stream that claims huge frames and ends early
+// costs no more than it holds; once a whole frame has come, it is reused.
+size_t ReadFrameData(std::FILE* file, std::vector<uint8_t>& data, size_t bytes) {
+    if (data.size() == bytes) return std::fread(data.data(), 1, bytes, file);
+    constexpr size_t kFirstPiece = size_t{1} << 20;
+    data.clear();
+    size_t got = 0;
+    while (got < bytes) {
+        const size_t want = std::min(bytes, std::max(kFirstPiece, 2 * got));
+        data.resize(want);
+        const size_t arrived = std::fread(data.data() + got, 1, want - got, file);
+        got += arrived;
+        if (got < want) break;
+    }
+    return got;
+}
 
 }  // namespace
 
@@ -93,8 +112,7 @@ Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& erro
         return Y4mReadResult::Failed;
     }
     const size_t bytes = FrameDataBytes(reader.format);
-    frame.data.resize(bytes);
-    const size_t got = std::fread(frame.data.data(), 1, bytes, reader.file);
+    const size_t got = ReadFrameData(reader.file, frame.data, bytes);
     if (got != bytes) {
         if (std::ferror(reader.file)) {
             error = ReadErrorText();

@@ -50,7 +50,11 @@ void ReadFrames(Stream& stream) {
     const size_t pixels = static_cast<size_t>(format.width) * static_cast<size_t>(format.height);
     FrameSlot* slot = nullptr;
     while (!stream.stopReading.load() && PopFrame(stream.free, slot)) {
+        // The images are made only for a frame that has arrived whole, so that
+        // a stream with a large frame size and no frames costs nothing.
         try {
+            const Y4mReadResult result = ReadY4mFrame(stream.reader, slot->frame, stream.readError);
+            if (result != Y4mReadResult::Frame) break;
             slot->image.resize(pixels);
             slot->scratch.resize(pixels);
         } catch (const std::bad_alloc&) {
@@ -58,8 +62,6 @@ void ReadFrames(Stream& stream) {
                                std::to_string(format.height);
             break;
         }
-        const Y4mReadResult result = ReadY4mFrame(stream.reader, slot->frame, stream.readError);
-        if (result != Y4mReadResult::Frame) break;
         Y4mFrameToYc(stream.converter, slot->frame.data.data(), slot->image.data());
         PushFrame(stream.toFilter, slot);
     }

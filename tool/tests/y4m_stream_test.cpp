@@ -64,6 +64,29 @@ TEST(Y4mStream, MalformedInputFailsWithStatusOneAndSaysWhy) {
     }
 }
 
+// A header may claim frames of up to 2^28 pixels; what the tool holds must
+// follow the frames that actually arrive, not the claim.
+TEST(Y4mStream, MemoryFollowsTheFramesThatArrive) {
+    const std::string header = "YUV4MPEG2 W16384 H16384 Cmono\n";
+    const struct {
+        const char* what;
+        std::string tail;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"no frames", "", 0, "0 frames"},
+        {"one short frame", "FRAME\n" + std::string(1000, 'x'), 1, "truncated frame 1 (got 1000 of 268435456 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = RunTool({"-", "-"}, header + c.tail);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, header);
+        EXPECT_LT(run.maxRssKb, 256 * 1024);
+    }
+}
+
 TEST(Y4mStream, TruncatedStreamKeepsTheWholeFramesOnStandardOutput) {
     const size_t frameSize = 6 + 3 * 32;
     const std::string stream = PlainStream("YUV4MPEG2 W8 H4 C444", 5, frameSize - 6);

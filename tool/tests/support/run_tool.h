@@ -3,6 +3,7 @@
 #define MORVINTA_TOOL_TESTS_RUN_TOOL_H
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 struct ToolRun {
     int exitCode = -1;  // the exit status, or -1 when ended by a signal
     int signal = 0;     // the signal that ended it, if any
+    long maxRssKb = 0;  // the most memory it held at once
     std::string out;
     std::string err;
 };
@@ -48,7 +50,9 @@ inline pid_t StartTool(const std::vector<std::string>& args, int stdinFd, const 
 inline ToolRun WaitTool(pid_t pid, const TempFolder& scratch) {
     ToolRun run;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    run.maxRssKb = usage.ru_maxrss;
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     run.out = ReadBytes(scratch.File(".stdout"));
