@@ -86,30 +86,45 @@ Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& erro
     const int64_t number = reader.framesRead + 1;
     const std::string which = "frame " + std::to_string(number);
     frame.headerLine.clear();
-    const int first = std::getc(reader.file);
-    if (first == EOF) {
-        if (!std::ferror(reader.file)) return Y4mReadResult::End;
-        error = ReadErrorText();
-        return Y4mReadResult::Failed;
-    }
-    frame.headerLine.push_back(static_cast<char>(first));
-    switch (ReadLine(reader.file, frame.headerLine)) {
-        case LineResult::Line:
-            break;
-        case LineResult::EndOfFile:
+    // "FRAME" and the character after it are checked as they come, so that
+    // bytes of another kind are named as such rather than as an over-long or
+    // unended header.
+    static const char kWord[] = "FRAME";
+    const size_t wordLength = sizeof kWord - 1;
+    bool ended = false;  // the header's newline has been read
+    while (!ended && frame.headerLine.size() <= wordLength) {
+        const int ch = std::getc(reader.file);
+        if (ch == EOF) {
+            if (std::ferror(reader.file)) {
+                error = ReadErrorText();
+                return Y4mReadResult::Failed;
+            }
+            if (frame.headerLine.empty()) return Y4mReadResult::End;
             error = "truncated " + which + " (its header has no newline)";
             return Y4mReadResult::Failed;
-        case LineResult::TooLong:
-            error = which + ": frame header longer than " + std::to_string(kMaxY4mHeaderBytes) + " bytes";
+        }
+        const size_t at = frame.headerLine.size();
+        ended = at == wordLength && ch == '\n';
+        if (!ended && (at < wordLength ? ch != kWord[at] : ch != ' ')) {
+            error = which + ": bad frame header (expected FRAME)";
             return Y4mReadResult::Failed;
-        case LineResult::ReadError:
-            error = ReadErrorText();
-            return Y4mReadResult::Failed;
+        }
+        if (!ended) frame.headerLine.push_back(static_cast<char>(ch));
     }
-    const std::string& head = frame.headerLine;
-    if (head.compare(0, 5, "FRAME") != 0 || (head.size() > 5 && head[5] != ' ')) {
-        error = which + ": bad frame header (expected FRAME)";
-        return Y4mReadResult::Failed;
+    if (!ended) {
+        switch (ReadLine(reader.file, frame.headerLine)) {
+            case LineResult::Line:
+                break;
+            case LineResult::EndOfFile:
+                error = "truncated " + which + " (its header has no newline)";
+                return Y4mReadResult::Failed;
+            case LineResult::TooLong:
+                error = which + ": frame header longer than " + std::to_string(kMaxY4mHeaderBytes) + " bytes";
+                return Y4mReadResult::Failed;
+            case LineResult::ReadError:
+                error = ReadErrorText();
+                return Y4mReadResult::Failed;
+        }
     }
     const size_t bytes = FrameDataBytes(reader.format);
     const size_t got = ReadFrameData(reader.file, frame.data, bytes);
