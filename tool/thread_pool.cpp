@@ -2,8 +2,8 @@
 
 namespace {
 
-void PoolThreadMain(ThreadPool* pool, int32_t index) {
-    uint64_t seen = 0;
+// `seen` is the run count when the thread was started: it waits for the next run.
+void PoolThreadMain(ThreadPool* pool, int32_t index, uint64_t seen) {
     for (;;) {
         PoolTask task;
         void* context;
@@ -34,7 +34,9 @@ void StartThreadPool(ThreadPool& pool, int32_t count) {
     pool.count = count < 1 ? 1 : count;
     pool.stopping = false;
     pool.threads.reserve(static_cast<size_t>(pool.count - 1));
-    for (int32_t index = 1; index < pool.count; ++index) pool.threads.emplace_back(PoolThreadMain, &pool, index);
+    for (int32_t index = 1; index < pool.count; ++index) {
+        pool.threads.emplace_back(PoolThreadMain, &pool, index, pool.generation);
+    }
 }
 
 void RunOnThreadPool(ThreadPool& pool, PoolTask task, void* context) {

@@ -49,6 +49,23 @@ TEST(ThreadPool, CallsEveryIndexOnceOnTheSameThreadsEveryRun) {
     StopThreadPool(pool);
 }
 
+void Count(void* context, int32_t, int32_t) { ++*static_cast<std::atomic<int32_t>*>(context); }
+
+// Started again, the pool's new threads wait for the next run rather than
+// repeat the last one.
+TEST(ThreadPool, StartedAgainRunsOnlyWhatItIsGiven) {
+    ThreadPool pool;
+    std::atomic<int32_t> first{0}, second{0};
+    StartThreadPool(pool, 3);
+    RunOnThreadPool(pool, Count, &first);
+    StartThreadPool(pool, 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time for the new threads to look for work
+    RunOnThreadPool(pool, Count, &second);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 4);
+    StopThreadPool(pool);
+}
+
 TEST(ThreadPool, OneThreadRunsOnTheCaller) {
     ThreadPool pool;
     StartThreadPool(pool, 1);
