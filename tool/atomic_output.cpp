@@ -53,6 +53,28 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The file a path names once symbolic links are followed, so that an output
+// written through a link replaces the file the link names, not the link.
+std::string FollowLinks(std::string path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        std::vector<char> target(static_cast<size_t>(info.st_size) + 256);
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size()) break;
+        const std::string link(target.data(), static_cast<size_t>(length));
+        path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
+    }
+    return path;
+}
+
+// The temporary name's part taken from the output's name, short enough that
+// the whole stays within the system's limit on a name.
+std::string TempStem(const std::string& baseName) {
+    constexpr size_t kLongest = 200;
+    return baseName.size() <= kLongest ? baseName : baseName.substr(0, kLongest);
+}
+
 }  // namespace
 
 void InstallOutputCleanup() {
@@ -67,9 +89,9 @@ void InstallOutputCleanup() {
 
 bool BeginAtomicOutput(const std::string& path, AtomicOutput& output, std::string& error) {
     output = AtomicOutput{};
-    output.path = path;
-    const std::string folder = FolderOf(path);
-    std::string pattern = folder + "/." + BaseNameOf(path) + ".morvinta-XXXXXX";
+    output.path = FollowLinks(path);
+    const std::string folder = FolderOf(output.path);
+    std::string pattern = folder + "/." + TempStem(BaseNameOf(output.path)) + ".morvinta-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // Blocked so that no signal lands between creating the file and noting it.

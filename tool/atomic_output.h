@@ -20,7 +20,8 @@ struct AtomicOutput {
 void InstallOutputCleanup();
 
 // Creates the temporary file, with the permissions a newly created `path`
-// would get. One output may be open at a time.
+// would get. When `path` is a symbolic link, the file it leads to is the one
+// written. One output may be open at a time.
 bool BeginAtomicOutput(const std::string& path, AtomicOutput& output, std::string& error);
 
 // Closes the file and renames it to its real name; on failure removes it.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -231,6 +232,29 @@ TEST(Y4mStream, OutputGetsTheUsualPermissions) {
     ASSERT_EQ(::stat(folder.File("out.y4m").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.y4m", "out.y4m"}));
+}
+
+// Written through a symbolic link, the output replaces the file the link
+// names and the link stays; a name as long as the system allows still works.
+TEST(Y4mStream, OutputThroughALinkOrUnderALongName) {
+    TempFolder folder;
+    const std::string stream = MakeY4mStream("YUV4MPEG2 W8 H4", 1);
+    WriteBytes(folder.File("in.y4m"), stream);
+    std::filesystem::create_directory(folder.File("sub"));
+    WriteBytes(folder.File("sub/old.y4m"), "old");
+    std::filesystem::create_symlink("sub/old.y4m", folder.File("link.y4m"));
+    std::filesystem::create_symlink("gone.y4m", folder.File("sub/dangling.y4m"));
+    const std::string longName = std::string(251, 'n') + ".y4m";
+    for (const char* output : {"link.y4m", "sub/dangling.y4m", longName.c_str()}) {
+        const ToolRun run = RunTool({"--quiet", "--angle-mask", "45", folder.File("in.y4m"), folder.File(output)});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("link.y4m")));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("sub/dangling.y4m")));
+    EXPECT_EQ(ReadBytes(folder.File("sub/old.y4m")), stream);
+    EXPECT_EQ(ReadBytes(folder.File("sub/gone.y4m")), stream);
+    EXPECT_EQ(ReadBytes(folder.File(longName)), stream);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.y4m", "link.y4m", longName, "sub"}));
 }
 
 }  // namespace
