@@ -35,10 +35,12 @@ bool SetPending(const std::string& path) {
 
 void ClearPending() { g_pending.store(false); }
 
+const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGPIPE, SIGHUP};
+
 sigset_t CleanupSignals() {
     sigset_t signals;
     sigemptyset(&signals);
-    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&signals, signal);
+    for (int signal : kCleanupSignals) sigaddset(&signals, signal);
     return signals;
 }
 
@@ -84,7 +86,13 @@ void InstallOutputCleanup() {
     action.sa_handler = RemovePendingAndDie;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaction(signal, &action, nullptr);
+    for (int signal : kCleanupSignals) {
+        // A signal the process was started to ignore (SIGINT of a background
+        // job, SIGHUP under nohup) stays ignored.
+        struct sigaction inherited {};
+        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 bool BeginAtomicOutput(const std::string& path, AtomicOutput& output, std::string& error) {

@@ -1,7 +1,7 @@
 // An output file that appears whole or not at all: it is written under a
 // temporary name in the same folder and renamed over the real name only once
 // complete. The temporary file is removed on failure and when the process is
-// ended by SIGINT, SIGTERM or SIGPIPE.
+// ended by SIGINT, SIGTERM, SIGPIPE or SIGHUP.
 #ifndef MORVINTA_TOOL_ATOMIC_OUTPUT_H
 #define MORVINTA_TOOL_ATOMIC_OUTPUT_H
 
@@ -15,8 +15,9 @@ struct AtomicOutput {
     int fd = -1;
 };
 
-// Installs the signal handlers that remove an unfinished output, and notes
-// the process's umask. Call once, before any other thread starts.
+// Installs the signal handlers that remove an unfinished output, except for
+// signals the process was started to ignore, and notes the process's umask.
+// Call once, before any other thread starts.
 void InstallOutputCleanup();
 
 // Creates the temporary file, with the permissions a newly created `path`
@@ -30,9 +31,10 @@ bool CommitAtomicOutput(AtomicOutput& output, std::string& error);
 // Closes and removes the unfinished file.
 void AbandonAtomicOutput(AtomicOutput& output);
 
-// Threads started while this lives ignore SIGINT, SIGTERM and SIGPIPE, so
-// that the main thread alone removes the unfinished output; a worker that
-// writes to a closed pipe sees EPIPE, and reports it, instead of dying.
+// Threads started while this lives block SIGINT, SIGTERM, SIGPIPE and
+// SIGHUP, so that the main thread alone removes the unfinished output; a
+// worker that writes to a closed pipe sees EPIPE, and reports it, instead of
+// dying.
 struct CleanupSignalsBlocked {
     sigset_t previous;
     CleanupSignalsBlocked();

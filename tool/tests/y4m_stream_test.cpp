@@ -3,6 +3,7 @@
 // or a signal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -183,7 +184,7 @@ void WriteToFd(int fd, const std::string& bytes) {
 // The tool is stopped while it waits for more input: neither the temporary
 // file nor the output may remain.
 TEST(Y4mStream, SignalsLeaveNoOutputFile) {
-    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) {
+    for (int signal : {SIGINT, SIGTERM, SIGPIPE, SIGHUP}) {
         SCOPED_TRACE(signal);
         TempFolder folder;
         TempFolder scratch;
@@ -202,6 +203,35 @@ TEST(Y4mStream, SignalsLeaveNoOutputFile) {
         ::close(pipeFds[1]);
         EXPECT_EQ(run.signal, signal);
         EXPECT_TRUE(folder.Entries().empty()) << folder.Entries().front();
+    }
+}
+
+// A signal the tool was started to ignore (SIGINT of a background job,
+// SIGHUP under nohup) stays ignored, and the run goes on to the end.
+TEST(Y4mStream, SignalsIgnoredAtStartStayIgnored) {
+    const std::string stream = MakeY4mStream("YUV4MPEG2 W8 H4", 2);
+    const size_t half = stream.size() / 2;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TempFolder folder;
+        TempFolder scratch;
+        int pipeFds[2];
+        ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+        const pid_t pid = StartTool({"--quiet", "--angle-mask", "45", "-", folder.File("out.y4m")}, pipeFds[0],
+                                    scratch, -1, {signal});
+        ::close(pipeFds[0]);
+        WriteToFd(pipeFds[1], stream.substr(0, half));
+        for (int i = 0; i < 500 && folder.Entries().empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // Delivered before the tool can read what follows.
+        ::kill(pid, signal);
+        WriteToFd(pipeFds[1], stream.substr(half));
+        ::close(pipeFds[1]);
+        const ToolRun run = WaitTool(pid, scratch);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(ReadBytes(folder.File("out.y4m")) == stream);
     }
 }
 

@@ -3,6 +3,7 @@
 #define MORVINTA_TOOL_TESTS_RUN_TOOL_H
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -25,12 +26,14 @@ inline const char* ToolPath() { return MORVINTA_TOOL_PATH; }
 
 // Starts morvinta with `args`, standard input from `stdinFd` (or /dev/null
 // when -1), standard output to `stdoutFd` (or a file of `scratch` when -1)
-// and standard error into a file of `scratch`.
+// and standard error into a file of `scratch`; the `ignored` signals are
+// ignored when it starts, as a shell does for a background job.
 inline pid_t StartTool(const std::vector<std::string>& args, int stdinFd, const TempFolder& scratch,
-                       int stdoutFd = -1) {
+                       int stdoutFd = -1, const std::vector<int>& ignored = {}) {
     const std::string outPath = scratch.File(".stdout"), errPath = scratch.File(".stderr");
     const pid_t pid = ::fork();
     if (pid == 0) {
+        for (int signal : ignored) ::signal(signal, SIG_IGN);
         const int in = stdinFd >= 0 ? stdinFd : ::open("/dev/null", O_RDONLY);
         const int out = stdoutFd >= 0 ? stdoutFd : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
