@@ -98,6 +98,17 @@ void InstallOutputCleanup() {
 bool BeginAtomicOutput(const std::string& path, AtomicOutput& output, std::string& error) {
     output = AtomicOutput{};
     output.path = FollowLinks(path);
+    // A named pipe or a device is written as it is, as standard output is:
+    // there is no file to leave half-written, and none to put in its place.
+    struct stat existing {};
+    if (::stat(output.path.c_str(), &existing) == 0 && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode))) {
+        output.fd = ::open(output.path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (output.fd < 0) {
+            error = std::string("cannot open: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
     const std::string folder = FolderOf(output.path);
     std::string pattern = folder + "/." + TempStem(BaseNameOf(output.path)) + ".morvinta-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -140,6 +151,7 @@ bool CommitAtomicOutput(AtomicOutput& output, std::string& error) {
         AbandonAtomicOutput(output);
         return false;
     }
+    if (output.tempPath.empty()) return true;  // written in place
     if (::rename(output.tempPath.c_str(), output.path.c_str()) != 0) {
         error = std::string("cannot write: ") + std::strerror(errno);
         AbandonAtomicOutput(output);

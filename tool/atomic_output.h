@@ -11,7 +11,7 @@
 
 struct AtomicOutput {
     std::string path;      // the name the finished file gets
-    std::string tempPath;  // where it is written until then
+    std::string tempPath;  // where it is written until then; empty when written in place
     int fd = -1;
 };
 
@@ -22,7 +22,8 @@ void InstallOutputCleanup();
 
 // Creates the temporary file, with the permissions a newly created `path`
 // would get. When `path` is a symbolic link, the file it leads to is the one
-// written. One output may be open at a time.
+// written; a named pipe or a device is opened and written directly, with no
+// temporary file. One output may be open at a time.
 bool BeginAtomicOutput(const std::string& path, AtomicOutput& output, std::string& error);
 
 // Closes the file and renames it to its real name; on failure removes it.

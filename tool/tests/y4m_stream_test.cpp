@@ -287,4 +287,29 @@ TEST(Y4mStream, OutputThroughALinkOrUnderALongName) {
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.y4m", "link.y4m", longName, "sub"}));
 }
 
+// An output that is a named pipe, or a link to one, is written into the pipe
+// and stays a pipe.
+TEST(Y4mStream, OutputToANamedPipeGoesIntoThePipe) {
+    TempFolder folder;
+    const std::string stream = MakeY4mStream("YUV4MPEG2 W8 H4", 1);
+    WriteBytes(folder.File("in.y4m"), stream);
+    ASSERT_EQ(::mkfifo(folder.File("pipe.y4m").c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe.y4m", folder.File("link.y4m"));
+    for (const char* output : {"pipe.y4m", "link.y4m"}) {
+        SCOPED_TRACE(output);
+        // Held open for reading, the pipe takes the small stream without waiting.
+        const int reader = ::open(folder.File("pipe.y4m").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const ToolRun run = RunTool({"--quiet", "--angle-mask", "45", folder.File("in.y4m"), folder.File(output)});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::string got(stream.size() + 1, '\0');
+        const ssize_t n = ::read(reader, got.data(), got.size());
+        ::close(reader);
+        got.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        EXPECT_TRUE(got == stream);
+        EXPECT_EQ(std::filesystem::status(folder.File("pipe.y4m")).type(), std::filesystem::file_type::fifo);
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.y4m", "link.y4m", "pipe.y4m"}));
+    }
+}
+
 }  // namespace
