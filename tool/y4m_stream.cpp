@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -130,10 +131,24 @@ int RunY4mStream(const ToolOptions& options, ToolHost& host) {
     StartProgress(stream.progress, options.quiet, FramesInFile(input, stream.reader));
 
     std::thread reader, writer;
+    std::string startError;
     {
         CleanupSignalsBlocked blocked;
-        reader = std::thread(ReadFrames, std::ref(stream));
-        writer = std::thread(WriteFrames, std::ref(stream));
+        try {
+            reader = std::thread(ReadFrames, std::ref(stream));
+            writer = std::thread(WriteFrames, std::ref(stream));
+        } catch (const std::system_error& failure) {
+            startError = "cannot start a thread: " + failure.code().message();
+        }
+    }
+    if (!startError.empty()) {
+        // The reader, if it started, takes no further slot.
+        stream.stopReading.store(true);
+        CloseFrames(stream.free);
+        if (reader.joinable()) reader.join();
+        if (options.output != "-") AbandonAtomicOutput(output);
+        std::fprintf(stderr, "morvinta: %s\n", startError.c_str());
+        return kExitFailure;
     }
     const Y4mFormat& format = stream.reader.format;
     FrameSlot* slot = nullptr;

@@ -152,7 +152,8 @@ TEST(PngConversion, EveryEightBitColourComesBackWithinOneStep) {
 // path with a setting under which no pixel qualifies.
 TEST(PngConversion, EveryEightBitColourIsKeptWhenNothingQualifies) {
     ThreadPool pool;
-    StartThreadPool(pool, 4);
+    std::string error;
+    ASSERT_TRUE(StartThreadPool(pool, 4, error)) << error;
     ToolHost host;
     InitToolHost(host, *GetFilterTable(), pool);
     FilterSettings settings = DefaultSettings(*GetFilterTable());
@@ -171,7 +172,6 @@ TEST(PngConversion, EveryEightBitColourIsKeptWhenNothingQualifies) {
             picture.samples[3 * i + 2] = static_cast<uint16_t>(colour & 0xff);
         }
         const std::vector<uint16_t> original = picture.samples;
-        std::string error;
         ASSERT_TRUE(FilterPicture(host, picture, error)) << error;
         ASSERT_TRUE(picture.samples == original) << "strip " << strip;
     }

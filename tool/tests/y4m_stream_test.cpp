@@ -264,6 +264,23 @@ TEST(Y4mStream, OutputGetsTheUsualPermissions) {
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.y4m", "out.y4m"}));
 }
 
+// Threads that cannot be started are a failure that says so, not a crash:
+// with each thread reserving 400 MB of stack in 700 MB of address space, the
+// pool's 256 threads cannot start, nor the stream's second one.
+TEST(Y4mStream, ThreadsThatCannotStartAreReported) {
+    if (kSanitized) GTEST_SKIP() << "address-space limits do not apply under a sanitizer";
+    TempFolder folder;
+    WriteBytes(folder.File("in.y4m"), MakeY4mStream("YUV4MPEG2 W8 H4", 2));
+    const ToolLimits limits{700u << 20, 400u << 20};
+    const ToolRun pool = RunTool({"--threads", "256", folder.File("in.y4m"), folder.File("out.y4m")}, "", limits);
+    EXPECT_EQ(pool.exitCode, 1);
+    EXPECT_NE(pool.err.find("morvinta: cannot start 256 threads: "), std::string::npos) << pool.err;
+    const ToolRun stream = RunTool({"--threads", "1", folder.File("in.y4m"), folder.File("out.y4m")}, "", limits);
+    EXPECT_EQ(stream.exitCode, 1);
+    EXPECT_NE(stream.err.find("cannot start a thread: "), std::string::npos) << stream.err;
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.y4m"}));
+}
+
 // Written through a symbolic link, the output replaces the file the link
 // names and the link stays; a name as long as the system allows still works.
 TEST(Y4mStream, OutputThroughALinkOrUnderALongName) {
