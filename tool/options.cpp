@@ -142,7 +142,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     app.set_version_flag("--version", "morvinta " MORVINTA_VERSION);
     app.get_formatter()->column_width(30);
 
-    std::string thresholdA, thresholdB, angleMask, strength, passes, threads;
+    std::string thresholdA, thresholdB, angleMask, strength, passes, threads, cpu;
     std::vector<OptionRange> ranges;
     AddSlider(app, descriptor, ThresholdA, "--threshold-a", "gradient threshold, in 16 luma steps; alone, sets both",
               thresholdA, ranges);
@@ -162,7 +162,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         ->type_name("N")
         ->check(IntegerIn(1, 256));
     ranges.push_back({"--threads", RangeText(1, 256)});
-    // Options that choose how the engine runs, rather than what it does, belong here too.
+    CLI::Option* cpuOption = app.add_option("--cpu", cpu,
+                   "instruction set of the filter: scalar, sse2 or avx2 (default: the best the CPU has, here " +
+                       std::string(CpuLevelName(BestCpuLevel())) + "); the output is the same with each")
+        ->type_name("LEVEL");
     app.add_flag("--quiet", options.quiet, "no progress and no summary line");
 
     app.add_option("INPUT", options.input, "input file (.png or .y4m), or - for a y4m stream on standard input");
@@ -193,6 +196,16 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     if (!strength.empty()) options.settings.strength = ToInt(strength);
     if (!passes.empty()) options.settings.passCount = ToInt(passes);
     options.threads = threads.empty() ? defaultThreads : ToInt(threads);
+    if (cpuOption->count() > 0) {
+        if (!ParseCpuLevel(cpu.c_str(), &options.cpuLevel)) {
+            return {false, UsageError("--cpu: unknown level '" + cpu + "' (choose scalar, sse2 or avx2)")};
+        }
+        if (!CpuHasLevel(options.cpuLevel)) {
+            return {false, UsageError("--cpu " + cpu + ": this CPU (or its operating system) cannot run it; best here is " +
+                                      CpuLevelName(BestCpuLevel()))};
+        }
+        options.cpuGiven = true;
+    }
 
     if (demo->parsed()) {
         if (!options.input.empty()) return {false, UsageError("demo takes no INPUT or OUTPUT, only a folder")};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "morvinta/host.h"
+#include "morvinta/kernel_levels.h"
 #include "tool_host.h"
 
 enum class FileKind { Png, Y4m };
@@ -20,6 +21,8 @@ struct ToolOptions {
     std::string demoFolder = ".";
     FilterSettings settings;
     int32_t threads = 1;
+    bool cpuGiven = false;  // false: the descriptor's processFrame chooses, as in the module
+    CpuLevel cpuLevel = CpuLevel::Scalar;
     bool quiet = false;
 };
 

@@ -60,6 +60,13 @@ void InitToolHost(ToolHost& host, const FilterDescriptor& descriptor, ThreadPool
     host.handle.checkValues = host.checkValues;
     host.handle.services = &host.services;
     host.pool = &pool;
+    host.levelChosen = false;
+    host.level = CpuLevel::Scalar;
+}
+
+void ChooseCpuLevel(ToolHost& host, CpuLevel level) {
+    host.levelChosen = true;
+    host.level = level;
 }
 
 void ApplySettings(ToolHost& host, const FilterSettings& settings) {
@@ -80,6 +87,10 @@ void ApplySettings(ToolHost& host, const FilterSettings& settings) {
 
 const YcPixel* FilterImage(ToolHost& host, YcPixel* image, YcPixel* scratch, int32_t width, int32_t height) {
     FrameInfo frame{0, image, scratch, width, height, width};
-    host.handle.processFrame(&host.handle, &frame);
+    if (host.levelChosen) {
+        ProcessFrameAtLevel(&host.handle, &frame, host.level);
+    } else {
+        host.handle.processFrame(&host.handle, &frame);
+    }
     return frame.current;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "morvinta/host.h"
+#include "morvinta/kernel_levels.h"
 #include "thread_pool.h"
 
 struct ToolHost {
@@ -14,6 +15,8 @@ struct ToolHost {
     int32_t checkValues[CheckCount];
     HostServices services;
     ThreadPool* pool;  // runs RunMultiThreaded; owned by the caller
+    bool levelChosen;  // false: the descriptor's processFrame picks the level, as it does in the module
+    CpuLevel level;    // when chosen; the CPU has it
 };
 
 // Settings as asked for on the command line; a threshold of -1 was not given.
@@ -38,8 +41,11 @@ void InitToolHost(ToolHost& host, const FilterDescriptor& descriptor, ThreadPool
 // ticked link carries it to the other; two given thresholds are set each.
 void ApplySettings(ToolHost& host, const FilterSettings& settings);
 
+// Makes FilterImage run the workers of `level`, which the CPU must have.
+void ChooseCpuLevel(ToolHost& host, CpuLevel level);
+
 // Filters a width x height image (rows packed, stride = width) through the
-// descriptor's processing callback, using `scratch` of the same size, and
+// descriptor's processing callback (or the chosen level's entry), using `scratch` of the same size, and
 // returns whichever of the two holds the result.
 const YcPixel* FilterImage(ToolHost& host, YcPixel* image, YcPixel* scratch, int32_t width, int32_t height);
 

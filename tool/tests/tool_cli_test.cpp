@@ -1,9 +1,11 @@
 // The command line of the built tool: usage errors, help, PNG runs and the demo.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "morvinta/kernel_levels.h"
 #include "png_fixtures.h"
 #include "run_tool.h"
 #include "temp_folder.h"
@@ -38,6 +40,10 @@ TEST(ToolCli, UsageErrorsExitTwoAndNameTheOptionAndRange) {
         {{"-", "b.png"}, {"same kind"}},
         {{"a.bmp", "b.bmp"}, {"a.bmp: unknown file kind", ".png", ".y4m"}},
         {{"a.png", "b.png", "c.png"}, {"c.png"}},
+        {{"--cpu", "neon", "a.png", "b.png"}, {"--cpu", "'neon'", "scalar, sse2 or avx2"}},
+        {{"--cpu", "AVX2", "a.png", "b.png"}, {"--cpu", "'AVX2'", "scalar, sse2 or avx2"}},
+        {{"--cpu", "", "a.png", "b.png"}, {"--cpu", "''", "scalar, sse2 or avx2"}},
+        {{"a.png", "b.png", "--cpu"}, {"--cpu"}},
     };
     for (const UsageCase& c : cases) {
         std::string line;
@@ -56,6 +62,7 @@ TEST(ToolCli, HelpListsEveryOptionWithRangeAndDefault) {
     for (const char* part : {"--threshold-a N", "(0-256, default 96)", "--threshold-b N", "--angle-mask N",
                              "(0-45, default 8)", "--strength N", "(0-256, default 128)", "--passes N",
                              "(1-8, default 1)", "--show-edges", "--threads N", "(1-256, default: the machine's cores",
+                             "--cpu LEVEL", "scalar, sse2 or avx2", "default: the best the CPU has",
                              "--quiet", "--version", "demo", "420paldv", "mono16", "XCOLORRANGE=FULL",
                              "0.299 R + 0.587 G + 0.114 B", "Interlaced", "whole frames", "Exit status"}) {
         EXPECT_TRUE(Contains(run.out, part)) << part;
@@ -156,6 +163,70 @@ TEST(ToolCli, PngFailuresNameTheFileAndLeaveNoOutput) {
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_TRUE(Contains(unwritable.err, "no/such/out.png: cannot create a file in")) << unwritable.err;
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"cut.png", "good.png", "text.png"}));
+}
+
+// Sharp stripes at several angles over a little noise, wide enough for whole
+// vector blocks and a ragged tail, in 4:2:0 so that chroma goes back averaged.
+std::string StripedStream() {
+    const int w = 70, h = 37, cw = 35, ch = 19;
+    std::string stream = "YUV4MPEG2 W70 H37 F25:1 C420jpeg\n";
+    uint32_t noise = 12345;
+    for (int frame = 0; frame < 2; ++frame) {
+        stream += "FRAME\n";
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                noise = noise * 1103515245u + 12345u;
+                const bool on = x < 35 ? ((x + 2 * y + frame) / 5) % 2 : ((3 * x - y) / 7) % 2;
+                stream.push_back(static_cast<char>((on ? 220 : 30) + static_cast<int>((noise >> 16) % 5)));
+            }
+        }
+        for (int plane = 0; plane < 2; ++plane) {
+            for (int i = 0; i < cw * ch; ++i) stream.push_back(static_cast<char>((i / 3 + plane * 7) % 2 ? 90 : 170));
+        }
+    }
+    return stream;
+}
+
+// Each level the CPU has must give the default run's bytes, whatever the
+// settings; a level it lacks is a usage error.
+TEST(ToolCli, EveryCpuLevelGivesTheDefaultOutput) {
+    const std::string stream = StripedStream();
+    const std::vector<std::vector<std::string>> settings = {
+        {},
+        {"--show-edges"},
+        {"--threshold-a", "0", "--angle-mask", "0", "--strength", "256", "--passes", "3"},
+        {"--threshold-a", "40", "--threshold-b", "200", "--threads", "3"},
+    };
+    for (const std::vector<std::string>& setting : settings) {
+        std::vector<std::string> args = {"--quiet"};
+        args.insert(args.end(), setting.begin(), setting.end());
+        std::vector<std::string> plain = args;
+        plain.insert(plain.end(), {"-", "-"});
+        const ToolRun reference = RunTool(plain, stream);
+        ASSERT_EQ(reference.exitCode, 0) << reference.err;
+        ASSERT_EQ(reference.out.size(), stream.size());
+        if (setting.empty()) {
+            EXPECT_NE(reference.out, stream) << "the fixture must be smoothed";
+        }
+        for (const CpuLevel level : {CpuLevel::Scalar, CpuLevel::Sse2, CpuLevel::Avx2}) {
+            std::vector<std::string> chosen = args;
+            chosen.insert(chosen.end(), {"--cpu", CpuLevelName(level), "-", "-"});
+            std::string line;
+            for (const std::string& arg : chosen) line += arg + " ";
+            SCOPED_TRACE(line);
+            const ToolRun run = RunTool(chosen, stream);
+            if (CpuHasLevel(level)) {
+                EXPECT_EQ(run.exitCode, 0) << run.err;
+                EXPECT_TRUE(run.out == reference.out);
+            } else {
+                std::cout << "[ SKIPPED  ] " << CpuLevelName(level) << ": not on this CPU; checked as refused\n";
+                EXPECT_EQ(run.exitCode, 2);
+                EXPECT_TRUE(run.out.empty());
+                EXPECT_TRUE(Contains(run.err, std::string("--cpu ") + CpuLevelName(level))) << run.err;
+                EXPECT_TRUE(Contains(run.err, "cannot run it")) << run.err;
+            }
+        }
+    }
 }
 
 TEST(ToolCli, DemoWritesItsFourPictures) {
