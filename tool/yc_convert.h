@@ -27,6 +27,13 @@ struct Y4mConverter {
     std::vector<int16_t> lumaToYc;     // by stored sample value, over-range values clamped
     std::vector<int16_t> chromaToYc;
     std::vector<uint16_t> ycToLuma;    // by Y + 32768
+    // The way back for chroma: sample = mean x chromaScale / 4096 + chromaCentre.
+    int64_t chromaScale = 0;
+    int64_t chromaCentre = 0;
+    int64_t maxSample = 0;
+    // Every stored value comes back unchanged from its own YC value (so far,
+    // 8-bit streams), so the way back needs not compare with what was stored.
+    bool roundTrips = false;
 };
 
 void InitY4mConverter(const Y4mFormat& format, Y4mConverter& converter);
@@ -40,6 +47,11 @@ void Y4mFrameToYc(const Y4mConverter& converter, const uint8_t* data, YcPixel* i
 // samples it was made from. A chroma sample becomes the rounded mean of the
 // positions it covers when the filter changed any of them.
 void YcToY4mFrame(const Y4mConverter& converter, const YcPixel* image, uint8_t* data);
+
+// The same for band `band` of `bands` (0 <= band < bands): bands of a frame
+// share no sample, image row or chroma row, so they may run concurrently.
+void Y4mBandToYc(const Y4mConverter& converter, const uint8_t* data, YcPixel* image, int32_t band, int32_t bands);
+void YcToY4mBand(const Y4mConverter& converter, const YcPixel* image, uint8_t* data, int32_t band, int32_t bands);
 
 // --- PNG samples ------------------------------------------------------------
 // R, G and B (0 to maxSample) to YC, through R, G, B scaled to 0 to 4096.

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "morvinta/filter_table.h"
 #include "png_job.h"
 #include "tool_host.h"
 #include "y4m_format.h"
+#include "y4m_reference_convert.h"
 #include "yc_convert.h"
 
 namespace {
@@ -146,6 +150,133 @@ TEST(PngConversion, EveryEightBitColourComesBackWithinOneStep) {
         }
     }
     EXPECT_LE(worst, 1);
+}
+
+Y4mFormat FormatOf(const std::string& header) {
+    Y4mFormat format;
+    std::string error;
+    EXPECT_TRUE(ParseY4mHeader(header, kMaxFramePixels, format, error)) << header << ": " << error;
+    return format;
+}
+
+// Converts `data` both ways with the tool's band conversions, `bands` bands
+// at a time, and with the plain reference; on the way back `edit` has changed
+// the image. Returns false after reporting the first difference.
+template <typename Edit>
+bool MatchesReference(const Y4mFormat& format, const std::vector<uint8_t>& data, int32_t bands, Edit edit) {
+    Y4mConverter converter;
+    InitY4mConverter(format, converter);
+    const size_t pixels = static_cast<size_t>(format.width) * static_cast<size_t>(format.height);
+    std::vector<YcPixel> fast(pixels, YcPixel{111, 222, 333}), plain(pixels);
+    for (int32_t band = bands - 1; band >= 0; --band) Y4mBandToYc(converter, data.data(), fast.data(), band, bands);
+    reference::FrameToYc(format, data.data(), plain.data());
+    for (size_t i = 0; i < pixels; ++i) {
+        if (fast[i].y != plain[i].y || fast[i].cb != plain[i].cb || fast[i].cr != plain[i].cr) {
+            ADD_FAILURE() << "to YC, pixel " << i << ": " << fast[i].y << " " << fast[i].cb << " " << fast[i].cr
+                          << " instead of " << plain[i].y << " " << plain[i].cb << " " << plain[i].cr;
+            return false;
+        }
+    }
+    edit(plain);
+    std::vector<uint8_t> fastBack = data, plainBack = data;
+    for (int32_t band = 0; band < bands; ++band) YcToY4mBand(converter, plain.data(), fastBack.data(), band, bands);
+    reference::YcToFrame(format, plain.data(), plainBack.data());
+    const auto differs = std::mismatch(fastBack.begin(), fastBack.end(), plainBack.begin());
+    if (differs.first != fastBack.end()) {
+        ADD_FAILURE() << "back, byte " << (differs.first - fastBack.begin()) << ": " << int{*differs.first}
+                      << " instead of " << int{*differs.second};
+        return false;
+    }
+    return true;
+}
+
+// Random frames of every layout, depth and range at odd and even sizes, cut
+// into bands: stored samples over the whole field (over-range ones included),
+// then pixels changed by a step or to anything, as the filter might.
+TEST(Y4mConversion, BandConversionsMatchThePlainOnes) {
+    const char* colourSpaces[] = {"420", "422", "444", "mono", "420p10", "422p10", "444p12", "mono12",
+                                  "420p12", "420p16", "422p16", "444p16", "mono16", "444p10"};
+    const int32_t sizes[][2] = {{1, 1}, {2, 1}, {1, 2}, {3, 3}, {13, 7}, {16, 6}, {33, 17}, {70, 9}};
+    std::mt19937 random(20240611);
+    for (const char* c : colourSpaces) {
+        for (const char* range : {"", " XCOLORRANGE=FULL"}) {
+            for (const auto& size : sizes) {
+                const std::string header = "YUV4MPEG2 W" + std::to_string(size[0]) + " H" + std::to_string(size[1]) +
+                                           " C" + c + range;
+                const Y4mFormat format = FormatOf(header);
+                const bool wide = BytesPerSample(format) == 2;
+                std::vector<uint8_t> data(FrameDataBytes(format));
+                // Eight-bit frames take every value in turn from a random start.
+                const uint32_t start = random() & 0xff;
+                for (size_t i = 0; i < data.size(); ++i) {
+                    data[i] = wide ? static_cast<uint8_t>(random()) : static_cast<uint8_t>(start + i);
+                }
+                if (wide) {
+                    // Mostly in range, now and then above it.
+                    for (size_t i = 1; i < data.size(); i += 2) {
+                        if (random() % 8 != 0) data[i] = static_cast<uint8_t>(data[i] >> (16 - format.bitDepth));
+                    }
+                }
+                for (int32_t bands : {1, 2, 3, 8}) {
+                    SCOPED_TRACE(header + ", " + std::to_string(bands) + " bands");
+                    const auto edit = [&](std::vector<YcPixel>& image) {
+                        for (YcPixel& pixel : image) {
+                            for (int16_t* value : {&pixel.y, &pixel.cb, &pixel.cr}) {
+                                const uint32_t dice = random() % 16;
+                                if (dice < 2) *value = static_cast<int16_t>(*value + (dice == 0 ? 1 : -1));
+                                if (dice == 3) *value = static_cast<int16_t>(random());
+                                if (dice == 4) *value = random() % 2 ? INT16_MIN : INT16_MAX;
+                            }
+                        }
+                    };
+                    ASSERT_TRUE(MatchesReference(format, data, bands, edit));
+                }
+            }
+        }
+    }
+}
+
+// Every luma value and every chroma sum a block can have, for each block
+// size, depth and range: luma runs through all of int16 along the rows, and
+// chroma positions are set so that their block sums do too.
+TEST(Y4mConversion, WayBackMatchesThePlainOneForEveryValue) {
+    struct Layout {
+        const char* space;
+        int32_t columns, rows;  // positions per chroma sample
+    };
+    const Layout layouts[] = {{"444", 1, 1}, {"422", 2, 1}, {"420", 2, 2}};
+    for (const Layout& layout : layouts) {
+        for (const char* depth : {"", "p10", "p12", "p16"}) {
+            for (const char* range : {"", " XCOLORRANGE=FULL"}) {
+                const int32_t count = layout.columns * layout.rows;
+                const int64_t lowest = -32768 * count, highest = 32767 * count;
+                const size_t blocks = static_cast<size_t>(highest - lowest + 1);
+                const size_t w = blocks * static_cast<size_t>(layout.columns);
+                const std::string header = "YUV4MPEG2 W" + std::to_string(w) + " H" + std::to_string(layout.rows) +
+                                           " C" + layout.space + depth + range;
+                SCOPED_TRACE(header);
+                const Y4mFormat format = FormatOf(header);
+                std::vector<uint8_t> data(FrameDataBytes(format), 0);
+                const auto edit = [&](std::vector<YcPixel>& image) {
+                    for (size_t i = 0; i < image.size(); ++i) image[i].y = static_cast<int16_t>(i % 65536 - 32768);
+                    // Block b sums to lowest + b, shared out as evenly as int16 allows.
+                    for (size_t b = 0; b < blocks; ++b) {
+                        const int64_t sum = lowest + static_cast<int64_t>(b);
+                        const int64_t share = sum >= 0 ? sum / count : -((-sum + count - 1) / count);
+                        const int64_t rest = sum - share * count;
+                        for (int32_t p = 0; p < count; ++p) {
+                            const size_t row = static_cast<size_t>(p / layout.columns);
+                            const size_t x = b * static_cast<size_t>(layout.columns) + static_cast<size_t>(p % layout.columns);
+                            YcPixel& pixel = image[row * w + x];
+                            pixel.cb = static_cast<int16_t>(share + (p < rest ? 1 : 0));
+                            pixel.cr = static_cast<int16_t>(-1 - pixel.cb);
+                        }
+                    }
+                };
+                ASSERT_TRUE(MatchesReference(format, data, 3, edit));
+            }
+        }
+    }
 }
 
 // All 2^24 colours, one 4096 x 256 strip at a time, through the whole picture
