@@ -35,6 +35,10 @@ struct FrameSlot {
 struct Stream {
     Y4mReader reader;
     Y4mConverter converter;
+    // With helpers in the pool, the pool converts each frame by bands; alone,
+    // the filtering thread leaves conversion to the reader and the writer, so
+    // that the three overlap.
+    bool poolConverts = false;
     int outputFd = -1;
     FrameQueue<FrameSlot*> free, toFilter, toWrite;
     std::atomic<bool> stopReading{false};
@@ -63,7 +67,7 @@ void ReadFrames(Stream& stream) {
                                std::to_string(format.height);
             break;
         }
-        Y4mFrameToYc(stream.converter, slot->frame.data.data(), slot->image.data());
+        if (!stream.poolConverts) Y4mFrameToYc(stream.converter, slot->frame.data.data(), slot->image.data());
         PushFrame(stream.toFilter, slot);
     }
     CloseFrames(stream.toFilter);
@@ -74,7 +78,7 @@ void WriteFrames(Stream& stream) {
     FrameSlot* slot = nullptr;
     while (PopFrame(stream.toWrite, slot)) {
         if (stream.writeError.empty()) {
-            YcToY4mFrame(stream.converter, slot->result, slot->frame.data.data());
+            if (!stream.poolConverts) YcToY4mFrame(stream.converter, slot->result, slot->frame.data.data());
             if (WriteY4mFrame(stream.outputFd, slot->frame, stream.writeError)) {
                 UpdateProgress(stream.progress, ++stream.framesWritten);
             } else {
@@ -83,6 +87,21 @@ void WriteFrames(Stream& stream) {
         }
         PushFrame(stream.free, slot);
     }
+}
+
+struct BandJob {
+    const Y4mConverter* converter;
+    FrameSlot* slot;
+};
+
+void BandToYc(void* context, int32_t band, int32_t bands) {
+    const BandJob& job = *static_cast<const BandJob*>(context);
+    Y4mBandToYc(*job.converter, job.slot->frame.data.data(), job.slot->image.data(), band, bands);
+}
+
+void BandBack(void* context, int32_t band, int32_t bands) {
+    const BandJob& job = *static_cast<const BandJob*>(context);
+    YcToY4mBand(*job.converter, job.slot->result, job.slot->frame.data.data(), band, bands);
 }
 
 // Frames in a regular file of plain FRAME headers, or -1 when that cannot be told.
@@ -117,6 +136,7 @@ int RunY4mStream(const ToolOptions& options, ToolHost& host) {
     std::string error;
     if (!OpenY4mReader(input, kMaxFramePixels, stream.reader, error)) return Fail(inputName, error);
     InitY4mConverter(stream.reader.format, stream.converter);
+    stream.poolConverts = host.pool->count > 1;
 
     AtomicOutput output;
     if (options.output == "-") {
@@ -153,7 +173,10 @@ int RunY4mStream(const ToolOptions& options, ToolHost& host) {
     const Y4mFormat& format = stream.reader.format;
     FrameSlot* slot = nullptr;
     while (PopFrame(stream.toFilter, slot)) {
+        BandJob job{&stream.converter, slot};
+        if (stream.poolConverts) RunOnThreadPool(*host.pool, BandToYc, &job);
         slot->result = FilterImage(host, slot->image.data(), slot->scratch.data(), format.width, format.height);
+        if (stream.poolConverts) RunOnThreadPool(*host.pool, BandBack, &job);
         PushFrame(stream.toWrite, slot);
     }
     CloseFrames(stream.toWrite);
