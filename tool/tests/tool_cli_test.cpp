@@ -188,7 +188,8 @@ std::string StripedStream() {
 }
 
 // Each level the CPU has must give the default run's bytes, whatever the
-// settings; a level it lacks is a usage error.
+// settings and wherever the frames are converted; a level it lacks is a
+// usage error.
 TEST(ToolCli, EveryCpuLevelGivesTheDefaultOutput) {
     const std::string stream = StripedStream();
     const std::vector<std::vector<std::string>> settings = {
@@ -196,6 +197,7 @@ TEST(ToolCli, EveryCpuLevelGivesTheDefaultOutput) {
         {"--show-edges"},
         {"--threshold-a", "0", "--angle-mask", "0", "--strength", "256", "--passes", "3"},
         {"--threshold-a", "40", "--threshold-b", "200", "--threads", "3"},
+        {"--threads", "1"},  // the reader and writer convert, not the pool
     };
     for (const std::vector<std::string>& setting : settings) {
         std::vector<std::string> args = {"--quiet"};
