@@ -35,10 +35,12 @@ bool SetPending(const std::string& path) {
 
 void ClearPending() { g_pending.store(false); }
 
+const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGPIPE, SIGHUP};
+
 sigset_t CleanupSignals() {
     sigset_t signals;
     sigemptyset(&signals);
-    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&signals, signal);
+    for (int signal : kCleanupSignals) sigaddset(&signals, signal);
     return signals;
 }
 
@@ -53,6 +55,28 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The file a path names once symbolic links are followed, so that an output
+// written through a link replaces the file the link names, not the link.
+std::string FollowLinks(std::string path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        std::vector<char> target(static_cast<size_t>(info.st_size) + 256);
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size()) break;
+        const std::string link(target.data(), static_cast<size_t>(length));
+        path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
+    }
+    return path;
+}
+
+// The temporary name's part taken from the output's name, short enough that
+// the whole stays within the system's limit on a name.
+std::string TempStem(const std::string& baseName) {
+    constexpr size_t kLongest = 200;
+    return baseName.size() <= kLongest ? baseName : baseName.substr(0, kLongest);
+}
+
 }  // namespace
 
 void InstallOutputCleanup() {
@@ -62,14 +86,31 @@ void InstallOutputCleanup() {
     action.sa_handler = RemovePendingAndDie;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaction(signal, &action, nullptr);
+    for (int signal : kCleanupSignals) {
+        // A signal the process was started to ignore (SIGINT of a background
+        // job, SIGHUP under nohup) stays ignored.
+        struct sigaction inherited {};
+        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 bool BeginAtomicOutput(const std::string& path, AtomicOutput& output, std::string& error) {
     output = AtomicOutput{};
-    output.path = path;
-    const std::string folder = FolderOf(path);
-    std::string pattern = folder + "/." + BaseNameOf(path) + ".morvinta-XXXXXX";
+    output.path = FollowLinks(path);
+    // A named pipe or a device is written as it is, as standard output is:
+    // there is no file to leave half-written, and none to put in its place.
+    struct stat existing {};
+    if (::stat(output.path.c_str(), &existing) == 0 && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode))) {
+        output.fd = ::open(output.path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (output.fd < 0) {
+            error = std::string("cannot open: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    const std::string folder = FolderOf(output.path);
+    std::string pattern = folder + "/." + TempStem(BaseNameOf(output.path)) + ".morvinta-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // Blocked so that no signal lands between creating the file and noting it.
@@ -110,6 +151,7 @@ bool CommitAtomicOutput(AtomicOutput& output, std::string& error) {
         AbandonAtomicOutput(output);
         return false;
     }
+    if (output.tempPath.empty()) return true;  // written in place
     if (::rename(output.tempPath.c_str(), output.path.c_str()) != 0) {
         error = std::string("cannot write: ") + std::strerror(errno);
         AbandonAtomicOutput(output);

@@ -2,6 +2,7 @@
 // module's own descriptor and callbacks, the tool acting as its host.
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "atomic_output.h"
 #include "demo.h"
@@ -22,7 +23,12 @@ int main(int argc, char** argv) {
     ThreadPool pool;
     {
         CleanupSignalsBlocked blocked;
-        StartThreadPool(pool, options.threads);
+        std::string error;
+        if (!StartThreadPool(pool, options.threads, error)) {
+            std::fprintf(stderr, "morvinta: cannot start %d threads: %s\n", static_cast<int>(options.threads),
+                         error.c_str());
+            return kExitFailure;
+        }
     }
     ToolHost host;
     InitToolHost(host, descriptor, pool);

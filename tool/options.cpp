@@ -6,6 +6,7 @@
 #include <cctype>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "morvinta/version.h"
 #include "y4m_format.h"
@@ -41,9 +42,17 @@ const char kConversionText[] =
     "Exit status: 0 success, 1 a file could not be read, parsed or written,\n"
     "2 a usage error.";
 
+// An option's name and its range as the complaints give it.
+struct OptionRange {
+    std::string name;
+    std::string range;
+};
+
+std::string RangeText(int32_t low, int32_t high) { return std::to_string(low) + " to " + std::to_string(high); }
+
 // Integers only, and the range in every complaint.
 CLI::Validator IntegerIn(int32_t low, int32_t high) {
-    const std::string range = std::to_string(low) + " to " + std::to_string(high);
+    const std::string range = RangeText(low, high);
     return CLI::Validator(
         [=](std::string& text) -> std::string {
             const bool digits = !text.empty() && text.size() <= 9 &&
@@ -91,6 +100,18 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
+// The parser's complaint about one of the ranged options (a missing value, a
+// value given twice), with the option's range when it does not say it.
+std::string WithRange(std::string message, const std::vector<OptionRange>& ranges) {
+    for (const OptionRange& option : ranges) {
+        if (message.compare(0, option.name.size() + 1, option.name + ":") == 0 &&
+            message.find(option.range) == std::string::npos) {
+            message += " (" + option.name + " takes an integer from " + option.range + ")";
+        }
+    }
+    return message;
+}
+
 int32_t DefaultThreadCount() {
     const unsigned cores = std::thread::hardware_concurrency();
     return static_cast<int32_t>(std::clamp(cores, 1u, 256u));
@@ -98,8 +119,9 @@ int32_t DefaultThreadCount() {
 
 // One slider as an option: the descriptor gives its range and default.
 CLI::Option* AddSlider(CLI::App& app, const FilterDescriptor& descriptor, int32_t slider, const std::string& name,
-                       const std::string& what, std::string& text) {
+                       const std::string& what, std::string& text, std::vector<OptionRange>& ranges) {
     const int32_t low = descriptor.sliderMinimums[slider], high = descriptor.sliderMaximums[slider];
+    ranges.push_back({name, RangeText(low, high)});
     const std::string help = what + " (" + std::to_string(low) + "-" + std::to_string(high) + ", default " +
                              std::to_string(descriptor.sliderDefaults[slider]) + ")";
     return app.add_option(name, text, help)->type_name("N")->check(IntegerIn(low, high));
@@ -121,15 +143,17 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     app.get_formatter()->column_width(30);
 
     std::string thresholdA, thresholdB, angleMask, strength, passes, threads;
+    std::vector<OptionRange> ranges;
     AddSlider(app, descriptor, ThresholdA, "--threshold-a", "gradient threshold, in 16 luma steps; alone, sets both",
-              thresholdA);
+              thresholdA, ranges);
     AddSlider(app, descriptor, ThresholdB, "--threshold-b", "contrast threshold, in 16 luma steps; alone, sets both",
-              thresholdB);
+              thresholdB, ranges);
     AddSlider(app, descriptor, AngleMask, "--angle-mask",
-              "degrees from horizontal and vertical within which edges are left alone; 0 off", angleMask);
+              "degrees from horizontal and vertical within which edges are left alone; 0 off", angleMask,
+              ranges);
     AddSlider(app, descriptor, Strength, "--strength", "weight of the four neighbours in the blend, out of 256",
-              strength);
-    AddSlider(app, descriptor, PassCount, "--passes", "smoothing passes per frame", passes);
+              strength, ranges);
+    AddSlider(app, descriptor, PassCount, "--passes", "smoothing passes per frame", passes, ranges);
     app.add_flag("--show-edges", options.settings.showEdges, "output the edge map instead of the smoothed picture");
     const int32_t defaultThreads = DefaultThreadCount();
     app.add_option("--threads", threads,
@@ -137,6 +161,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
                        std::to_string(defaultThreads) + ")")
         ->type_name("N")
         ->check(IntegerIn(1, 256));
+    ranges.push_back({"--threads", RangeText(1, 256)});
     // Options that choose how the engine runs, rather than what it does, belong here too.
     app.add_flag("--quiet", options.quiet, "no progress and no summary line");
 
@@ -159,7 +184,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         std::cout << version.what() << "\n";
         return {false, kExitSuccess};
     } catch (const CLI::ParseError& failure) {
-        return {false, UsageError(failure.what())};
+        return {false, UsageError(WithRange(failure.what(), ranges))};
     }
 
     if (!thresholdA.empty()) options.settings.thresholdA = ToInt(thresholdA);

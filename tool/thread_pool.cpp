@@ -1,9 +1,11 @@
 #include "thread_pool.h"
 
+#include <system_error>
+
 namespace {
 
-void PoolThreadMain(ThreadPool* pool, int32_t index) {
-    uint64_t seen = 0;
+// `seen` is the run count when the thread was started: it waits for the next run.
+void PoolThreadMain(ThreadPool* pool, int32_t index, uint64_t seen) {
     for (;;) {
         PoolTask task;
         void* context;
@@ -29,12 +31,21 @@ void PoolThreadMain(ThreadPool* pool, int32_t index) {
 
 ThreadPool::~ThreadPool() { StopThreadPool(*this); }
 
-void StartThreadPool(ThreadPool& pool, int32_t count) {
+bool StartThreadPool(ThreadPool& pool, int32_t count, std::string& error) {
     StopThreadPool(pool);
     pool.count = count < 1 ? 1 : count;
     pool.stopping = false;
-    pool.threads.reserve(static_cast<size_t>(pool.count - 1));
-    for (int32_t index = 1; index < pool.count; ++index) pool.threads.emplace_back(PoolThreadMain, &pool, index);
+    try {
+        pool.threads.reserve(static_cast<size_t>(pool.count - 1));
+        for (int32_t index = 1; index < pool.count; ++index) {
+            pool.threads.emplace_back(PoolThreadMain, &pool, index, pool.generation);
+        }
+    } catch (const std::system_error& failure) {
+        error = failure.code().message();
+        StopThreadPool(pool);
+        return false;
+    }
+    return true;
 }
 
 void RunOnThreadPool(ThreadPool& pool, PoolTask task, void* context) {

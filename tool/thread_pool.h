@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,8 +30,10 @@ struct ThreadPool {
     ~ThreadPool();
 };
 
-// Starts count - 1 threads (count >= 1).
-void StartThreadPool(ThreadPool& pool, int32_t count);
+// Starts count - 1 threads (count >= 1). When the system cannot start them
+// all, stops those it started, leaves a pool of the calling thread alone and
+// returns false with the system's reason in `error`.
+bool StartThreadPool(ThreadPool& pool, int32_t count, std::string& error);
 
 // Calls task(context, i, count) for every i from 0 to count - 1, index 0 on
 // the calling thread, the others concurrently on the pool's threads, and

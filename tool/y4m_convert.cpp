@@ -62,19 +62,22 @@ int32_t Y4mChromaToYc(int32_t sample, int32_t bitDepth, bool fullRange) {
     return static_cast<int32_t>(RoundDiv((sample - 128 * k) * 4096, 224 * k));
 }
 
+// The way back rounds the sample itself, offset included: y = Y x 219k / 4096
+// + 16k is one fraction, rounded once.
 int32_t YcToY4mLuma(int32_t y, int32_t bitDepth, bool fullRange) {
     if (fullRange) return ToSample(RoundDiv(int64_t{y} * MaxValue(bitDepth), 4096), bitDepth);
     const int64_t k = Unit(bitDepth);
-    return ToSample(RoundDiv(int64_t{y} * 219 * k, 4096) + 16 * k, bitDepth);
+    return ToSample(RoundDiv(int64_t{y} * 219 * k + 16 * k * 4096, 4096), bitDepth);
 }
 
 int32_t YcToY4mChroma(int64_t sum, int32_t count, int32_t bitDepth, bool fullRange) {
+    const int64_t denominator = 4096 * int64_t{count};
     if (fullRange) {
-        return ToSample(RoundDiv(sum * MaxValue(bitDepth), 4096 * int64_t{count}) + (int64_t{1} << (bitDepth - 1)),
-                        bitDepth);
+        const int64_t centre = int64_t{1} << (bitDepth - 1);
+        return ToSample(RoundDiv(sum * MaxValue(bitDepth) + centre * denominator, denominator), bitDepth);
     }
     const int64_t k = Unit(bitDepth);
-    return ToSample(RoundDiv(sum * 224 * k, 4096 * int64_t{count}) + 128 * k, bitDepth);
+    return ToSample(RoundDiv(sum * 224 * k + 128 * k * denominator, denominator), bitDepth);
 }
 
 void InitY4mConverter(const Y4mFormat& format, Y4mConverter& converter) {

@@ -1,5 +1,6 @@
 #include "y4m_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +21,24 @@ LineResult ReadLine(std::FILE* file, std::string& line) {
 }
 
 std::string ReadErrorText() { return std::string("read error: ") + std::strerror(errno); }
+
+// Reads `bytes` bytes into `data` and returns how many arrived. Storage grows
+// with what arrives, so that a stream that claims huge frames and ends early
+// costs no more than it holds; once a whole frame has come, it is reused.
+size_t ReadFrameData(std::FILE* file, std::vector<uint8_t>& data, size_t bytes) {
+    if (data.size() == bytes) return std::fread(data.data(), 1, bytes, file);
+    constexpr size_t kFirstPiece = size_t{1} << 20;
+    data.clear();
+    size_t got = 0;
+    while (got < bytes) {
+        const size_t want = std::min(bytes, std::max(kFirstPiece, 2 * got));
+        data.resize(want);
+        const size_t arrived = std::fread(data.data() + got, 1, want - got, file);
+        got += arrived;
+        if (got < want) break;
+    }
+    return got;
+}
 
 }  // namespace
 
@@ -67,34 +86,48 @@ Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& erro
     const int64_t number = reader.framesRead + 1;
     const std::string which = "frame " + std::to_string(number);
     frame.headerLine.clear();
-    const int first = std::getc(reader.file);
-    if (first == EOF) {
-        if (!std::ferror(reader.file)) return Y4mReadResult::End;
-        error = ReadErrorText();
-        return Y4mReadResult::Failed;
-    }
-    frame.headerLine.push_back(static_cast<char>(first));
-    switch (ReadLine(reader.file, frame.headerLine)) {
-        case LineResult::Line:
-            break;
-        case LineResult::EndOfFile:
+    // "FRAME" and the character after it are checked as they come, so that
+    // bytes of another kind are named as such rather than as an over-long or
+    // unended header.
+    static const char kWord[] = "FRAME";
+    const size_t wordLength = sizeof kWord - 1;
+    bool ended = false;  // the header's newline has been read
+    while (!ended && frame.headerLine.size() <= wordLength) {
+        const int ch = std::getc(reader.file);
+        if (ch == EOF) {
+            if (std::ferror(reader.file)) {
+                error = ReadErrorText();
+                return Y4mReadResult::Failed;
+            }
+            if (frame.headerLine.empty()) return Y4mReadResult::End;
             error = "truncated " + which + " (its header has no newline)";
             return Y4mReadResult::Failed;
-        case LineResult::TooLong:
-            error = which + ": frame header longer than " + std::to_string(kMaxY4mHeaderBytes) + " bytes";
+        }
+        const size_t at = frame.headerLine.size();
+        ended = at == wordLength && ch == '\n';
+        if (!ended && (at < wordLength ? ch != kWord[at] : ch != ' ')) {
+            error = which + ": bad frame header (expected FRAME)";
             return Y4mReadResult::Failed;
-        case LineResult::ReadError:
-            error = ReadErrorText();
-            return Y4mReadResult::Failed;
+        }
+        if (!ended) frame.headerLine.push_back(static_cast<char>(ch));
     }
-    const std::string& head = frame.headerLine;
-    if (head.compare(0, 5, "FRAME") != 0 || (head.size() > 5 && head[5] != ' ')) {
-        error = which + ": bad frame header (expected FRAME)";
-        return Y4mReadResult::Failed;
+    if (!ended) {
+        switch (ReadLine(reader.file, frame.headerLine)) {
+            case LineResult::Line:
+                break;
+            case LineResult::EndOfFile:
+                error = "truncated " + which + " (its header has no newline)";
+                return Y4mReadResult::Failed;
+            case LineResult::TooLong:
+                error = which + ": frame header longer than " + std::to_string(kMaxY4mHeaderBytes) + " bytes";
+                return Y4mReadResult::Failed;
+            case LineResult::ReadError:
+                error = ReadErrorText();
+                return Y4mReadResult::Failed;
+        }
     }
     const size_t bytes = FrameDataBytes(reader.format);
-    frame.data.resize(bytes);
-    const size_t got = std::fread(frame.data.data(), 1, bytes, reader.file);
+    const size_t got = ReadFrameData(reader.file, frame.data, bytes);
     if (got != bytes) {
         if (std::ferror(reader.file)) {
             error = ReadErrorText();

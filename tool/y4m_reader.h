@@ -30,7 +30,8 @@ enum class Y4mReadResult { Frame, End, Failed };
 bool OpenY4mReader(std::FILE* file, int64_t maxPixels, Y4mReader& reader, std::string& error);
 
 // Reads the next frame into `frame`, reusing its storage. End means the
-// stream ended cleanly between frames.
+// stream ended cleanly between frames. Throws std::bad_alloc when the frame's
+// storage cannot be had.
 Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& error);
 
 #endif  // MORVINTA_TOOL_Y4M_READER_H

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -50,7 +51,11 @@ void ReadFrames(Stream& stream) {
     const size_t pixels = static_cast<size_t>(format.width) * static_cast<size_t>(format.height);
     FrameSlot* slot = nullptr;
     while (!stream.stopReading.load() && PopFrame(stream.free, slot)) {
+        // The images are made only for a frame that has arrived whole, so that
+        // a stream with a large frame size and no frames costs nothing.
         try {
+            const Y4mReadResult result = ReadY4mFrame(stream.reader, slot->frame, stream.readError);
+            if (result != Y4mReadResult::Frame) break;
             slot->image.resize(pixels);
             slot->scratch.resize(pixels);
         } catch (const std::bad_alloc&) {
@@ -58,8 +63,6 @@ void ReadFrames(Stream& stream) {
                                std::to_string(format.height);
             break;
         }
-        const Y4mReadResult result = ReadY4mFrame(stream.reader, slot->frame, stream.readError);
-        if (result != Y4mReadResult::Frame) break;
         Y4mFrameToYc(stream.converter, slot->frame.data.data(), slot->image.data());
         PushFrame(stream.toFilter, slot);
     }
@@ -128,10 +131,24 @@ int RunY4mStream(const ToolOptions& options, ToolHost& host) {
     StartProgress(stream.progress, options.quiet, FramesInFile(input, stream.reader));
 
     std::thread reader, writer;
+    std::string startError;
     {
         CleanupSignalsBlocked blocked;
-        reader = std::thread(ReadFrames, std::ref(stream));
-        writer = std::thread(WriteFrames, std::ref(stream));
+        try {
+            reader = std::thread(ReadFrames, std::ref(stream));
+            writer = std::thread(WriteFrames, std::ref(stream));
+        } catch (const std::system_error& failure) {
+            startError = "cannot start a thread: " + failure.code().message();
+        }
+    }
+    if (!startError.empty()) {
+        // The reader, if it started, takes no further slot.
+        stream.stopReading.store(true);
+        CloseFrames(stream.free);
+        if (reader.joinable()) reader.join();
+        if (options.output != "-") AbandonAtomicOutput(output);
+        std::fprintf(stderr, "morvinta: %s\n", startError.c_str());
+        return kExitFailure;
     }
     const Y4mFormat& format = stream.reader.format;
     FrameSlot* slot = nullptr;

@@ -39,11 +39,20 @@ TEST(Y4mConversion, MapsTheRangeEndsAndCentre) {
     }
 }
 
+// The way back is the inverse formula for the sample, rounded once: a half
+// goes up, below the centre as above it.
 TEST(Y4mConversion, RoundsHalvesAwayFromZeroAndClamps) {
-    // 2048 x 219 / 4096 = 109.5 and -64 x 224 / 4096 = -3.5.
-    EXPECT_EQ(YcToY4mLuma(2048, 8, false), 16 + 110);
-    EXPECT_EQ(YcToY4mChroma(-64, 1, 8, false), 128 - 4);
-    EXPECT_EQ(YcToY4mChroma(64, 1, 8, false), 128 + 4);
+    // 2048 x 219 / 4096 + 16 = 125.5 and -64 x 224 / 4096 + 128 = 124.5.
+    EXPECT_EQ(YcToY4mLuma(2048, 8, false), 126);
+    EXPECT_EQ(YcToY4mChroma(-64, 1, 8, false), 125);
+    EXPECT_EQ(YcToY4mChroma(64, 1, 8, false), 132);
+    // The mean of -60 and -68 is -64 again.
+    EXPECT_EQ(YcToY4mChroma(-128, 2, 8, false), 125);
+    // -2048 x 255 / 4096 + 128 = 0.5.
+    EXPECT_EQ(YcToY4mChroma(-2048, 1, 8, true), 1);
+    // -128 x 219 x 16 / 4096 + 256 = 146.5 and -8 x 219 x 256 / 4096 + 4096 = 3986.5.
+    EXPECT_EQ(YcToY4mLuma(-128, 12, false), 147);
+    EXPECT_EQ(YcToY4mLuma(-8, 16, false), 3987);
     EXPECT_EQ(YcToY4mLuma(-4096, 8, false), 0);
     EXPECT_EQ(YcToY4mLuma(9000, 10, false), 1023);
     EXPECT_EQ(YcToY4mChroma(3 * 4096, 1, 16, true), 65535);
@@ -143,7 +152,8 @@ TEST(PngConversion, EveryEightBitColourComesBackWithinOneStep) {
 // path with a setting under which no pixel qualifies.
 TEST(PngConversion, EveryEightBitColourIsKeptWhenNothingQualifies) {
     ThreadPool pool;
-    StartThreadPool(pool, 4);
+    std::string error;
+    ASSERT_TRUE(StartThreadPool(pool, 4, error)) << error;
     ToolHost host;
     InitToolHost(host, *GetFilterTable(), pool);
     FilterSettings settings = DefaultSettings(*GetFilterTable());
@@ -162,7 +172,6 @@ TEST(PngConversion, EveryEightBitColourIsKeptWhenNothingQualifies) {
             picture.samples[3 * i + 2] = static_cast<uint16_t>(colour & 0xff);
         }
         const std::vector<uint16_t> original = picture.samples;
-        std::string error;
         ASSERT_TRUE(FilterPicture(host, picture, error)) << error;
         ASSERT_TRUE(picture.samples == original) << "strip " << strip;
     }

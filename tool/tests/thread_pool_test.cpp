@@ -29,7 +29,8 @@ void LogCall(void* context, int32_t index, int32_t count) {
 
 TEST(ThreadPool, CallsEveryIndexOnceOnTheSameThreadsEveryRun) {
     ThreadPool pool;
-    StartThreadPool(pool, kThreads);
+    std::string error;
+    ASSERT_TRUE(StartThreadPool(pool, kThreads, error)) << error;
     std::vector<std::thread::id> firstThreads;
     for (int run = 0; run < 20; ++run) {
         RunLog log;
@@ -49,9 +50,28 @@ TEST(ThreadPool, CallsEveryIndexOnceOnTheSameThreadsEveryRun) {
     StopThreadPool(pool);
 }
 
+void Count(void* context, int32_t, int32_t) { ++*static_cast<std::atomic<int32_t>*>(context); }
+
+// Started again, the pool's new threads wait for the next run rather than
+// repeat the last one.
+TEST(ThreadPool, StartedAgainRunsOnlyWhatItIsGiven) {
+    ThreadPool pool;
+    std::atomic<int32_t> first{0}, second{0};
+    std::string error;
+    ASSERT_TRUE(StartThreadPool(pool, 3, error)) << error;
+    RunOnThreadPool(pool, Count, &first);
+    ASSERT_TRUE(StartThreadPool(pool, 4, error)) << error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time for the new threads to look for work
+    RunOnThreadPool(pool, Count, &second);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 4);
+    StopThreadPool(pool);
+}
+
 TEST(ThreadPool, OneThreadRunsOnTheCaller) {
     ThreadPool pool;
-    StartThreadPool(pool, 1);
+    std::string error;
+    ASSERT_TRUE(StartThreadPool(pool, 1, error)) << error;
     EXPECT_TRUE(pool.threads.empty());
     std::thread::id seen;
     int32_t seenCount = 0;

@@ -14,7 +14,8 @@ struct HostFixture {
     ThreadPool pool;
     ToolHost host;
     explicit HostFixture(int32_t threads) {
-        StartThreadPool(pool, threads);
+        std::string error;
+        EXPECT_TRUE(StartThreadPool(pool, threads, error)) << error;
         InitToolHost(host, *GetFilterTable(), pool);
     }
 };

@@ -3,10 +3,12 @@
 // or a signal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -51,6 +53,11 @@ TEST(Y4mStream, MalformedInputFailsWithStatusOneAndSaysWhy) {
         {"over-long header", "YUV4MPEG2 W8 H4 X" + std::string(5000, 'a') + "\n", "stream header longer than 4096 bytes"},
         {"header without newline", "YUV4MPEG2 W8 H4", "truncated stream header"},
         {"bad frame header", good.substr(0, headerSize) + "FRAMEX\n", "frame 1: bad frame header"},
+        {"bad frame header, long", good.substr(0, headerSize) + "FRAMEX" + std::string(5000, 'x'),
+         "frame 1: bad frame header"},
+        {"binary data for a frame header", good.substr(0, headerSize) + std::string(5000, '\x01'),
+         "frame 1: bad frame header"},
+        {"frames longer than the header says", PlainStream(header, 2, frameBytes + 4), "frame 2: bad frame header"},
         {"over-long frame header", good.substr(0, headerSize) + "FRAME " + std::string(5000, 'b') + "\n",
          "frame 1: frame header longer than 4096 bytes"},
         {"truncated frame header", good.substr(0, headerSize + 2 * frameSize + 3), "truncated frame 3"},
@@ -61,6 +68,29 @@ TEST(Y4mStream, MalformedInputFailsWithStatusOneAndSaysWhy) {
         const ToolRun run = RunTool({"--quiet", "-", "-"}, c.bytes);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(std::string("morvinta: standard input: ") + c.message), std::string::npos) << run.err;
+    }
+}
+
+// A header may claim frames of up to 2^28 pixels; what the tool holds must
+// follow the frames that actually arrive, not the claim.
+TEST(Y4mStream, MemoryFollowsTheFramesThatArrive) {
+    const std::string header = "YUV4MPEG2 W16384 H16384 Cmono\n";
+    const struct {
+        const char* what;
+        std::string tail;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"no frames", "", 0, "0 frames"},
+        {"one short frame", "FRAME\n" + std::string(1000, 'x'), 1, "truncated frame 1 (got 1000 of 268435456 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = RunTool({"-", "-"}, header + c.tail);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, header);
+        EXPECT_LT(run.maxRssKb, 256 * 1024);
     }
 }
 
@@ -154,7 +184,7 @@ void WriteToFd(int fd, const std::string& bytes) {
 // The tool is stopped while it waits for more input: neither the temporary
 // file nor the output may remain.
 TEST(Y4mStream, SignalsLeaveNoOutputFile) {
-    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) {
+    for (int signal : {SIGINT, SIGTERM, SIGPIPE, SIGHUP}) {
         SCOPED_TRACE(signal);
         TempFolder folder;
         TempFolder scratch;
@@ -173,6 +203,35 @@ TEST(Y4mStream, SignalsLeaveNoOutputFile) {
         ::close(pipeFds[1]);
         EXPECT_EQ(run.signal, signal);
         EXPECT_TRUE(folder.Entries().empty()) << folder.Entries().front();
+    }
+}
+
+// A signal the tool was started to ignore (SIGINT of a background job,
+// SIGHUP under nohup) stays ignored, and the run goes on to the end.
+TEST(Y4mStream, SignalsIgnoredAtStartStayIgnored) {
+    const std::string stream = MakeY4mStream("YUV4MPEG2 W8 H4", 2);
+    const size_t half = stream.size() / 2;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TempFolder folder;
+        TempFolder scratch;
+        int pipeFds[2];
+        ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+        const pid_t pid = StartTool({"--quiet", "--angle-mask", "45", "-", folder.File("out.y4m")}, pipeFds[0],
+                                    scratch, -1, {signal});
+        ::close(pipeFds[0]);
+        WriteToFd(pipeFds[1], stream.substr(0, half));
+        for (int i = 0; i < 500 && folder.Entries().empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // Delivered before the tool can read what follows.
+        ::kill(pid, signal);
+        WriteToFd(pipeFds[1], stream.substr(half));
+        ::close(pipeFds[1]);
+        const ToolRun run = WaitTool(pid, scratch);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(ReadBytes(folder.File("out.y4m")) == stream);
     }
 }
 
@@ -203,6 +262,71 @@ TEST(Y4mStream, OutputGetsTheUsualPermissions) {
     ASSERT_EQ(::stat(folder.File("out.y4m").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.y4m", "out.y4m"}));
+}
+
+// Threads that cannot be started are a failure that says so, not a crash:
+// with each thread reserving 400 MB of stack in 700 MB of address space, the
+// pool's 256 threads cannot start, nor the stream's second one.
+TEST(Y4mStream, ThreadsThatCannotStartAreReported) {
+    if (kSanitized) GTEST_SKIP() << "address-space limits do not apply under a sanitizer";
+    TempFolder folder;
+    WriteBytes(folder.File("in.y4m"), MakeY4mStream("YUV4MPEG2 W8 H4", 2));
+    const ToolLimits limits{700u << 20, 400u << 20};
+    const ToolRun pool = RunTool({"--threads", "256", folder.File("in.y4m"), folder.File("out.y4m")}, "", limits);
+    EXPECT_EQ(pool.exitCode, 1);
+    EXPECT_NE(pool.err.find("morvinta: cannot start 256 threads: "), std::string::npos) << pool.err;
+    const ToolRun stream = RunTool({"--threads", "1", folder.File("in.y4m"), folder.File("out.y4m")}, "", limits);
+    EXPECT_EQ(stream.exitCode, 1);
+    EXPECT_NE(stream.err.find("cannot start a thread: "), std::string::npos) << stream.err;
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.y4m"}));
+}
+
+// Written through a symbolic link, the output replaces the file the link
+// names and the link stays; a name as long as the system allows still works.
+TEST(Y4mStream, OutputThroughALinkOrUnderALongName) {
+    TempFolder folder;
+    const std::string stream = MakeY4mStream("YUV4MPEG2 W8 H4", 1);
+    WriteBytes(folder.File("in.y4m"), stream);
+    std::filesystem::create_directory(folder.File("sub"));
+    WriteBytes(folder.File("sub/old.y4m"), "old");
+    std::filesystem::create_symlink("sub/old.y4m", folder.File("link.y4m"));
+    std::filesystem::create_symlink("gone.y4m", folder.File("sub/dangling.y4m"));
+    const std::string longName = std::string(251, 'n') + ".y4m";
+    for (const char* output : {"link.y4m", "sub/dangling.y4m", longName.c_str()}) {
+        const ToolRun run = RunTool({"--quiet", "--angle-mask", "45", folder.File("in.y4m"), folder.File(output)});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("link.y4m")));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("sub/dangling.y4m")));
+    EXPECT_EQ(ReadBytes(folder.File("sub/old.y4m")), stream);
+    EXPECT_EQ(ReadBytes(folder.File("sub/gone.y4m")), stream);
+    EXPECT_EQ(ReadBytes(folder.File(longName)), stream);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.y4m", "link.y4m", longName, "sub"}));
+}
+
+// An output that is a named pipe, or a link to one, is written into the pipe
+// and stays a pipe.
+TEST(Y4mStream, OutputToANamedPipeGoesIntoThePipe) {
+    TempFolder folder;
+    const std::string stream = MakeY4mStream("YUV4MPEG2 W8 H4", 1);
+    WriteBytes(folder.File("in.y4m"), stream);
+    ASSERT_EQ(::mkfifo(folder.File("pipe.y4m").c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe.y4m", folder.File("link.y4m"));
+    for (const char* output : {"pipe.y4m", "link.y4m"}) {
+        SCOPED_TRACE(output);
+        // Held open for reading, the pipe takes the small stream without waiting.
+        const int reader = ::open(folder.File("pipe.y4m").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const ToolRun run = RunTool({"--quiet", "--angle-mask", "45", folder.File("in.y4m"), folder.File(output)});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::string got(stream.size() + 1, '\0');
+        const ssize_t n = ::read(reader, got.data(), got.size());
+        ::close(reader);
+        got.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        EXPECT_TRUE(got == stream);
+        EXPECT_EQ(std::filesystem::status(folder.File("pipe.y4m")).type(), std::filesystem::file_type::fifo);
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.y4m", "link.y4m", "pipe.y4m"}));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #define MORVINTA_TOOL_TESTS_RUN_TOOL_H
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,20 +17,46 @@
 struct ToolRun {
     int exitCode = -1;  // the exit status, or -1 when ended by a signal
     int signal = 0;     // the signal that ended it, if any
+    long maxRssKb = 0;  // the most memory it held at once
     std::string out;
     std::string err;
 };
 
 inline const char* ToolPath() { return MORVINTA_TOOL_PATH; }
 
+// Resource limits to start the tool with; 0 leaves a limit as it is.
+struct ToolLimits {
+    rlim_t addressSpace = 0;  // bytes of virtual memory
+    rlim_t stack = 0;         // bytes of stack, which is also what each new thread reserves
+};
+
+// Whether this build runs under a sanitizer, whose own reservations of
+// address space make limits on it meaningless.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#else
+    false;
+#endif
+
 // Starts morvinta with `args`, standard input from `stdinFd` (or /dev/null
 // when -1), standard output to `stdoutFd` (or a file of `scratch` when -1)
-// and standard error into a file of `scratch`.
+// and standard error into a file of `scratch`; the `ignored` signals are
+// ignored when it starts, as a shell does for a background job.
 inline pid_t StartTool(const std::vector<std::string>& args, int stdinFd, const TempFolder& scratch,
-                       int stdoutFd = -1) {
+                       int stdoutFd = -1, const std::vector<int>& ignored = {}, const ToolLimits& limits = {}) {
     const std::string outPath = scratch.File(".stdout"), errPath = scratch.File(".stderr");
     const pid_t pid = ::fork();
     if (pid == 0) {
+        for (int signal : ignored) ::signal(signal, SIG_IGN);
+        const struct {
+            int resource;
+            rlim_t value;
+        } settings[] = {{RLIMIT_AS, limits.addressSpace}, {RLIMIT_STACK, limits.stack}};
+        for (const auto& setting : settings) {
+            const struct rlimit limit {setting.value, setting.value};
+            if (setting.value != 0) ::setrlimit(setting.resource, &limit);
+        }
         const int in = stdinFd >= 0 ? stdinFd : ::open("/dev/null", O_RDONLY);
         const int out = stdoutFd >= 0 ? stdoutFd : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -48,7 +76,9 @@ inline pid_t StartTool(const std::vector<std::string>& args, int stdinFd, const 
 inline ToolRun WaitTool(pid_t pid, const TempFolder& scratch) {
     ToolRun run;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    run.maxRssKb = usage.ru_maxrss;
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     run.out = ReadBytes(scratch.File(".stdout"));
@@ -57,12 +87,13 @@ inline ToolRun WaitTool(pid_t pid, const TempFolder& scratch) {
 }
 
 // Runs morvinta to the end with `input` on its standard input.
-inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = std::string()) {
+inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = std::string(),
+                       const ToolLimits& limits = {}) {
     TempFolder scratch;
     const std::string inPath = scratch.File(".stdin");
     WriteBytes(inPath, input);
     const int in = ::open(inPath.c_str(), O_RDONLY);
-    const pid_t pid = StartTool(args, in, scratch);
+    const pid_t pid = StartTool(args, in, scratch, -1, {}, limits);
     ::close(in);
     return WaitTool(pid, scratch);
 }
