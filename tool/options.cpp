@@ -201,8 +201,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
             return {false, UsageError("--cpu: unknown level '" + cpu + "' (choose scalar, sse2 or avx2)")};
         }
         if (!CpuHasLevel(options.cpuLevel)) {
-            return {false, UsageError("--cpu " + cpu + ": this CPU (or its operating system) cannot run it; best here is " +
-                                      CpuLevelName(BestCpuLevel()))};
+            return {false, UsageError("--cpu " + cpu + ": this CPU (or its operating system) cannot run it; " +
+                                      "best here is " + CpuLevelName(BestCpuLevel()))};
         }
         options.cpuGiven = true;
     }

@@ -313,7 +313,8 @@ void InitY4mConverter(const Y4mFormat& format, Y4mConverter& converter) {
         const int16_t luma = tables.lumaToYc[stored], chroma = tables.chromaToYc[stored];
         converter.roundTrips = tables.ycToLuma[static_cast<size_t>(luma + 32768)] == stored;
         for (int32_t log2Count = 0; log2Count <= 2; ++log2Count) {
-            converter.roundTrips &= ChromaBack(tables, int64_t{chroma} * (1 << log2Count), log2Count) == static_cast<int32_t>(stored);
+            const int64_t sum = int64_t{chroma} * (1 << log2Count);
+            converter.roundTrips &= ChromaBack(tables, sum, log2Count) == static_cast<int32_t>(stored);
         }
     }
 }

@@ -266,7 +266,8 @@ TEST(Y4mConversion, WayBackMatchesThePlainOneForEveryValue) {
                         const int64_t rest = sum - share * count;
                         for (int32_t p = 0; p < count; ++p) {
                             const size_t row = static_cast<size_t>(p / layout.columns);
-                            const size_t x = b * static_cast<size_t>(layout.columns) + static_cast<size_t>(p % layout.columns);
+                            const size_t x =
+                                b * static_cast<size_t>(layout.columns) + static_cast<size_t>(p % layout.columns);
                             YcPixel& pixel = image[row * w + x];
                             pixel.cb = static_cast<int16_t>(share + (p < rest ? 1 : 0));
                             pixel.cr = static_cast<int16_t>(-1 - pixel.cb);
