@@ -16,7 +16,7 @@ namespace {
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 struct ExpansionCase {
-    PngSpec spec;
+    PngLayout layout;
     int32_t channels;
     int32_t bitDepth;
     bool colourKey;
@@ -30,9 +30,9 @@ TEST(PngIo, ExpandsPaletteAndLowDepthAndKeepsTheRest) {
         {{2, 8, true}, 3, 8, true},   {{2, 16, false}, 3, 16, false}, {{6, 8, false}, 4, 8, false},
     };
     for (const ExpansionCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "colour type " << int{c.spec.colourType} << ", " << int{c.spec.bitDepth}
-                                        << " bits" << (c.spec.transparency ? ", tRNS" : ""));
-        const std::string file = MakePng(c.spec);
+        SCOPED_TRACE(testing::Message() << "colour type " << int{c.layout.colourType} << ", " << int{c.layout.bitDepth}
+                                        << " bits" << (c.layout.transparency ? ", tRNS" : ""));
+        const std::string file = MakePng(c.layout);
         PngPicture picture;
         std::string error;
         ASSERT_TRUE(DecodePng(Bytes(file), kMaxFramePixels, picture, error)) << error;

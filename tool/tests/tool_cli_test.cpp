@@ -76,26 +76,26 @@ TEST(ToolCli, HelpListsEveryOptionWithRangeAndDefault) {
 // the same samples, in the input's type and depth, or 8-bit for palette and
 // low-depth input.
 TEST(ToolCli, NothingQualifyingKeepsEveryPngSample) {
-    const PngSpec specs[] = {
+    const PngLayout layouts[] = {
         {0, 1, false}, {0, 2, false}, {0, 4, false}, {0, 2, true}, {0, 8, false}, {0, 8, true},  {0, 16, false},
         {4, 8, false}, {4, 16, false}, {2, 8, false}, {2, 8, true}, {2, 16, false}, {2, 16, true}, {6, 8, false},
         {6, 16, false}, {3, 1, false}, {3, 2, true}, {3, 4, false}, {3, 8, false}, {3, 8, true},
     };
     TempFolder folder;
-    for (const PngSpec& spec : specs) {
-        SCOPED_TRACE(testing::Message() << "colour type " << int{spec.colourType} << ", " << int{spec.bitDepth}
-                                        << " bits" << (spec.transparency ? ", tRNS" : ""));
-        const std::string input = MakePng(spec);
+    for (const PngLayout& layout : layouts) {
+        SCOPED_TRACE(testing::Message() << "colour type " << int{layout.colourType} << ", " << int{layout.bitDepth}
+                                        << " bits" << (layout.transparency ? ", tRNS" : ""));
+        const std::string input = MakePng(layout);
         WriteBytes(folder.File("in.PNG"), input);
         const ToolRun run = RunTool({"--angle-mask", "45", folder.File("in.PNG"), folder.File("out.Png")});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const DecodedPng in = DecodeForComparison(input), out = DecodeForComparison(ReadBytes(folder.File("out.Png")));
-        const bool expanded = spec.colourType == 3 || spec.bitDepth < 8;
-        const uint8_t expectedType = !expanded ? spec.colourType
-                                     : spec.colourType == 3 ? (spec.transparency ? 6 : 2)
-                                                            : (spec.transparency ? 4 : 0);
+        const bool expanded = layout.colourType == 3 || layout.bitDepth < 8;
+        const uint8_t expectedType = !expanded ? layout.colourType
+                                     : layout.colourType == 3 ? (layout.transparency ? 6 : 2)
+                                                            : (layout.transparency ? 4 : 0);
         EXPECT_EQ(out.header.color_type, expectedType);
-        EXPECT_EQ(out.header.bit_depth, expanded ? 8 : spec.bitDepth);
+        EXPECT_EQ(out.header.bit_depth, expanded ? 8 : layout.bitDepth);
         EXPECT_TRUE(in.rgba == out.rgba);
     }
 }

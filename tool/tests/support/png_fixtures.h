@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-struct PngSpec {
+struct PngLayout {
     uint8_t colourType;  // 0 gray, 2 RGB, 3 palette, 4 gray + alpha, 6 RGBA
     uint8_t bitDepth;
     bool transparency;   // a tRNS chunk
@@ -31,34 +31,34 @@ inline int ChannelsOfType(uint8_t colourType) {
 
 // Random samples, packed as the PNG stores them; for a palette picture the
 // samples are indices into a random palette of 2^depth entries.
-inline std::string MakePng(const PngSpec& spec, uint32_t seed = 7) {
+inline std::string MakePng(const PngLayout& layout, uint32_t seed = 7) {
     std::mt19937 random(seed);
-    const int channels = ChannelsOfType(spec.colourType);
-    const uint32_t maxSample = (1u << spec.bitDepth) - 1;
+    const int channels = ChannelsOfType(layout.colourType);
+    const uint32_t maxSample = (1u << layout.bitDepth) - 1;
     std::uniform_int_distribution<uint32_t> sample(0, maxSample);
-    const size_t bitsPerRow = size_t{spec.width} * static_cast<size_t>(channels) * spec.bitDepth;
+    const size_t bitsPerRow = size_t{layout.width} * static_cast<size_t>(channels) * layout.bitDepth;
     const size_t rowBytes = (bitsPerRow + 7) / 8;
-    std::vector<uint8_t> image(rowBytes * spec.height, 0);
-    for (uint32_t y = 0; y < spec.height; ++y) {
+    std::vector<uint8_t> image(rowBytes * layout.height, 0);
+    for (uint32_t y = 0; y < layout.height; ++y) {
         uint8_t* row = &image[y * rowBytes];
-        for (size_t i = 0; i < size_t{spec.width} * static_cast<size_t>(channels); ++i) {
+        for (size_t i = 0; i < size_t{layout.width} * static_cast<size_t>(channels); ++i) {
             const uint32_t value = sample(random);
-            if (spec.bitDepth == 16) {
+            if (layout.bitDepth == 16) {
                 const uint16_t host = static_cast<uint16_t>(value);  // the encoder takes host order
                 std::memcpy(row + 2 * i, &host, 2);
-            } else if (spec.bitDepth == 8) {
+            } else if (layout.bitDepth == 8) {
                 row[i] = static_cast<uint8_t>(value);
             } else {
-                const size_t bit = i * spec.bitDepth;
-                row[bit / 8] = static_cast<uint8_t>(row[bit / 8] | (value << (8 - spec.bitDepth - bit % 8)));
+                const size_t bit = i * layout.bitDepth;
+                row[bit / 8] = static_cast<uint8_t>(row[bit / 8] | (value << (8 - layout.bitDepth - bit % 8)));
             }
         }
     }
     spng_ctx* context = spng_ctx_new(SPNG_CTX_ENCODER);
     spng_set_option(context, SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr header{spec.width, spec.height, spec.bitDepth, spec.colourType, 0, 0, 0};
+    spng_ihdr header{layout.width, layout.height, layout.bitDepth, layout.colourType, 0, 0, 0};
     spng_set_ihdr(context, &header);
-    if (spec.colourType == 3) {
+    if (layout.colourType == 3) {
         spng_plte palette{};
         palette.n_entries = maxSample + 1;
         std::uniform_int_distribution<int> byte(0, 255);
@@ -68,11 +68,11 @@ inline std::string MakePng(const PngSpec& spec, uint32_t seed = 7) {
         }
         spng_set_plte(context, &palette);
     }
-    if (spec.transparency) {
+    if (layout.transparency) {
         spng_trns trns{};
         trns.gray = static_cast<uint16_t>(maxSample / 2);
         trns.red = trns.green = trns.blue = static_cast<uint16_t>(maxSample / 3);
-        if (spec.colourType == 3) {
+        if (layout.colourType == 3) {
             trns.n_type3_entries = maxSample + 1;
             for (uint32_t i = 0; i <= maxSample; ++i) trns.type3_alpha[i] = static_cast<uint8_t>(i * 37 % 256);
         }
