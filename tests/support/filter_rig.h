@@ -30,12 +30,7 @@ struct FilterRig {
     void Apply(const FilterSettings& s) { ApplyTo(*host, s); }
 
     static void ApplyTo(TestHost& h, const FilterSettings& s) {
-        h.sliderValues[ThresholdA] = s.thresholdA;
-        h.sliderValues[ThresholdB] = s.thresholdB;
-        h.sliderValues[AngleMask] = s.angleMask;
-        h.sliderValues[Strength] = s.strength;
-        h.sliderValues[PassCount] = s.passCount;
-        h.checkValues[ShowEdges] = s.showEdges ? 1 : 0;
+        WriteSettings(s, h.sliderValues, h.checkValues);
         h.checkValues[LinkThresholds] = 1;
     }
 

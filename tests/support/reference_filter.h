@@ -19,6 +19,17 @@ struct FilterSettings {
     bool showEdges = false;
 };
 
+// Puts the settings into a host's slider and checkbox values; the threshold
+// link, which no frame reads, is left as the host has it.
+inline void WriteSettings(const FilterSettings& s, int32_t* sliderValues, int32_t* checkValues) {
+    sliderValues[ThresholdA] = s.thresholdA;
+    sliderValues[ThresholdB] = s.thresholdB;
+    sliderValues[AngleMask] = s.angleMask;
+    sliderValues[Strength] = s.strength;
+    sliderValues[PassCount] = s.passCount;
+    checkValues[ShowEdges] = s.showEdges ? 1 : 0;
+}
+
 inline const int64_t kReferenceAngles[46] = {
     -1,  14666, 7331, 4884, 3661, 2926, 2436, 2084, 1822, 1616, 1452, 1317, 1204, 1109, 1027, 955,
     893, 837,   788,  743,  703,  667,  634,  603,  575,  549,  525,  502,  481,  462,  443,  426,

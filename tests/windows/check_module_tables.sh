@@ -32,19 +32,8 @@ is_dll() {
   [ -n "$flags" ] && (((16#$flags & 0x2000) != 0))
 }
 
-passed=0
-failed=0
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    echo "ok - $name"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $name"
-    failed=$((failed + 1))
-  fi
-}
+# shellcheck source=check_table.sh
+source "$(dirname "$0")/check_table.sh"
 
 check "a 32-bit PE file" grep -qE '^Magic[[:space:]]+010b[[:space:]]+\(PE32\)$' <<<"$headers"
 check "for the i386" grep -q 'file format pei-i386' <<<"$headers"
@@ -61,5 +50,4 @@ for runtime in 'libgcc_s' 'libstdc++' 'libwinpthread'; do
 done
 check "AngleTable lies in .rdata" test "$(section_of _AngleTable)" = .rdata
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish_checks

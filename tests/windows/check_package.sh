@@ -25,19 +25,8 @@ describes_setting() {
   grep -qE "^$1  [A-Za-z ]+ \\($2\\)"$'\r$' <<<"$readme"
 }
 
-passed=0
-failed=0
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    echo "ok - $name"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $name"
-    failed=$((failed + 1))
-  fi
-}
+# shellcheck source=check_table.sh
+source "$(dirname "$0")/check_table.sh"
 
 check "holds morvinta.auf, readme.txt and LICENSE.txt only" \
   test "$listing" = $'LICENSE.txt\nmorvinta.auf\nreadme.txt'
@@ -59,5 +48,4 @@ done <<'SETTINGS'
 閾値AとBを同期|default on
 SETTINGS
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish_checks

@@ -78,12 +78,7 @@ void RunCase(const FilterDescriptor& descriptor, const FrameCase& c, uint32_t se
 
     WinHost host;
     InitWinHost(host, descriptor, threads, offset);
-    host.sliderValues[ThresholdA] = c.settings.thresholdA;
-    host.sliderValues[ThresholdB] = c.settings.thresholdB;
-    host.sliderValues[AngleMask] = c.settings.angleMask;
-    host.sliderValues[Strength] = c.settings.strength;
-    host.sliderValues[PassCount] = c.settings.passCount;
-    host.checkValues[ShowEdges] = c.settings.showEdges ? 1 : 0;
+    WriteSettings(c.settings, host.sliderValues, host.checkValues);
 
     HostFrame frame{{kHostWord0, image.pixels(), scratch.pixels(), c.width, c.height, c.stride},
                     {kLaterWord, kLaterWord, kLaterWord, kLaterWord}};

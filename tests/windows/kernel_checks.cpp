@@ -37,12 +37,7 @@ int32_t MORVINTA_CDECL RunBandsInTurnAtOffset(BandWorker worker, FilterDescripto
 }
 
 void ApplySettings(WinHost& host, const FilterSettings& s) {
-    host.sliderValues[ThresholdA] = s.thresholdA;
-    host.sliderValues[ThresholdB] = s.thresholdB;
-    host.sliderValues[AngleMask] = s.angleMask;
-    host.sliderValues[Strength] = s.strength;
-    host.sliderValues[PassCount] = s.passCount;
-    host.checkValues[ShowEdges] = s.showEdges ? 1 : 0;
+    WriteSettings(s, host.sliderValues, host.checkValues);
 }
 
 // What `level` leaves in `current`; `fault` says what else went wrong.
