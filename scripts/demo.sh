@@ -12,4 +12,3 @@ for preset in default windows; do
 done
 echo "Windows module: build/windows/module/morvinta.auf; package: $(ls build/windows/morvinta-*.zip)"
 ./build/default/tool/morvinta demo build/demo
-echo "Look at build/demo/demo-compare.png: top, input | output | edge map; below, the marked part 4x enlarged."
