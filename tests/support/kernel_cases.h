@@ -29,34 +29,24 @@ struct KernelCase {
     std::vector<YcPixel> input;  // dense, width x height
 };
 
-inline FilterSettings KernelSettings(int32_t a, int32_t b, int32_t angle, int32_t strength, int32_t passes = 1) {
-    FilterSettings s;
-    s.thresholdA = a;
-    s.thresholdB = b;
-    s.angleMask = angle;
-    s.strength = strength;
-    s.passCount = passes;
-    return s;
-}
-
 inline FilterSettings RandomKernelSettings(uint32_t seed) {
     std::mt19937 rng(seed);
     auto in = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
-    return KernelSettings(in(0, 256), in(0, 40), in(0, 45), in(0, 256), in(1, 3));
+    return MakeSettings(in(0, 256), in(0, 40), in(0, 45), in(0, 256), in(1, 3));
 }
 
 inline std::vector<FilterSettings> KernelSettingsTable() {
     return {
-        KernelSettings(96, 96, 8, 128),    // the defaults
-        KernelSettings(0, 0, 0, 128),      // every interior pixel blended
-        KernelSettings(0, 0, 0, 0),        // negative luma rises by one
-        KernelSettings(0, 0, 0, 256),      // neighbours only
-        KernelSettings(256, 256, 0, 200),  // the largest thresholds
-        KernelSettings(5, 5, 1, 256),      // 3:4:5 steps, the steepest angle factor
-        KernelSettings(1, 3, 45, 128),     // no pixel qualifies
-        KernelSettings(0, 0, 1, 77),
-        KernelSettings(5, 0, 3, 255, 2),
-        KernelSettings(0, 5, 35, 1),
+        MakeSettings(96, 96, 8, 128),    // the defaults
+        MakeSettings(0, 0, 0, 128),      // every interior pixel blended
+        MakeSettings(0, 0, 0, 0),        // negative luma rises by one
+        MakeSettings(0, 0, 0, 256),      // neighbours only
+        MakeSettings(256, 256, 0, 200),  // the largest thresholds
+        MakeSettings(5, 5, 1, 256),      // 3:4:5 steps, the steepest angle factor
+        MakeSettings(1, 3, 45, 128),     // no pixel qualifies
+        MakeSettings(0, 0, 1, 77),
+        MakeSettings(5, 0, 3, 255, 2),
+        MakeSettings(0, 5, 35, 1),
         RandomKernelSettings(1),
         RandomKernelSettings(2),
         RandomKernelSettings(3),

@@ -19,6 +19,18 @@ struct FilterSettings {
     bool showEdges = false;
 };
 
+inline FilterSettings MakeSettings(int32_t a, int32_t b, int32_t angle, int32_t strength, int32_t passes = 1,
+                                   bool showEdges = false) {
+    FilterSettings s;
+    s.thresholdA = a;
+    s.thresholdB = b;
+    s.angleMask = angle;
+    s.strength = strength;
+    s.passCount = passes;
+    s.showEdges = showEdges;
+    return s;
+}
+
 // Puts the settings into a host's slider and checkbox values; the threshold
 // link, which no frame reads, is left as the host has it.
 inline void WriteSettings(const FilterSettings& s, int32_t* sliderValues, int32_t* checkValues) {

@@ -34,32 +34,21 @@ struct FrameCase {
     FilterSettings settings;
 };
 
-FilterSettings Settings(int32_t a, int32_t b, int32_t mask, int32_t strength, int32_t passes, bool showEdges) {
-    FilterSettings s;
-    s.thresholdA = a;
-    s.thresholdB = b;
-    s.angleMask = mask;
-    s.strength = strength;
-    s.passCount = passes;
-    s.showEdges = showEdges;
-    return s;
-}
-
 const FrameCase kCases[] = {
-    {"defaults", 64, 37, 70, false, Settings(96, 96, 8, 128, 1, false)},
-    {"low thresholds, full range", 33, 21, 33, true, Settings(4, 6, 3, 128, 1, false)},
-    {"five-point blur", 17, 9, 20, false, Settings(0, 0, 0, 128, 1, false)},
-    {"angle mask 45 copies", 19, 8, 19, true, Settings(0, 0, 45, 200, 1, false)},
-    {"strength 0, full range", 23, 7, 30, true, Settings(0, 0, 0, 0, 1, false)},
-    {"strength 256, three passes", 41, 13, 41, true, Settings(20, 30, 0, 256, 3, false)},
-    {"eight passes", 29, 11, 32, false, Settings(10, 10, 5, 200, 8, false)},
-    {"two passes, odd width", 257, 6, 260, false, Settings(2, 3, 1, 100, 2, false)},
-    {"preview ignores eight passes", 31, 12, 31, false, Settings(8, 8, 2, 128, 8, true)},
-    {"preview, full range", 18, 10, 25, true, Settings(0, 0, 0, 7, 1, true)},
-    {"three rows", 6, 3, 6, false, Settings(0, 0, 0, 128, 2, false)},
-    {"two rows", 5, 2, 8, false, Settings(0, 0, 0, 128, 1, false)},
-    {"one pixel", 1, 1, 1, false, Settings(0, 0, 0, 128, 1, false)},
-    {"two columns, preview", 2, 9, 2, false, Settings(0, 0, 0, 128, 1, true)},
+    {"defaults", 64, 37, 70, false, MakeSettings(96, 96, 8, 128, 1, false)},
+    {"low thresholds, full range", 33, 21, 33, true, MakeSettings(4, 6, 3, 128, 1, false)},
+    {"five-point blur", 17, 9, 20, false, MakeSettings(0, 0, 0, 128, 1, false)},
+    {"angle mask 45 copies", 19, 8, 19, true, MakeSettings(0, 0, 45, 200, 1, false)},
+    {"strength 0, full range", 23, 7, 30, true, MakeSettings(0, 0, 0, 0, 1, false)},
+    {"strength 256, three passes", 41, 13, 41, true, MakeSettings(20, 30, 0, 256, 3, false)},
+    {"eight passes", 29, 11, 32, false, MakeSettings(10, 10, 5, 200, 8, false)},
+    {"two passes, odd width", 257, 6, 260, false, MakeSettings(2, 3, 1, 100, 2, false)},
+    {"preview ignores eight passes", 31, 12, 31, false, MakeSettings(8, 8, 2, 128, 8, true)},
+    {"preview, full range", 18, 10, 25, true, MakeSettings(0, 0, 0, 7, 1, true)},
+    {"three rows", 6, 3, 6, false, MakeSettings(0, 0, 0, 128, 2, false)},
+    {"two rows", 5, 2, 8, false, MakeSettings(0, 0, 0, 128, 1, false)},
+    {"one pixel", 1, 1, 1, false, MakeSettings(0, 0, 0, 128, 1, false)},
+    {"two columns, preview", 2, 9, 2, false, MakeSettings(0, 0, 0, 128, 1, true)},
 };
 
 constexpr int32_t kThreadCounts[] = {0, 1, 2, 3, 8, 40};
