@@ -2,6 +2,7 @@
 #ifndef MORVINTA_TOOL_TESTS_RUN_TOOL_H
 #define MORVINTA_TOOL_TESTS_RUN_TOOL_H
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -41,13 +42,16 @@ constexpr bool kSanitized =
 
 // Starts morvinta with `args`, standard input from `stdinFd` (or /dev/null
 // when -1), standard output to `stdoutFd` (or a file of `scratch` when -1)
-// and standard error into a file of `scratch`; the `ignored` signals are
-// ignored when it starts, as a shell does for a background job.
+// and standard error into a file of `scratch`. The tool takes over signals
+// its parent ignores, so the test runner's own dispositions (a CI job started
+// in the background ignores SIGINT) are reset first; then the `ignored`
+// signals are ignored, as a shell does for a background job.
 inline pid_t StartTool(const std::vector<std::string>& args, int stdinFd, const TempFolder& scratch,
                        int stdoutFd = -1, const std::vector<int>& ignored = {}, const ToolLimits& limits = {}) {
     const std::string outPath = scratch.File(".stdout"), errPath = scratch.File(".stderr");
     const pid_t pid = ::fork();
     if (pid == 0) {
+        for (int signal : {SIGINT, SIGTERM, SIGPIPE, SIGHUP}) ::signal(signal, SIG_DFL);
         for (int signal : ignored) ::signal(signal, SIG_IGN);
         const struct {
             int resource;
@@ -73,16 +77,33 @@ inline pid_t StartTool(const std::vector<std::string>& args, int stdinFd, const 
     return pid;
 }
 
-inline ToolRun WaitTool(pid_t pid, const TempFolder& scratch) {
+// Waits for the tool to end. A run that outlives `limitSeconds` is a fault of
+// its own (a signal that did not land, a read that never ends): it is killed
+// and reported as such, so that a test fails instead of hanging the suite.
+inline ToolRun WaitTool(pid_t pid, const TempFolder& scratch, int limitSeconds = 120) {
     ToolRun run;
     int status = 0;
     struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    bool killed = false;
+    pid_t ended = 0;
+    for (long waited = 0; (ended = ::wait4(pid, &status, WNOHANG, &usage)) == 0 || (ended < 0 && errno == EINTR);
+         ++waited) {
+        if (!killed && waited >= limitSeconds * 1000L) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+        }
+        ::usleep(1000);
+    }
+    if (ended != pid) {
+        run.err = "(test: cannot wait for the tool)";
+        return run;
+    }
     run.maxRssKb = usage.ru_maxrss;
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     run.out = ReadBytes(scratch.File(".stdout"));
     run.err = ReadBytes(scratch.File(".stderr"));
+    if (killed) run.err += "\n(test: the tool did not end within " + std::to_string(limitSeconds) + " s and was killed)";
     return run;
 }
 
