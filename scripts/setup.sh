@@ -1,26 +1,44 @@
 #!/usr/bin/env bash
 # Installs what building and testing Morvinta needs on Debian, only where it is missing.
 # Safe to run again: it does nothing when everything is already there.
+# MORVINTA_NATIVE_ONLY=1 leaves out MinGW and Wine (the Windows module).
 set -euo pipefail
 
+# The tool, its tests, the sanitizer builds and the fuzzers.
 native_pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
-             libspng-dev libcli11-dev clang libclang-rt-14-dev ffmpeg zip unzip time)
+             libspng-dev libcli11-dev clang libclang-rt-14-dev ffmpeg zip unzip time man-db)
+# Encoders and decoders of other projects that read and write the tool's streams.
+codec_pkgs=(x264 aom-tools dav1d mjpegtools)
+# The frei0r plug-in and the hosts it is tested in, and the GStreamer element.
+plugin_pkgs=(frei0r-plugins-dev melt gstreamer1.0-tools libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+             gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad)
+# The engine cross-built for aarch64 and run under qemu-user.
+cross_pkgs=(g++-aarch64-linux-gnu qemu-user)
+# The browser tuner: the engine in WebAssembly, node for its tests, chromium and a Japanese font.
+web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 lld
+          nodejs npm chromium fonts-ipafont-gothic)
+# The 32-bit Windows module, cross-built and tested under Wine.
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 
-want=("${native_pkgs[@]}")
+want=("${native_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${cross_pkgs[@]}" "${web_pkgs[@]}")
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
 
 missing=()
 for p in "${want[@]}"; do
+  # A command that is already there from elsewhere (node and npm, say) counts as installed.
+  case "$p" in nodejs) command -v node >/dev/null && continue ;; npm) command -v npm >/dev/null && continue ;; esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: everything needed is installed" >&2
+  exit 0
+fi
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 if printf '%s\n' "${missing[@]}" | grep -q '^wine32$'; then
   dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
 fi
-echo "setup: installing ${missing[*]}" >&2
+echo "setup: installing ${#missing[@]} Debian packages (a few minutes the first time): ${missing[*]}" >&2
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
