@@ -14,7 +14,14 @@ if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then presets+=(windows); fi
 for preset in "${presets[@]}"; do
   echo "== $preset: build" >&2
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs" >/dev/null
+  # Quiet while it goes well; on a failure, the compiler's messages.
+  log=build/$preset-build.log
+  mkdir -p build
+  if ! cmake --build --preset "$preset" -j "$jobs" >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "demo: the $preset build failed; the whole log is in $log" >&2
+    exit 1
+  fi
 done
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then
   echo "Windows module: build/windows/module/morvinta.auf; package: $(ls build/windows/morvinta-*.zip)"
