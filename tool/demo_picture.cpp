@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "bitmap_font.h"
+
 namespace {
 
 constexpr uint32_t kWidth = 384, kHeight = 256;
@@ -134,6 +136,28 @@ void OutlineRegion(PngPicture& picture, int64_t x, int64_t y, int64_t width, int
     }
 }
 
+constexpr Colour kSheet{96, 96, 96};
+constexpr Colour kLabel{245, 245, 245};
+constexpr Colour kMark{255, 150, 0};
+
+// A label in the sheet's own bitmap font, its cell's top left at (x, y).
+void DrawLabel(PngPicture& picture, std::u32string_view text, uint32_t x, uint32_t y, uint32_t scale) {
+    for (const char32_t character : text) {
+        const morvinta::Glyph* glyph = morvinta::FindGlyph(character);
+        for (uint32_t row = 0; glyph != nullptr && row < morvinta::kGlyphHeight; ++row) {
+            for (uint32_t column = 0; column < morvinta::kGlyphWidth; ++column) {
+                if (!morvinta::GlyphInk(*glyph, column, row)) continue;
+                for (uint32_t dy = 0; dy < scale; ++dy) {
+                    for (uint32_t dx = 0; dx < scale; ++dx) {
+                        Plot(picture, x + column * scale + dx, y + row * scale + dy, kLabel);
+                    }
+                }
+            }
+        }
+        x += morvinta::kGlyphAdvance * scale;
+    }
+}
+
 }  // namespace
 
 PngPicture DrawDemoPicture() {
@@ -157,18 +181,35 @@ PngPicture DrawDemoPicture() {
 
 ZoomRegion DemoZoomRegion() { return ZoomRegion{100, 26, kWidth / kZoomFactor, kHeight / kZoomFactor}; }
 
+ComparisonLayout LayComparison(uint32_t panelWidth, uint32_t panelHeight) {
+    constexpr uint32_t kGap = 8, kLabelScale = 2, kLabelGap = 4;
+    const uint32_t labelHeight = morvinta::kGlyphHeight * kLabelScale;
+    const uint32_t zoomHeight = DemoZoomRegion().height * kZoomFactor;
+    ComparisonLayout layout{};
+    layout.labelScale = kLabelScale;
+    for (uint32_t i = 0; i < 3; ++i) layout.panelX[i] = kGap + i * (panelWidth + kGap);
+    layout.labelY = kGap;
+    layout.panelY = layout.labelY + labelHeight + kLabelGap;
+    layout.zoomLabelY = layout.panelY + panelHeight + kGap;
+    layout.zoomY = layout.zoomLabelY + labelHeight + kLabelGap;
+    layout.width = 4 * kGap + 3 * panelWidth;
+    layout.height = layout.zoomY + zoomHeight + kGap;
+    return layout;
+}
+
 PngPicture ComposeComparison(const PngPicture& input, const PngPicture& output, const PngPicture& edges) {
-    constexpr uint32_t kGap = 8;
     const uint32_t w = input.width, h = input.height;
     const ZoomRegion region = DemoZoomRegion();
-    const uint32_t zoomHeight = region.height * kZoomFactor;
-    PngPicture sheet = BlankPicture(4 * kGap + 3 * w, 3 * kGap + h + zoomHeight, Colour{96, 96, 96});
+    const ComparisonLayout layout = LayComparison(w, h);
+    PngPicture sheet = BlankPicture(layout.width, layout.height, kSheet);
     const PngPicture* panels[3] = {&input, &output, &edges};
     for (uint32_t i = 0; i < 3; ++i) {
-        const uint32_t x = kGap + i * (w + kGap);
-        CopyScaled(*panels[i], ZoomRegion{0, 0, w, h}, 1, sheet, x, kGap);
-        CopyScaled(*panels[i], region, kZoomFactor, sheet, x, 2 * kGap + h);
-        OutlineRegion(sheet, x + region.x, kGap + region.y, region.width, region.height, Colour{255, 150, 0});
+        const uint32_t x = layout.panelX[i];
+        DrawLabel(sheet, kPanelLabels[i], x, layout.labelY, layout.labelScale);
+        CopyScaled(*panels[i], ZoomRegion{0, 0, w, h}, 1, sheet, x, layout.panelY);
+        CopyScaled(*panels[i], region, kZoomFactor, sheet, x, layout.zoomY);
+        OutlineRegion(sheet, x + region.x, layout.panelY + region.y, region.width, region.height, kMark);
     }
+    DrawLabel(sheet, kZoomLabel, layout.panelX[0], layout.zoomLabelY, layout.labelScale);
     return sheet;
 }
