@@ -14,7 +14,7 @@ fail() { echo "man page: $*"; failed=1; }
 help_options=$(printf '%s\n' "$help" | grep -E '^ +-' | sed -E 's/^ +([^ ]+).*/\1/' |
                tr ',' '\n' | sort -u)
 page_options=$(printf '%s\n' "$text" | awk '/^\.SH /{section=$2} section=="OPTIONS" && after_tp {print} {after_tp = /^\.TP/}' |
-               grep -oE '(^|[ "])--?[a-z][a-z0-9-]*' | tr -d ' "' | sort -u)
+               grep -oE '(^|[ "])--?[a-zA-Z][a-zA-Z0-9-]*' | tr -d ' "' | sort -u)
 [ -n "$help_options" ] || fail "found no options in --help"
 missing=$(comm -23 <(printf '%s\n' "$help_options") <(printf '%s\n' "$page_options"))
 extra=$(comm -13 <(printf '%s\n' "$help_options") <(printf '%s\n' "$page_options"))
@@ -31,7 +31,7 @@ while read -r option range; do
 done < <(printf '%s\n' "$help" | sed -nE 's/^ +(--[a-z-]+) .*\(([0-9]+-[0-9]+, default [0-9]+)\).*/\1 \2/p')
 
 # The colour spaces --help lists are all in the page.
-tags=$(printf '%s\n' "$help" | sed -nE 's/^ *C tags: //p' | tr -d ',')
+tags=$(printf '%s\n' "$help" | sed -nE 's/.*C tags: //p' | tr -d ',')
 [ -n "$tags" ] || fail "found no C tags in --help"
 joined=$(printf '%s\n' "$text" | tr '\n' ' ')
 for tag in $tags; do
