@@ -93,6 +93,9 @@ void InstallOutputCleanup() {
         if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
         sigaction(signal, &action, nullptr);
     }
+    // Over the file-size limit a write then fails with EFBIG, which is
+    // reported and the unfinished file removed, instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool BeginAtomicOutput(const std::string& path, AtomicOutput& output, std::string& error) {

@@ -10,6 +10,11 @@ namespace {
 
 enum PngColourType : uint8_t { kGray = 0, kRgb = 2, kPalette = 3, kGrayAlpha = 4, kRgba = 6 };
 
+// Far above any chunk of a real picture's colour profile or text, the only
+// large ones besides the image data, which is read in pieces.
+constexpr size_t kMaxChunkBytes = size_t{64} << 20;
+constexpr size_t kMaxChunkCacheBytes = size_t{128} << 20;
+
 struct ContextFree {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
@@ -18,6 +23,27 @@ using Context = std::unique_ptr<spng_ctx, ContextFree>;
 std::string SpngText(int code) {
     if (code == SPNG_ESIGNATURE) return "not a PNG file";
     return std::string("bad PNG: ") + spng_strerror(code);
+}
+
+// The results of the chunk getters: a chunk is there or it is not; any other
+// result is a fault of the file, kept with the chunk's name. Once the decoder
+// has met a fault every further call fails, so only the first one is told.
+struct ChunkFaults {
+    int status = 0;
+    const char* chunk = nullptr;
+};
+
+bool Got(ChunkFaults& faults, int result, const char* chunk) {
+    if (result == 0) return true;
+    if (result != SPNG_ECHUNKAVAIL && faults.status == 0) {
+        faults.status = result;
+        faults.chunk = chunk;
+    }
+    return false;
+}
+
+std::string FaultText(const ChunkFaults& faults) {
+    return std::string("bad PNG: ") + faults.chunk + " chunk: " + spng_strerror(faults.status);
 }
 
 int32_t ChannelsFor(const spng_ihdr& header, bool hasTransparency) {
@@ -40,24 +66,24 @@ uint8_t ColourTypeFor(int32_t channels) {
     return kTypes[channels - 1];
 }
 
-void ReadAncillary(spng_ctx* context, PngAncillary& extra) {
-    extra.hasGama = spng_get_gama_int(context, &extra.gama) == 0;
+void ReadAncillary(spng_ctx* context, PngAncillary& extra, ChunkFaults& faults) {
+    extra.hasGama = Got(faults, spng_get_gama_int(context, &extra.gama), "gAMA");
     spng_chrm_int chrm{};
-    if (spng_get_chrm_int(context, &chrm) == 0) {
+    if (Got(faults, spng_get_chrm_int(context, &chrm), "cHRM")) {
         extra.hasChrm = true;
         const uint32_t values[8] = {chrm.white_point_x, chrm.white_point_y, chrm.red_x,  chrm.red_y,
                                     chrm.green_x,       chrm.green_y,       chrm.blue_x, chrm.blue_y};
         std::memcpy(extra.chrm, values, sizeof values);
     }
-    extra.hasSrgb = spng_get_srgb(context, &extra.srgbIntent) == 0;
+    extra.hasSrgb = Got(faults, spng_get_srgb(context, &extra.srgbIntent), "sRGB");
     spng_iccp iccp{};
-    if (spng_get_iccp(context, &iccp) == 0) {
+    if (Got(faults, spng_get_iccp(context, &iccp), "iCCP")) {
         extra.hasIccp = true;
         extra.iccpName = iccp.profile_name;
         extra.iccpProfile.assign(iccp.profile, iccp.profile + iccp.profile_len);
     }
     spng_phys phys{};
-    if (spng_get_phys(context, &phys) == 0) {
+    if (Got(faults, spng_get_phys(context, &phys), "pHYs")) {
         extra.hasPhys = true;
         extra.physX = phys.ppu_x;
         extra.physY = phys.ppu_y;
@@ -110,7 +136,12 @@ bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& 
         return false;
     }
     spng_ihdr header{};
-    int status = spng_set_png_buffer(context.get(), file.data(), file.size());
+    // A bad checksum of a critical chunk refuses the file; an ancillary chunk
+    // with one is dropped. Chunks are limited in size so that a damaged
+    // length cannot ask for more memory than a real picture's chunks need.
+    int status = spng_set_crc_action(context.get(), SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+    if (status == 0) status = spng_set_chunk_limits(context.get(), kMaxChunkBytes, kMaxChunkCacheBytes);
+    if (status == 0) status = spng_set_png_buffer(context.get(), file.data(), file.size());
     if (status == 0) status = spng_get_ihdr(context.get(), &header);
     if (status != 0) {
         error = SpngText(status);
@@ -121,8 +152,13 @@ bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& 
                 " pixels is too large (at most " + std::to_string(maxPixels) + " pixels)";
         return false;
     }
+    ChunkFaults faults;
     spng_trns trns{};
-    const bool hasTransparency = spng_get_trns(context.get(), &trns) == 0;
+    const bool hasTransparency = Got(faults, spng_get_trns(context.get(), &trns), "tRNS");
+    if (faults.status != 0) {
+        error = FaultText(faults);
+        return false;
+    }
     const bool expanded = header.color_type == kPalette || header.bit_depth < 8;
 
     picture = PngPicture{};
@@ -141,6 +177,9 @@ bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& 
         rgba.resize(bytes);
         status = spng_decode_image(context.get(), rgba.data(), rgba.size(), format, flags);
     }
+    // The chunks after the image, to the end chunk, with their checksums and
+    // that of the image data's last chunk.
+    if (status == 0) status = spng_decode_chunks(context.get());
     if (status != 0) {
         error = SpngText(status);
         return false;
@@ -152,7 +191,11 @@ bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& 
         picture.ancillary.keyGreen = trns.green;
         picture.ancillary.keyBlue = trns.blue;
     }
-    ReadAncillary(context.get(), picture.ancillary);
+    ReadAncillary(context.get(), picture.ancillary, faults);
+    if (faults.status != 0) {
+        error = FaultText(faults);
+        return false;
+    }
 
     static const int kPick[4][4] = {{0}, {0, 3}, {0, 1, 2}, {0, 1, 2, 3}};
     const int* pick = kPick[picture.channels - 1];
