@@ -20,30 +20,37 @@ struct ContextFree {
 };
 using Context = std::unique_ptr<spng_ctx, ContextFree>;
 
+// The decoder's faults in words that say what happened to the file; the
+// rarer ones in the decoder's own words.
 std::string SpngText(int code) {
-    if (code == SPNG_ESIGNATURE) return "not a PNG file";
-    return std::string("bad PNG: ") + spng_strerror(code);
-}
-
-// The results of the chunk getters: a chunk is there or it is not; any other
-// result is a fault of the file, kept with the chunk's name. Once the decoder
-// has met a fault every further call fails, so only the first one is told.
-struct ChunkFaults {
-    int status = 0;
-    const char* chunk = nullptr;
-};
-
-bool Got(ChunkFaults& faults, int result, const char* chunk) {
-    if (result == 0) return true;
-    if (result != SPNG_ECHUNKAVAIL && faults.status == 0) {
-        faults.status = result;
-        faults.chunk = chunk;
+    switch (code) {
+        case SPNG_ESIGNATURE:
+            return "not a PNG file";
+        case SPNG_ECHUNK_CRC:
+            return "bad PNG: a chunk's checksum is wrong; the file is damaged";
+        case SPNG_EOF:
+        case SPNG_IO_EOF:
+            return "bad PNG: the file ends early; it is cut short or has no end chunk";
+        case SPNG_EIDAT_TOO_SHORT:
+            return "bad PNG: the image data is cut short";
+        case SPNG_EIDAT_STREAM:
+        case SPNG_EZLIB:
+            return "bad PNG: the compressed image data is damaged";
+        case SPNG_ECHUNK_POS:
+            return "bad PNG: a chunk is out of place, or the image data is missing";
+        default:
+            return std::string("bad PNG: ") + spng_strerror(code);
     }
-    return false;
 }
 
-std::string FaultText(const ChunkFaults& faults) {
-    return std::string("bad PNG: ") + faults.chunk + " chunk: " + spng_strerror(faults.status);
+// A chunk getter's result: the chunk is there or it is not. Any other result
+// is a fault of the file (met while reading the chunks up to the image data,
+// so not necessarily in the chunk asked for); the first one is kept, since
+// every later call fails with it.
+bool Got(int& fault, int result) {
+    if (result == 0) return true;
+    if (result != SPNG_ECHUNKAVAIL && fault == 0) fault = result;
+    return false;
 }
 
 int32_t ChannelsFor(const spng_ihdr& header, bool hasTransparency) {
@@ -66,24 +73,24 @@ uint8_t ColourTypeFor(int32_t channels) {
     return kTypes[channels - 1];
 }
 
-void ReadAncillary(spng_ctx* context, PngAncillary& extra, ChunkFaults& faults) {
-    extra.hasGama = Got(faults, spng_get_gama_int(context, &extra.gama), "gAMA");
+void ReadAncillary(spng_ctx* context, PngAncillary& extra, int& fault) {
+    extra.hasGama = Got(fault, spng_get_gama_int(context, &extra.gama));
     spng_chrm_int chrm{};
-    if (Got(faults, spng_get_chrm_int(context, &chrm), "cHRM")) {
+    if (Got(fault, spng_get_chrm_int(context, &chrm))) {
         extra.hasChrm = true;
         const uint32_t values[8] = {chrm.white_point_x, chrm.white_point_y, chrm.red_x,  chrm.red_y,
                                     chrm.green_x,       chrm.green_y,       chrm.blue_x, chrm.blue_y};
         std::memcpy(extra.chrm, values, sizeof values);
     }
-    extra.hasSrgb = Got(faults, spng_get_srgb(context, &extra.srgbIntent), "sRGB");
+    extra.hasSrgb = Got(fault, spng_get_srgb(context, &extra.srgbIntent));
     spng_iccp iccp{};
-    if (Got(faults, spng_get_iccp(context, &iccp), "iCCP")) {
+    if (Got(fault, spng_get_iccp(context, &iccp))) {
         extra.hasIccp = true;
         extra.iccpName = iccp.profile_name;
         extra.iccpProfile.assign(iccp.profile, iccp.profile + iccp.profile_len);
     }
     spng_phys phys{};
-    if (Got(faults, spng_get_phys(context, &phys), "pHYs")) {
+    if (Got(fault, spng_get_phys(context, &phys))) {
         extra.hasPhys = true;
         extra.physX = phys.ppu_x;
         extra.physY = phys.ppu_y;
@@ -152,11 +159,11 @@ bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& 
                 " pixels is too large (at most " + std::to_string(maxPixels) + " pixels)";
         return false;
     }
-    ChunkFaults faults;
+    int fault = 0;
     spng_trns trns{};
-    const bool hasTransparency = Got(faults, spng_get_trns(context.get(), &trns), "tRNS");
-    if (faults.status != 0) {
-        error = FaultText(faults);
+    const bool hasTransparency = Got(fault, spng_get_trns(context.get(), &trns));
+    if (fault != 0) {
+        error = SpngText(fault);
         return false;
     }
     const bool expanded = header.color_type == kPalette || header.bit_depth < 8;
@@ -191,9 +198,9 @@ bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& 
         picture.ancillary.keyGreen = trns.green;
         picture.ancillary.keyBlue = trns.blue;
     }
-    ReadAncillary(context.get(), picture.ancillary, faults);
-    if (faults.status != 0) {
-        error = FaultText(faults);
+    ReadAncillary(context.get(), picture.ancillary, fault);
+    if (fault != 0) {
+        error = SpngText(fault);
         return false;
     }
 
