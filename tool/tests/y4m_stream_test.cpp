@@ -38,8 +38,9 @@ TEST(Y4mStream, MalformedInputFailsWithStatusOneAndSaysWhy) {
     const size_t headerSize = header.size() + 1, frameSize = 6 + frameBytes;
     const BadStream cases[] = {
         {"empty input", "", "empty input"},
-        {"bad magic", "YUV4MPEG W8 H4\nFRAME\n", "bad magic"},
-        {"not y4m at all", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5000, 'x'), "bad magic"},
+        {"bad magic", "YUV4MPEG W8 H4\nFRAME\n", "neither a PNG picture nor a YUV4MPEG2 stream"},
+        {"a PNG signature and nothing of a picture", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5000, 'x'),
+         "bad PNG"},
         {"missing W", "YUV4MPEG2 H4 F25:1\n", "missing W"},
         {"missing H", "YUV4MPEG2 W8 F25:1\n", "missing H"},
         {"zero W", "YUV4MPEG2 W0 H4\n", "frame size 0x4 is empty"},
