@@ -84,7 +84,7 @@ void InstallOutputCleanup() {
     ::umask(g_umask);
     struct sigaction action {};
     action.sa_handler = RemovePendingAndDie;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);  // an unsigned constant for an int field
     sigemptyset(&action.sa_mask);
     for (int signal : kCleanupSignals) {
         // A signal the process was started to ignore (SIGINT of a background

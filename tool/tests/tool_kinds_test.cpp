@@ -6,9 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -123,10 +123,21 @@ TEST(ToolKinds, PngRunPrintsASummaryLineUnlessQuiet) {
     int changed = 0;
     for (size_t i = 0; i < in.rgba.size(); i += 8) changed += std::memcmp(&in.rgba[i], &out.rgba[i], 8) != 0;
     ASSERT_GT(changed, 0);
-    const std::regex summary("morvinta: 31x17 picture, ([0-9]+) of 527 pixels changed \\([0-9.]+%\\) in [0-9.]+ s\n");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(run.err, match, summary)) << run.err;
-    EXPECT_EQ(std::stoi(match[1]), changed);
+    unsigned width = 0, height = 0;
+    long long count = -1, pixels = -1;
+    double percent = -1, seconds = -1;
+    char end = 0;
+    ASSERT_EQ(std::sscanf(run.err.c_str(), "morvinta: %ux%u picture, %lld of %lld pixels changed (%lf%%) in %lf s%c",
+                          &width, &height, &count, &pixels, &percent, &seconds, &end),
+              7)
+        << run.err;
+    EXPECT_EQ(width, 31u);
+    EXPECT_EQ(height, 17u);
+    EXPECT_EQ(pixels, 527);
+    EXPECT_EQ(count, changed);
+    EXPECT_NEAR(percent, 100.0 * changed / 527, 0.05);
+    EXPECT_EQ(end, '\n');
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 
     for (const char* quiet : {"-q", "--quiet"}) {
         const ToolRun silent = RunTool({quiet, folder.File("in.png"), folder.File("out.png")});
