@@ -20,8 +20,9 @@ const char kFormatsText[] =
     "  PNG   every colour type and depth. Palette and 1-, 2- and 4-bit pictures are\n"
     "        expanded to 8-bit RGB, RGBA, gray or gray+alpha, honouring transparency;\n"
     "        other pictures keep their colour type and depth. Alpha passes through\n"
-    "        unchanged, as do gAMA, cHRM, sRGB, iCCP and pHYs. A damaged file (a bad\n"
-    "        checksum, missing or cut image data, no end chunk) is refused.\n"
+    "        unchanged, as do gAMA, cHRM, sRGB, iCCP and pHYs. A damaged file is\n"
+    "        refused: a wrong checksum in a critical chunk or the compressed data,\n"
+    "        missing or cut image data, a bad header, no end chunk.\n"
     "  y4m   YUV4MPEG2 streams. C tags: ";
 
 const char kConversionText[] =

@@ -186,7 +186,7 @@ void WriteToFd(int fd, const std::string& bytes) {
 // file nor the output may remain.
 TEST(Y4mStream, SignalsLeaveNoOutputFile) {
     for (int signal : {SIGINT, SIGTERM, SIGPIPE, SIGHUP}) {
-        SCOPED_TRACE(signal);
+        SCOPED_TRACE(sigabbrev_np(signal));
         TempFolder folder;
         TempFolder scratch;
         int pipeFds[2];
@@ -213,7 +213,7 @@ TEST(Y4mStream, SignalsIgnoredAtStartStayIgnored) {
     const std::string stream = MakeY4mStream("YUV4MPEG2 W8 H4", 2);
     const size_t half = stream.size() / 2;
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
+        SCOPED_TRACE(sigabbrev_np(signal));
         TempFolder folder;
         TempFolder scratch;
         int pipeFds[2];
