@@ -71,8 +71,6 @@ CLI::Validator IntegerIn(int32_t low, int32_t high) {
 
 int32_t ToInt(const std::string& text) { return static_cast<int32_t>(std::stol(text)); }
 
-int UsageError(const std::string& message) { return ReportUsageError(message); }
-
 // The parser's complaint about an option, in our words: the option is named
 // first in each of its messages. A missing value or a value given twice says
 // what the option takes; a complaint about a value (from our own checks)
@@ -184,10 +182,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         std::cout << version.what() << "\n";
         return {false, kExitSuccess};
     } catch (const CLI::ParseError& failure) {
-        return {false, UsageError(OwnWords(failure, ranges))};
+        return {false, ReportUsageError(OwnWords(failure, ranges))};
     }
     const std::vector<std::string> leftOver = app.remaining(true);
-    if (!leftOver.empty()) return {false, UsageError(LeftOverText(leftOver.front(), demo->parsed()))};
+    if (!leftOver.empty()) return {false, ReportUsageError(LeftOverText(leftOver.front(), demo->parsed()))};
 
     if (!thresholdA.empty()) options.settings.thresholdA = ToInt(thresholdA);
     if (!thresholdB.empty()) options.settings.thresholdB = ToInt(thresholdB);
@@ -197,25 +195,28 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     options.threads = threads.empty() ? defaultThreads : ToInt(threads);
     if (cpuOption->count() > 0) {
         if (!ParseCpuLevel(cpu.c_str(), &options.cpuLevel)) {
-            return {false, UsageError("--cpu: unknown level '" + cpu + "' (choose scalar, sse2 or avx2)")};
+            return {false, ReportUsageError("--cpu: unknown level '" + cpu + "'; choose scalar, sse2 or avx2")};
         }
         if (!CpuHasLevel(options.cpuLevel)) {
-            return {false, UsageError("--cpu " + cpu + ": this CPU (or its operating system) cannot run it; " +
+            return {false, ReportUsageError("--cpu " + cpu + ": this CPU (or its operating system) cannot run it; " +
                                       "best here is " + CpuLevelName(BestCpuLevel()))};
         }
         options.cpuGiven = true;
     }
 
     if (demo->parsed()) {
-        if (!options.input.empty()) return {false, UsageError("demo takes no INPUT or OUTPUT, only a folder, DIR")};
+        if (!options.input.empty()) {
+            return {false, ReportUsageError("demo takes no INPUT or OUTPUT, only a folder, DIR")};
+        }
         options.command = Command::Demo;
         return {true, kExitSuccess};
     }
-    if (options.input.empty()) return {false, UsageError("missing INPUT and OUTPUT")};
-    if (options.output.empty()) return {false, UsageError("missing OUTPUT")};
+    if (options.input.empty()) return {false, ReportUsageError("missing INPUT and OUTPUT")};
+    if (options.output.empty()) return {false, ReportUsageError("missing OUTPUT")};
     if (OutputKindFor(options.output) == OutputKindRule::Unknown) {
-        return {false, UsageError(options.output + ": cannot tell the output's kind from its name; end it in .png "
-                                                   "or .y4m, or give - for standard output")};
+        return {false, ReportUsageError(options.output +
+                                        ": cannot tell the output's kind from its name; end it in .png or .y4m, "
+                                        "or give - for standard output")};
     }
     return {true, kExitSuccess};
 }

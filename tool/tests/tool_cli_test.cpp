@@ -81,7 +81,9 @@ TEST(ToolCli, HelpListsEveryOptionWithRangeAndDefault) {
     EXPECT_EQ(usageLines, 1u) << run.out;
     EXPECT_TRUE(Contains(run.out, "\nUsage: morvinta [options] INPUT OUTPUT\n")) << run.out;
     EXPECT_FALSE(Contains(run.out, "[INPUT]"));
-    for (const char* flags : {"-h,--help", "-q,--quiet", "-V,--version"}) EXPECT_TRUE(Contains(run.out, flags)) << flags;
+    for (const char* flags : {"-h,--help", "-q,--quiet", "-V,--version"}) {
+        EXPECT_TRUE(Contains(run.out, flags)) << flags;
+    }
     EXPECT_EQ(RunTool({"-h"}).out, run.out);
 
     for (const char* flag : {"--version", "-V"}) {

@@ -68,7 +68,8 @@ TEST(ToolKinds, InputToldByContentOutputByNameOrByTheInput) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         std::filesystem::create_symlink("/dev/null", folder.File("sink"));
-        const std::string output = c.output[0] == '/' || std::string(c.output) == "-" ? c.output : folder.File(c.output);
+        const bool inFolder = c.output[0] != '/' && std::string(c.output) != "-";
+        const std::string output = inFolder ? folder.File(c.output) : c.output;
         const ToolRun run = RunOn(folder, c.inputName, c.png ? picture : stream, {"--quiet", c.inputName, output});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
@@ -93,7 +94,8 @@ TEST(ToolKinds, MismatchIsAUsageErrorSayingWhatWasFoundOnEachSide) {
          {"standard input holds a PNG picture", "out.y4m is named for a YUV4MPEG2 stream", "name it .png"}},
         {"y4m into .png", stream, "out.png", 2,
          {"standard input holds a YUV4MPEG2 stream", "out.png is named for a PNG picture", "name it .y4m"}},
-        {"an output name of no kind", picture, "out.bmp", 2, {"out.bmp: cannot tell the output's kind", ".png or .y4m"}},
+        {"an output name of no kind", picture, "out.bmp", 2,
+         {"out.bmp: cannot tell the output's kind", ".png or .y4m"}},
         {"neither kind", "GIF89a and so on", "out.png", 1,
          {"standard input: neither a PNG picture nor a YUV4MPEG2 stream (it begins \"GIF89a and\")"}},
         {"binary bytes", std::string("\x00\x01PNG\n", 6), "out.png", 1, {"(it begins \"\\x00\\x01PNG\\x0a\")"}},
