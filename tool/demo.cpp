@@ -27,8 +27,8 @@ int RunDemo(const ToolOptions& options, ToolHost& host) {
         return kExitFailure;
     }
 
-    // The demo shows the defaults, whatever settings the command line gave.
-    FilterSettings settings = DefaultSettings(host.handle);
+    // The output and the edge map show the settings the command line gave.
+    FilterSettings settings = options.settings;
     const PngPicture input = DrawDemoPicture();
     PngPicture output = input, edges = input;
     std::string error;
