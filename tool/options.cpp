@@ -75,8 +75,15 @@ int32_t ToInt(const std::string& text) { return static_cast<int32_t>(std::stol(t
 // first in each of its messages. A missing value or a value given twice says
 // what the option takes; a complaint about a value (from our own checks)
 // stays as it is.
-std::string OwnWords(const CLI::ParseError& failure, const std::vector<OptionTakes>& options) {
+std::string OwnWords(const CLI::ParseError& failure, const std::vector<OptionTakes>& options,
+                     const std::vector<std::string>& flags) {
     const std::string message = failure.what();
+    // A value given to a flag ("--quiet=x"): the library names the flag after a colon.
+    if (dynamic_cast<const CLI::ConversionError*>(&failure) != nullptr) {
+        for (const std::string& flag : flags) {
+            if (message.find(": " + flag + " =") != std::string::npos) return flag + " takes no value";
+        }
+    }
     for (const OptionTakes& option : options) {
         if (message.compare(0, option.name.size() + 1, option.name + ":") != 0) continue;
         if (dynamic_cast<const CLI::ArgumentMismatch*>(&failure) == nullptr) return message;
@@ -182,10 +189,12 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         std::cout << version.what() << "\n";
         return {false, kExitSuccess};
     } catch (const CLI::ParseError& failure) {
-        return {false, ReportUsageError(OwnWords(failure, ranges))};
+        return {false, ReportUsageError(OwnWords(failure, ranges, {"--show-edges", "--quiet", "-q"}))};
     }
-    const std::vector<std::string> leftOver = app.remaining(true);
-    if (!leftOver.empty()) return {false, ReportUsageError(LeftOverText(leftOver.front(), demo->parsed()))};
+    // "--" only ends the options, so that a file name may begin with "-".
+    for (const std::string& extra : app.remaining(true)) {
+        if (extra != "--") return {false, ReportUsageError(LeftOverText(extra, demo->parsed()))};
+    }
 
     if (!thresholdA.empty()) options.settings.thresholdA = ToInt(thresholdA);
     if (!thresholdB.empty()) options.settings.thresholdB = ToInt(thresholdB);

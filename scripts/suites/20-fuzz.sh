@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Short libFuzzer runs (clang) of the parsers and the vector kernels, each
-# from its seed corpus; a failure keeps the crashing input.
+# Short libFuzzer runs (clang) of the y4m reader, the PNG path and the vector
+# kernels, each from its seed corpus; a failure keeps the crashing input.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}

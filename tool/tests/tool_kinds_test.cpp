@@ -77,6 +77,15 @@ TEST(ToolKinds, InputToldByContentOutputByNameOrByTheInput) {
         const std::string written = std::string(c.output) == "-" ? run.out : ReadBytes(output);
         EXPECT_TRUE(written == (c.png ? filteredPicture : filteredStream));
     }
+    // "--" ends the options, so that a name may begin with "-".
+    TempFolder folder;
+    WriteBytes(folder.File("-in.png"), picture);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path);
+    const ToolRun dashed = RunTool({"--quiet", "--", "-in.png", "-out.png"});
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(dashed.exitCode, 0) << dashed.err;
+    EXPECT_TRUE(ReadBytes(folder.File("-out.png")) == filteredPicture);
 }
 
 struct RefusalCase {
