@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     ToolFilter host;
     InitToolFilter(host, descriptor, pool);
     ApplyToolSettings(host, options.settings, options.loneThreshold);
-    if (options.cpuGiven) ChooseCpuLevel(host, options.cpuLevel);
+    if (options.cpuGiven) ChooseCpuLevel(host, *options.cpuLevel);
 
     try {
         if (options.command == Command::Demo) return RunDemo(options, host);

@@ -3,9 +3,10 @@
 // reference: a faster table must give the same bytes for every input.
 //
 // To add a level's kernels: write them in a file of their own compiled with
-// the level's flags, fill a ConversionKernels from the scalar table with
-// yours put over the entries you speed up, and return it from
-// ConversionKernelsAt for that level.
+// the level's flags (and only for targets that can run them), fill a
+// ConversionKernels from the scalar table with yours put over the entries you
+// speed up, and return it from ConversionKernelsAt for that level's id in the
+// engine's registry.
 #ifndef MORVINTA_KIT_CONVERT_KERNELS_H
 #define MORVINTA_KIT_CONVERT_KERNELS_H
 
@@ -74,7 +75,7 @@ const ConversionKernels& ScalarConversionKernels();
 
 // The kernels of `level`, which the caller has checked the CPU has; levels
 // without kernels of their own give the scalar table. Asks nothing of the CPU.
-const ConversionKernels& ConversionKernelsAt(CpuLevel level);
+const ConversionKernels& ConversionKernelsAt(const engine::KernelLevel& level);
 
 }  // namespace morvinta::kit
 
