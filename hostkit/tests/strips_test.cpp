@@ -42,7 +42,8 @@ std::string Describe(const StripCase& c, uint32_t seed) {
     const ImageFormat& f = c.format;
     const Settings& s = c.settings;
     text << "seed " << seed << ": " << LayoutName(f.layout) << " " << f.width << "x" << f.height << ", "
-         << f.bitDepth << " bits in " << f.sampleBytes << " bytes" << (f.fullRange ? " full" : "") << "; strips of "
+         << f.bitDepth << " bits in " << f.sampleBytes << " bytes" << (f.sampleShift != 0 ? " shifted" : "")
+         << (f.fullRange ? " full" : "") << "; strips of "
          << c.stripRows << " rows, " << c.threads << " threads, " << c.level->name << "; thresholds "
          << s.thresholdA << "/" << s.thresholdB << ", angle " << s.angleMask << ", strength " << s.strength << ", "
          << (s.showEdges ? "preview" : std::to_string(s.passCount) + " passes");
@@ -159,6 +160,7 @@ ImageFormat DrawFormat(std::mt19937& random, int32_t width, int32_t height) {
         format.bitDepth = depths[random() % 5];
         format.sampleBytes = format.bitDepth > 8 ? 2 : 1;
         format.fullRange = random() % 2 == 0;
+        if (format.bitDepth == 10 && random() % 3 == 0) format.sampleShift = 6;
     }
     return format;
 }

@@ -17,15 +17,19 @@
 
 namespace morvinta::kit {
 
-// What the YUV kernels look samples up in, built once per format.
+// What the YUV kernels look samples up in, built once per format. The tables
+// take the format's sample shift into account; a kernel that computes
+// instead of looking up must handle it (or leave such formats to the scalar
+// kernels).
 struct YuvTables {
     const int16_t* lumaToYc;    // by stored sample (2^(8 x sampleBytes) entries); over-range reads as the maximum
     const int16_t* chromaToYc;  // likewise
-    const uint16_t* ycToLuma;   // by Y + 32768, clamped to the sample range
+    const uint16_t* ycToLuma;   // by Y + 32768: the stored sample, clamped to the range and shifted
     // The way back for chroma: sample = mean x chromaScale / 4096 + chromaCentre.
     int64_t chromaScale;
     int64_t chromaCentre;
     int64_t maxSample;
+    int32_t sampleShift;  // the stored sample is the value shifted up this far
 };
 
 // One image row to YC from its luma row and the chroma row it shares. For a
