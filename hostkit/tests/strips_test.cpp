@@ -199,10 +199,10 @@ TEST(KitStrips, MatchWholeFrameFilteringForAnyCut) {
     const std::vector<const morvinta::engine::KernelLevel*> levels = LevelsHere();
     std::vector<std::pair<int32_t, int32_t>> sizes;
     // Every width and every height, paired differently in each round.
-    for (int32_t round = 0; round < 2; ++round) {
+    for (int32_t round = 0; round < 4; ++round) {
         for (int32_t i = 0; i < 70; ++i) sizes.push_back({i + 1, (i * (7 + 4 * round) + round) % 40 + 1});
     }
-    for (int32_t width : {255, 1000, 1921}) sizes.push_back({width, 1 + static_cast<int32_t>(random() % 40)});
+    for (int32_t width : {255, 1000, 1921, 3840}) sizes.push_back({width, 1 + static_cast<int32_t>(random() % 40)});
     int32_t failures = 0, changedCases = 0;
     for (size_t i = 0; i < sizes.size() && failures < 3; ++i) {
         const StripCase c = DrawCase(random, sizes[i].first, sizes[i].second, levels);
