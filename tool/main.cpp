@@ -9,7 +9,6 @@
 #include "morvinta/filter_table.h"
 #include "options.h"
 #include "png_job.h"
-#include "thread_pool.h"
 #include "tool_host.h"
 #include "tool_input.h"
 #include "y4m_stream.h"
@@ -51,20 +50,20 @@ int main(int argc, char** argv) {
         ToolInput& input;
         ~InputCloser() { CloseToolInput(input); }
     } closer{input};
-    ThreadPool pool;
+    morvinta::kit::ThreadPool pool;
     {
         CleanupSignalsBlocked blocked;
         std::string error;
-        if (!StartThreadPool(pool, options.threads, error)) {
+        if (!morvinta::kit::StartThreadPool(pool, options.threads, error)) {
             std::fprintf(stderr, "morvinta: cannot start %d threads: %s\n", static_cast<int>(options.threads),
                          error.c_str());
             return kExitFailure;
         }
     }
-    ToolHost host;
-    InitToolHost(host, descriptor, pool);
-    ApplySettings(host, options.settings);
-    if (options.cpuGiven) ChooseCpuLevel(host, options.cpuLevel);
+    ToolFilter host;
+    InitToolFilter(host, descriptor, pool);
+    ApplyToolSettings(host, options.settings, options.loneThreshold);
+    if (options.cpuGiven) ChooseCpuLevel(host, *options.cpuLevel);
 
     try {
         if (options.command == Command::Demo) return RunDemo(options, host);

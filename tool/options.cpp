@@ -93,6 +93,17 @@ std::string OwnWords(const CLI::ParseError& failure, const std::vector<OptionTak
     return message;
 }
 
+// The registry's level names as a choice: "scalar, sse2 or avx2".
+std::string LevelChoices() {
+    std::string choices;
+    const morvinta::engine::LevelList levels = morvinta::engine::KernelLevels();
+    for (int32_t i = 0; i < levels.count; ++i) {
+        if (i > 0) choices += i + 1 == levels.count ? " or " : ", ";
+        choices += levels.first[i].name;
+    }
+    return choices;
+}
+
 // What is left over after parsing: an unknown option, or an argument beyond
 // INPUT and OUTPUT (or DIR).
 std::string LeftOverText(const std::string& first, bool demo) {
@@ -128,7 +139,7 @@ CLI::Option* AddSlider(CLI::App& app, const FilterDescriptor& descriptor, int32_
 
 ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& descriptor, ToolOptions& options) {
     options = ToolOptions{};
-    options.settings = DefaultSettings(descriptor);
+    options.settings = morvinta::kit::DefaultSettings(descriptor);
 
     CLI::App app("Morvinta smooths the hard, aliased edges of pictures and video streams.", "morvinta");
     app.footer(std::string(kFormatsText) + SupportedY4mColourSpaces() + kConversionText);
@@ -160,12 +171,14 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         ->type_name("N")
         ->check(IntegerIn(1, 256));
     ranges.push_back({"--threads", "an integer from " + RangeText(1, 256)});
+    const uint32_t cpuFeatures = morvinta::engine::QueryCpuFeatures();
+    const char* const bestLevel = morvinta::engine::BestLevel(cpuFeatures).name;
     CLI::Option* cpuOption = app.add_option("--cpu", cpu,
-                   "instruction set of the filter: scalar, sse2 or avx2 (default: the best the CPU has, here " +
-                       std::string(CpuLevelName(BestCpuLevel())) + "); the output is the same with each")
+                   "instruction set of the filter: " + LevelChoices() + " (default: the best the CPU has, here " +
+                       bestLevel + "); the output is the same with each")
         ->type_name("LEVEL");
     app.add_flag("-q,--quiet", options.quiet, "no progress and no summary line");
-    ranges.push_back({"--cpu", "scalar, sse2 or avx2"});
+    ranges.push_back({"--cpu", LevelChoices()});
 
     app.add_option("INPUT", options.input, "a PNG picture or a y4m stream, or - for standard input")
         ->type_name("");
@@ -198,17 +211,19 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
 
     if (!thresholdA.empty()) options.settings.thresholdA = ToInt(thresholdA);
     if (!thresholdB.empty()) options.settings.thresholdB = ToInt(thresholdB);
+    options.loneThreshold = morvinta::kit::LoneThresholdOf(!thresholdA.empty(), !thresholdB.empty());
     if (!angleMask.empty()) options.settings.angleMask = ToInt(angleMask);
     if (!strength.empty()) options.settings.strength = ToInt(strength);
     if (!passes.empty()) options.settings.passCount = ToInt(passes);
     options.threads = threads.empty() ? defaultThreads : ToInt(threads);
     if (cpuOption->count() > 0) {
-        if (!ParseCpuLevel(cpu.c_str(), &options.cpuLevel)) {
-            return {false, ReportUsageError("--cpu: unknown level '" + cpu + "'; choose scalar, sse2 or avx2")};
+        options.cpuLevel = morvinta::engine::FindLevel(cpu.c_str());
+        if (options.cpuLevel == nullptr) {
+            return {false, ReportUsageError("--cpu: unknown level '" + cpu + "'; choose " + LevelChoices())};
         }
-        if (!CpuHasLevel(options.cpuLevel)) {
+        if (!morvinta::engine::LevelRunsOn(*options.cpuLevel, cpuFeatures)) {
             return {false, ReportUsageError("--cpu " + cpu + ": this CPU (or its operating system) cannot run it; " +
-                                      "best here is " + CpuLevelName(BestCpuLevel()))};
+                                            "best here is " + bestLevel)};
         }
         options.cpuGiven = true;
     }

@@ -8,7 +8,7 @@
 #include "file_kind.h"
 #include "morvinta/host.h"
 #include "morvinta/kernel_levels.h"
-#include "tool_host.h"
+#include "morvinta/kit/settings.h"
 
 enum class Command { Filter, Demo };
 
@@ -17,10 +17,11 @@ struct ToolOptions {
     std::string input;   // "-" is standard input
     std::string output;  // "-" is standard output
     std::string demoFolder = ".";
-    FilterSettings settings;
+    morvinta::kit::Settings settings;
+    morvinta::kit::LoneThreshold loneThreshold = morvinta::kit::LoneThreshold::None;  // given on its own
     int32_t threads = 1;
     bool cpuGiven = false;  // false: the descriptor's processFrame chooses, as in the module
-    CpuLevel cpuLevel = CpuLevel::Scalar;
+    const morvinta::engine::KernelLevel* cpuLevel = nullptr;  // when given; the CPU has it
     bool quiet = false;
 };
 

@@ -14,7 +14,6 @@
 #include "morvinta/filter_table.h"
 #include "png_io.h"
 #include "png_job.h"
-#include "thread_pool.h"
 #include "tool_host.h"
 
 namespace {
@@ -22,13 +21,13 @@ namespace {
 // Small enough that no input can make the fuzzer run out of memory or time.
 constexpr int64_t kFuzzMaxPixels = int64_t{1} << 14;
 
-ToolHost& Host() {
-    static ThreadPool pool;
-    static ToolHost host;
+ToolFilter& Host() {
+    static morvinta::kit::ThreadPool pool;
+    static ToolFilter host;
     static const bool started = [] {
         std::string error;
-        if (!StartThreadPool(pool, 1, error)) std::abort();
-        InitToolHost(host, *GetFilterTable(), pool);
+        if (!morvinta::kit::StartThreadPool(pool, 1, error)) std::abort();
+        InitToolFilter(host, *GetFilterTable(), pool);
         return true;
     }();
     (void)started;
@@ -76,24 +75,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PngPicture decoded;
     std::string error;
     if (!DecodePng(file, kFuzzMaxPixels, decoded, error)) return 0;
-    ToolHost& host = Host();
+    ToolFilter& host = Host();
 
     // Nothing qualifies within a 45-degree mask: every sample comes back.
-    FilterSettings settings = DefaultSettings(host.handle);
+    morvinta::kit::Settings settings = morvinta::kit::DefaultSettings(host.handle.filter);
     settings.angleMask = 45;
-    ApplySettings(host, settings);
+    ApplyToolSettings(host, settings, morvinta::kit::LoneThreshold::None);
     PngPicture picture = decoded;
     if (!FilterPicture(host, picture, error) || picture.samples != decoded.samples) std::abort();
 
     // Settings taken from the input's last bytes, so that the fuzzer varies them.
-    settings = DefaultSettings(host.handle);
+    settings = morvinta::kit::DefaultSettings(host.handle.filter);
     settings.thresholdA = data[size - 1] % 257;
     settings.thresholdB = data[size - 2] % 257;
     settings.angleMask = data[size - 3] % 46;
     settings.strength = data[size - 4] % 257;
     settings.passCount = 1 + data[size - 5] % 8;
     settings.showEdges = data[size - 6] % 5 == 0;
-    ApplySettings(host, settings);
+    ApplyToolSettings(host, settings, morvinta::kit::LoneThreshold::None);
     picture = decoded;
     if (!FilterPicture(host, picture, error)) std::abort();
 
