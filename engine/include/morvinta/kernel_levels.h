@@ -55,7 +55,8 @@ struct PassParams {
     int32_t strength;     // neighbour weight out of 256; the preview ignores it
 };
 
-// From slider values within their ranges (AngleMask 0 to 45).
+// From slider values: thresholds and Strength 0 to 256, AngleMask 0 to 45. A
+// value outside its range counts as the nearest one within.
 PassParams DerivePassParams(int32_t thresholdA, int32_t thresholdB, int32_t angleMask, int32_t strength);
 
 // From the slider values behind a filter handle.
@@ -67,7 +68,8 @@ PassParams PassParamsOf(const FilterDescriptor& handle);
 // of `source`, columns 0 to width - 1, and writes nothing else. Columns 0 and
 // width - 1 are border pixels (copied, or black in the preview). Nothing
 // happens when firstRow > lastRow or width < 1. The two images must not
-// overlap.
+// overlap. Kernels keep no state: calls on disjoint row ranges of the same
+// images may run on several threads at once.
 using RowsKernel = void (*)(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width,
                             int32_t firstRow, int32_t lastRow, const PassParams& params);
 
