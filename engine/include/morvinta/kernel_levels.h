@@ -10,17 +10,19 @@
 // has; tests, benchmarks, tools and hosts of our own iterate or name levels.
 //
 // Adding a level (say, a new instruction set on some processor):
-//   1. Give it an id in LevelId below, before kLevelIdCount. Ids never change
-//      meaning, so tables elsewhere may be indexed by them.
+//   1. Give it the next id in LevelId below and raise kLevelIdCount. Ids
+//      never change meaning, so tables elsewhere may be indexed by them.
 //   2. Write its kernels in files of their own in a folder for its processor
 //      (engine/x86/ holds SSE2 and AVX2), compiled with their own flags and
 //      only for targets that can run them (engine/CMakeLists.txt), bit-exact
 //      with the scalar kernels.
 //   3. Declare them in engine/level_kernels.h and add one entry to the list
-//      in engine/kernel_registry.cpp, both under the same target guard, after
-//      every slower level. A level that needs a feature found at run time
-//      gets a bit in CpuFeature, set by that processor's QueryCpuFeatures;
-//      one that its build alone guarantees needs none.
+//      in engine/kernel_registry.cpp (its band workers are SmoothBandOf and
+//      PreviewBandOf of its kernels), both under the same target guard, after
+//      every slower level; name it in the registry test's list for that
+//      target. A level that needs a feature found at run time gets a bit in
+//      CpuFeature, set by that processor's QueryCpuFeatures; one that its
+//      build alone guarantees needs none.
 // The --cpu option, the differential tests, the fuzzer and the benchmark go
 // through the registry and take the new level up by themselves.
 #ifndef MORVINTA_KERNEL_LEVELS_H
