@@ -202,10 +202,14 @@ template <typename Sample, int Channels, int64_t Max>
 inline __attribute__((always_inline)) YcPixel PixelToYc(const uint8_t* in, size_t x, int64_t maxSample) {
     const int64_t max = Max != 0 ? Max : maxSample;
     const size_t at = x * Channels;
-    if (Max == 255 && Channels >= 3) {
-        return BytesToYc(Load<Sample>(in, at), Load<Sample>(in, at + 1), Load<Sample>(in, at + 2));
+    if (Max == 255) {
+        // Wider samples may hold more than the depth allows; those go by the formulas.
+        const uint32_t first = Load<Sample>(in, at);
+        if (Channels < 3 && first <= 255) return YcPixel{static_cast<int16_t>(kByteScale.of[first]), 0, 0};
+        const uint32_t second = Channels >= 3 ? Load<Sample>(in, at + 1) : 0;
+        const uint32_t third = Channels >= 3 ? Load<Sample>(in, at + 2) : 0;
+        if (Channels >= 3 && (first | second | third) <= 255) return BytesToYc(first, second, third);
     }
-    if (Max == 255) return YcPixel{static_cast<int16_t>(kByteScale.of[Load<Sample>(in, at)]), 0, 0};
     if (Channels >= 3) {
         return formulas::RgbToYc(static_cast<int32_t>(Load<Sample>(in, at)),
                                  static_cast<int32_t>(Load<Sample>(in, at + 1)),

@@ -136,6 +136,16 @@ TEST(KitConversion, InterleavedKernelsGiveTheFormulaForEveryEightBitColour) {
                 << fromBytes[i].cr << " instead of " << want.y << " " << want.cb << " " << want.cr;
         }
     }
+    // Words above the depth's maximum, as a host might hand over, follow the
+    // formula too (and are never looked up past a table's end).
+    const uint16_t wide[] = {256, 0, 255, 65535, 1000, 7, 300, 300, 300};
+    std::vector<YcPixel> fromWide(3);
+    kernels.interleaved[1].toYc[2](reinterpret_cast<const uint8_t*>(wide), fromWide.data(), 3, 255);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(reference::Same(fromWide[i], RgbToYc(wide[3 * i], wide[3 * i + 1], wide[3 * i + 2], 255))) << i;
+    }
+    kernels.interleaved[1].toYc[0](reinterpret_cast<const uint8_t*>(wide), fromWide.data(), 3, 255);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(reference::Same(fromWide[i], GrayToYc(wide[i], 255))) << i;
     std::vector<uint8_t> gray(256);
     std::vector<YcPixel> fromGray(256);
     for (uint32_t v = 0; v < 256; ++v) gray[v] = static_cast<uint8_t>(v);
