@@ -234,9 +234,4 @@ int32_t ChromaSampleFromSum(const YuvTables& tables, int64_t sum, int32_t log2Co
 
 const ConversionKernels& ScalarConversionKernels() { return kScalar; }
 
-const ConversionKernels& ConversionKernelsAt(CpuLevel level) {
-    (void)level;  // no level has kernels of its own yet
-    return kScalar;
-}
-
 }  // namespace morvinta::kit

@@ -2,6 +2,7 @@
 // kernels of a level.
 #include <cstdlib>
 
+#include "convert_forms.h"
 #include "convert_internal.h"
 #include "morvinta/kit/convert.h"
 #include "rounding.h"
@@ -43,6 +44,7 @@ bool BuildYuvTables(Converter& converter) {
     converter.tables.chromaScale = format.fullRange ? MaxValue(depth) : 224 * k;
     converter.tables.chromaCentre = format.fullRange ? int64_t{1} << (depth - 1) : 128 * k;
     converter.tables.maxSample = MaxValue(depth);
+    FitTableForms(converter.tables, format);
     return true;
 }
 

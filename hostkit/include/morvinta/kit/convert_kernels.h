@@ -16,6 +16,15 @@
 
 namespace morvinta::kit {
 
+// One table in closed form, for vector kernels that compute rather than look
+// up. Set, and checked against every entry, when the tables are built.
+struct TableForm {
+    int32_t mul;
+    int32_t add;
+    int32_t shift;
+    bool exact;  // the form gives every entry; when false, kernels look up
+};
+
 // What the YUV kernels look samples up in, built once per format.
 struct YuvTables {
     const int16_t* lumaToYc;    // by stored sample (2^(8 x sampleBytes) entries); over-range reads as the maximum
@@ -25,6 +34,12 @@ struct YuvTables {
     int64_t chromaScale;
     int64_t chromaCentre;
     int64_t maxSample;
+    // 8-bit samples: lumaToYc[v] and chromaToYc[v] = (v x mul + add) >> shift.
+    TableForm lumaForm;
+    TableForm chromaForm;
+    // ycToLuma[Y + 32768] = clamp((Y x mul + add) >> shift, 0, maxSample), the
+    // sum within 32 bits.
+    TableForm lumaBackForm;
 };
 
 // One image row to YC from its luma row and the chroma row it shares. For a
