@@ -1,6 +1,6 @@
 // The conversion kernels of each level: the scalar table, with a level's
 // vector kernels put over the entries they speed up.
-#include "morvinta/kit/convert_kernels.h"
+#include "convert_levels.h"
 
 #if defined(MORVINTA_KIT_X86_CONVERSIONS)
 #include "x86/convert_x86.h"
@@ -11,11 +11,20 @@ namespace morvinta::kit {
 namespace {
 
 #if defined(MORVINTA_KIT_X86_CONVERSIONS)
-void PutOver(YuvKernels& k, const VectorYuvKernels& v) {
-    k.monoToYc = v.monoToYc;
-    k.toYc[0][0] = v.toYc;
-    k.toYc[1][0] = v.halvedToYc;
-    k.toYc[1][1] = v.semiToYc;
+// Which directions of a sample size a level takes from its vector kernels.
+struct Use {
+    bool toYc;
+    bool back;
+};
+
+void PutOver(YuvKernels& k, const VectorYuvKernels& v, Use use) {
+    if (use.toYc) {
+        k.monoToYc = v.monoToYc;
+        k.toYc[0][0] = v.toYc;
+        k.toYc[1][0] = v.halvedToYc;
+        k.toYc[1][1] = v.semiToYc;
+    }
+    if (!use.back) return;
     for (int compare = 0; compare < 2; ++compare) {
         k.lumaBack[compare] = v.lumaBack[compare];
         k.chromaBack[0][0][0][compare] = v.chromaBack[compare];
@@ -26,29 +35,41 @@ void PutOver(YuvKernels& k, const VectorYuvKernels& v) {
 
 // Built before main from data alone: this file has no instruction-set flags,
 // and the vector kernels run only once a caller has chosen their level.
-ConversionKernels WithVectorKernels(const VectorYuvKernels (&vector)[2]) {
+ConversionKernels With(const VectorYuvKernels (&vector)[2], Use bytes, Use words) {
     ConversionKernels k = ScalarConversionKernels();
-    PutOver(k.yuv[0], vector[0]);
-    PutOver(k.yuv[1], vector[1]);
+    PutOver(k.yuv[0], vector[0], bytes);
+    PutOver(k.yuv[1], vector[1], words);
     return k;
 }
 
-const ConversionKernels kSse2 = WithVectorKernels(kSse2YuvKernels);
-const ConversionKernels kAvx2 = WithVectorKernels(kAvx2YuvKernels);
+constexpr Use kAll{true, true};
+
+// 16-bit samples have no closed form into YC, so the vector kernels look
+// them up: one at a time in SSE2 and by gathers in AVX2. Both make the way
+// into YC slower than the scalar table walk, and SSE2 the way back too (the
+// conversion benchmark prints the figures), so those stay scalar.
+const ConversionKernels kSse2 = With(kSse2YuvKernels, kAll, Use{false, false});
+const ConversionKernels kAvx2 = With(kAvx2YuvKernels, kAll, Use{false, true});
+const ConversionKernels kEverySse2 = With(kSse2YuvKernels, kAll, kAll);
+const ConversionKernels kEveryAvx2 = With(kAvx2YuvKernels, kAll, kAll);
 #endif
 
 }  // namespace
 
 const ConversionKernels& ConversionKernelsAt(CpuLevel level) {
 #if defined(MORVINTA_KIT_X86_CONVERSIONS)
-    switch (level) {
-        case CpuLevel::Sse2:
-            return kSse2;
-        case CpuLevel::Avx2:
-            return kAvx2;
-        default:
-            break;
-    }
+    if (level == CpuLevel::Sse2) return kSse2;
+    if (level == CpuLevel::Avx2) return kAvx2;
+#else
+    (void)level;
+#endif
+    return ScalarConversionKernels();
+}
+
+const ConversionKernels& EveryConversionKernelAt(CpuLevel level) {
+#if defined(MORVINTA_KIT_X86_CONVERSIONS)
+    if (level == CpuLevel::Sse2) return kEverySse2;
+    if (level == CpuLevel::Avx2) return kEveryAvx2;
 #else
     (void)level;
 #endif

@@ -17,6 +17,7 @@
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/convert.h"
 #include "morvinta/kit/convert_kernels.h"
+#include "convert_levels.h"
 
 namespace {
 
@@ -228,28 +229,42 @@ std::vector<CpuLevel> VectorLevelsOfThisCpu() {
     return levels;
 }
 
-TEST(ConversionLevels, MatchTheScalarKernelsByteForByte) {
-    const std::vector<CpuLevel> levels = VectorLevelsOfThisCpu();
-    if (levels.empty()) GTEST_SKIP() << "this CPU has no vector level";
+// Every format at every width against the scalar kernels; the number of
+// faults so far, stopping at ten.
+int32_t CompareWithScalar(const std::string& name, const ConversionKernels& kernels, uint32_t& seed,
+                          int32_t failures) {
     std::vector<int32_t> widths;
     for (int32_t w = 1; w <= 80; ++w) widths.push_back(w);
     for (int32_t w : {255, 1919, 1920}) widths.push_back(w);
+    for (const Format& format : AllYuvFormats()) {
+        Converter converter;
+        if (InitConverter(converter, ImageFormatOf(format, 2, 2)) != ConverterStatus::Ready) {
+            ADD_FAILURE() << "no converter for " << LayoutName(format.layout) << ", " << format.bitDepth << " bits";
+            return failures + 1;
+        }
+        for (int32_t width : widths) {
+            // Heights 1 to 4 take turns, so that 4:2:0 ends on a lone row as often as on a pair.
+            const Case c{format, width, 1 + (width + format.bitDepth) % 4, seed++};
+            const std::string fault = RunCase(converter, c, name.c_str(), kernels);
+            if (fault.empty()) continue;
+            ADD_FAILURE() << fault;
+            if (++failures >= 10) return failures;
+        }
+    }
+    return failures;
+}
+
+TEST(ConversionLevels, MatchTheScalarKernelsByteForByte) {
+    const std::vector<CpuLevel> levels = VectorLevelsOfThisCpu();
+    if (levels.empty()) GTEST_SKIP() << "this CPU has no vector level";
     int32_t failures = 0;
     uint32_t seed = 1;
     for (CpuLevel level : levels) {
-        const ConversionKernels& kernels = ConversionKernelsAt(level);
-        for (const Format& format : AllYuvFormats()) {
-            Converter converter;
-            ASSERT_EQ(InitConverter(converter, ImageFormatOf(format, 2, 2)), ConverterStatus::Ready);
-            for (int32_t width : widths) {
-                // Heights 1 to 4 take turns, so that 4:2:0 ends on a lone row as often as on a pair.
-                const Case c{format, width, 1 + (width + format.bitDepth) % 4, seed++};
-                const std::string fault = RunCase(converter, c, CpuLevelName(level), kernels);
-                if (fault.empty()) continue;
-                ADD_FAILURE() << fault;
-                if (++failures >= 10) return;
-            }
-        }
+        // The level as hosts get it, and every vector kernel it has, used or not.
+        const std::string name = CpuLevelName(level);
+        failures = CompareWithScalar(name, ConversionKernelsAt(level), seed, failures);
+        failures = CompareWithScalar(name + " (every kernel)", EveryConversionKernelAt(level), seed, failures);
+        if (failures >= 10) return;
     }
 }
 

@@ -19,9 +19,6 @@ constexpr int kNatural = (3 << 6) | (1 << 4) | (2 << 2) | 0;
 
 Reg Set16(int16_t v) { return _mm256_set1_epi16(v); }
 Reg Set32(int32_t v) { return _mm256_set1_epi32(v); }
-Reg SetWords(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t f, int16_t g, int16_t h) {
-    return _mm256_setr_epi16(a, b, c, d, e, f, g, h, a, b, c, d, e, f, g, h);
-}
 Reg And(Reg a, Reg b) { return _mm256_and_si256(a, b); }
 Reg AndNot(Reg a, Reg b) { return _mm256_andnot_si256(a, b); }
 Reg Or(Reg a, Reg b) { return _mm256_or_si256(a, b); }
@@ -94,6 +91,64 @@ Reg Lookup(const int16_t* table, Reg index) {
                           Gather8(table, _mm256_extracti128_si256(index, 1)));
 }
 
+
+// Within each 128-bit lane, eight pixels as three registers: y, cb and cr
+// take turns at the word positions {0, 3, 6}, {1, 4, 7} and {2, 5}. One byte
+// shuffle per channel puts its words in the order the positions want
+// (y0 y3 y6 y1 y4 y7 y2 y5, and likewise rotated for cb and cr), and two
+// word blends per register merge them; the way back is the same in reverse.
+constexpr int kAt147 = 0x92, kAt25 = 0x24, kAt036 = 0x49;
+
+Reg WordShuffle(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7) {
+    const int p[8] = {p0, p1, p2, p3, p4, p5, p6, p7};
+    alignas(32) int8_t bytes[32];
+    for (int lane = 0; lane < 2; ++lane) {
+        for (int i = 0; i < 8; ++i) {
+            bytes[16 * lane + 2 * i] = static_cast<int8_t>(2 * p[i]);
+            bytes[16 * lane + 2 * i + 1] = static_cast<int8_t>(2 * p[i] + 1);
+        }
+    }
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+struct PixelOps {
+    Reg low, high;
+    Reg toY, toCb, toCr;      // channel in pixel order to the order the positions want
+    Reg fromY, fromCb, fromCr;  // and back
+};
+
+PixelOps MakePixelOps() {
+    PixelOps m;
+    m.low = Set32(0x0000FFFF);
+    m.high = Set32(static_cast<int32_t>(0xFFFF0000u));
+    m.toY = WordShuffle(0, 3, 6, 1, 4, 7, 2, 5);
+    m.toCb = WordShuffle(5, 0, 3, 6, 1, 4, 7, 2);
+    m.toCr = WordShuffle(2, 5, 0, 3, 6, 1, 4, 7);
+    m.fromY = WordShuffle(0, 3, 6, 1, 4, 7, 2, 5);
+    m.fromCb = WordShuffle(1, 4, 7, 2, 5, 0, 3, 6);
+    m.fromCr = WordShuffle(2, 5, 0, 3, 6, 1, 4, 7);
+    return m;
+}
+
+void LoadPixels(const PixelOps& m, const YcPixel* p, Reg& y, Reg& cb, Reg& cr) {
+    Reg w0, w1, w2;
+    Load3(p, w0, w1, w2);
+    const Reg yp = _mm256_blend_epi16(_mm256_blend_epi16(w0, w1, kAt147), w2, kAt25);
+    const Reg up = _mm256_blend_epi16(_mm256_blend_epi16(w0, w1, kAt25), w2, kAt036);
+    const Reg vp = _mm256_blend_epi16(_mm256_blend_epi16(w0, w1, kAt036), w2, kAt147);
+    y = _mm256_shuffle_epi8(yp, m.fromY);
+    cb = _mm256_shuffle_epi8(up, m.fromCb);
+    cr = _mm256_shuffle_epi8(vp, m.fromCr);
+}
+
+void StorePixels(const PixelOps& m, YcPixel* p, Reg y, Reg cb, Reg cr) {
+    const Reg yp = _mm256_shuffle_epi8(y, m.toY);
+    const Reg up = _mm256_shuffle_epi8(cb, m.toCb);
+    const Reg vp = _mm256_shuffle_epi8(cr, m.toCr);
+    Store3(p, _mm256_blend_epi16(_mm256_blend_epi16(yp, up, kAt147), vp, kAt25),
+           _mm256_blend_epi16(_mm256_blend_epi16(yp, up, kAt25), vp, kAt036),
+           _mm256_blend_epi16(_mm256_blend_epi16(yp, up, kAt036), vp, kAt147));
+}
 }  // namespace
 }  // namespace morvinta::kit
 

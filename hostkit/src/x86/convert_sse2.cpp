@@ -80,6 +80,60 @@ Reg Lookup(const int16_t* table, Reg index) {
                           table[_mm_extract_epi16(index, 6)], table[_mm_extract_epi16(index, 7)]);
 }
 
+constexpr int Shuffle(int d3, int d2, int d1, int d0) { return (d3 << 6) | (d2 << 4) | (d1 << 2) | d0; }
+
+// Word masks of the three-way interleave: a group of eight pixels is three
+// registers of y, cb, cr words, and each register holds y, cb and cr at the
+// positions {0, 3, 6}, {1, 4, 7} or {2, 5} in turn.
+struct PixelOps {
+    Reg low, high;  // the low or high word of every 32-bit lane
+    Reg at036, at147, at25;
+};
+
+PixelOps MakePixelOps() {
+    PixelOps m;
+    m.low = Set32(0x0000FFFF);
+    m.high = Set32(static_cast<int32_t>(0xFFFF0000u));
+    m.at036 = SetWords(-1, 0, 0, -1, 0, 0, -1, 0);
+    m.at147 = SetWords(0, -1, 0, 0, -1, 0, 0, -1);
+    m.at25 = SetWords(0, 0, -1, 0, 0, -1, 0, 0);
+    return m;
+}
+
+// Three registers of interleaved pixels to y, cb and cr in pixel order. The
+// masks gather each channel in a fixed order (y0 y3 y6 y1 y4 y7 y2 y5, and
+// likewise rotated for cb and cr), which two dword shuffles undo.
+void Deinterleave(const PixelOps& m, Reg w0, Reg w1, Reg w2, Reg& y, Reg& cb, Reg& cr) {
+    const Reg yp = Or(Or(And(w0, m.at036), And(w1, m.at147)), And(w2, m.at25));
+    const Reg up = Or(Or(And(w0, m.at147), And(w1, m.at25)), And(w2, m.at036));
+    const Reg vp = Or(Or(And(w0, m.at25), And(w1, m.at036)), And(w2, m.at147));
+    y = Or(And(Shuffle32<Shuffle(1, 2, 3, 0)>(yp), m.low), And(Shuffle32<Shuffle(2, 3, 0, 1)>(yp), m.high));
+    cb = Or(Srli32<16>(Shuffle32<Shuffle(1, 2, 3, 0)>(up)), Slli32<16>(Shuffle32<Shuffle(3, 0, 1, 2)>(up)));
+    cr = Or(And(Shuffle32<Shuffle(2, 3, 0, 1)>(vp), m.low), And(Shuffle32<Shuffle(3, 0, 1, 2)>(vp), m.high));
+}
+
+// The inverse of Deinterleave.
+void Interleave(const PixelOps& m, Reg y, Reg cb, Reg cr, Reg& w0, Reg& w1, Reg& w2) {
+    const Reg yp = Or(And(Shuffle32<Shuffle(1, 2, 3, 0)>(y), m.low), And(Shuffle32<Shuffle(2, 3, 0, 1)>(y), m.high));
+    const Reg up = Or(Srli32<16>(Shuffle32<Shuffle(3, 0, 1, 2)>(cb)), Slli32<16>(Shuffle32<Shuffle(1, 2, 3, 0)>(cb)));
+    const Reg vp = Or(And(Shuffle32<Shuffle(2, 3, 0, 1)>(cr), m.low), And(Shuffle32<Shuffle(3, 0, 1, 2)>(cr), m.high));
+    w0 = Or(Or(And(yp, m.at036), And(up, m.at147)), And(vp, m.at25));
+    w1 = Or(Or(And(yp, m.at147), And(up, m.at25)), And(vp, m.at036));
+    w2 = Or(Or(And(yp, m.at25), And(up, m.at036)), And(vp, m.at147));
+}
+
+void LoadPixels(const PixelOps& m, const YcPixel* p, Reg& y, Reg& cb, Reg& cr) {
+    Reg w0, w1, w2;
+    Load3(p, w0, w1, w2);
+    Deinterleave(m, w0, w1, w2, y, cb, cr);
+}
+
+void StorePixels(const PixelOps& m, YcPixel* p, Reg y, Reg cb, Reg cr) {
+    Reg w0, w1, w2;
+    Interleave(m, y, cb, cr, w0, w1, w2);
+    Store3(p, w0, w1, w2);
+}
+
 }  // namespace
 }  // namespace morvinta::kit
 

@@ -1,6 +1,9 @@
 // The planar YUV row kernels, written once over a set of vector operations
 // that the including file defines for its instruction set before including
-// this one: a `Reg` type of kLanes 16-bit lanes, and the functions used below.
+// this one: a `Reg` type of kLanes 16-bit lanes, the functions used below,
+// and PixelOps, with which LoadPixels and StorePixels turn kLanes YC pixels
+// into y, cb and cr registers and back (its `low` and `high` mask the low
+// and high word of every 32-bit lane).
 // Wide registers work as independent 128-bit lanes of eight pixels each;
 // the loads, stores, Dup, Lookup and PacksNatural32 keep samples in their
 // natural order across lanes.
@@ -22,60 +25,6 @@
 
 namespace morvinta::kit {
 namespace {
-
-constexpr int Shuffle(int d3, int d2, int d1, int d0) { return (d3 << 6) | (d2 << 4) | (d1 << 2) | d0; }
-
-// Word masks of the three-way interleave: a group of eight pixels is three
-// registers of y, cb, cr words, and each register holds y, cb and cr at the
-// positions {0, 3, 6}, {1, 4, 7} or {2, 5} in turn.
-struct Masks {
-    Reg low, high;  // the low or high word of every 32-bit lane
-    Reg at036, at147, at25;
-};
-
-Masks MakeMasks() {
-    Masks m;
-    m.low = Set32(0x0000FFFF);
-    m.high = Set32(static_cast<int32_t>(0xFFFF0000u));
-    m.at036 = SetWords(-1, 0, 0, -1, 0, 0, -1, 0);
-    m.at147 = SetWords(0, -1, 0, 0, -1, 0, 0, -1);
-    m.at25 = SetWords(0, 0, -1, 0, 0, -1, 0, 0);
-    return m;
-}
-
-// Three registers of interleaved pixels to y, cb and cr in pixel order. The
-// masks gather each channel in a fixed order (y0 y3 y6 y1 y4 y7 y2 y5, and
-// likewise rotated for cb and cr), which two dword shuffles undo.
-void Deinterleave(const Masks& m, Reg w0, Reg w1, Reg w2, Reg& y, Reg& cb, Reg& cr) {
-    const Reg yp = Or(Or(And(w0, m.at036), And(w1, m.at147)), And(w2, m.at25));
-    const Reg up = Or(Or(And(w0, m.at147), And(w1, m.at25)), And(w2, m.at036));
-    const Reg vp = Or(Or(And(w0, m.at25), And(w1, m.at036)), And(w2, m.at147));
-    y = Or(And(Shuffle32<Shuffle(1, 2, 3, 0)>(yp), m.low), And(Shuffle32<Shuffle(2, 3, 0, 1)>(yp), m.high));
-    cb = Or(Srli32<16>(Shuffle32<Shuffle(1, 2, 3, 0)>(up)), Slli32<16>(Shuffle32<Shuffle(3, 0, 1, 2)>(up)));
-    cr = Or(And(Shuffle32<Shuffle(2, 3, 0, 1)>(vp), m.low), And(Shuffle32<Shuffle(3, 0, 1, 2)>(vp), m.high));
-}
-
-// The inverse of Deinterleave.
-void Interleave(const Masks& m, Reg y, Reg cb, Reg cr, Reg& w0, Reg& w1, Reg& w2) {
-    const Reg yp = Or(And(Shuffle32<Shuffle(1, 2, 3, 0)>(y), m.low), And(Shuffle32<Shuffle(2, 3, 0, 1)>(y), m.high));
-    const Reg up = Or(Srli32<16>(Shuffle32<Shuffle(3, 0, 1, 2)>(cb)), Slli32<16>(Shuffle32<Shuffle(1, 2, 3, 0)>(cb)));
-    const Reg vp = Or(And(Shuffle32<Shuffle(2, 3, 0, 1)>(cr), m.low), And(Shuffle32<Shuffle(3, 0, 1, 2)>(cr), m.high));
-    w0 = Or(Or(And(yp, m.at036), And(up, m.at147)), And(vp, m.at25));
-    w1 = Or(Or(And(yp, m.at147), And(up, m.at25)), And(vp, m.at036));
-    w2 = Or(Or(And(yp, m.at25), And(up, m.at036)), And(vp, m.at147));
-}
-
-void LoadPixels(const Masks& m, const YcPixel* p, Reg& y, Reg& cb, Reg& cr) {
-    Reg w0, w1, w2;
-    Load3(p, w0, w1, w2);
-    Deinterleave(m, w0, w1, w2, y, cb, cr);
-}
-
-void StorePixels(const Masks& m, YcPixel* p, Reg y, Reg cb, Reg cr) {
-    Reg w0, w1, w2;
-    Interleave(m, y, cb, cr, w0, w1, w2);
-    Store3(p, w0, w1, w2);
-}
 
 // --- 8-bit samples to YC: (v x mul + add) >> shift ---------------------------
 
@@ -236,7 +185,7 @@ void MonoToYcRow(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, YcPi
     const size_t columns = static_cast<size_t>(width);
     size_t x = 0;
     if (FormsExact<Sample>(tables->lumaForm)) {
-        const Masks m = MakeMasks();
+        const PixelOps m = MakePixelOps();
         const SampleToYc<Sample> toYc = MakeSampleToYc<Sample>(tables->lumaForm, tables->lumaToYc);
         const Reg zero = Set16(0);
         for (; x + kStep <= columns; x += kStep) {
@@ -258,7 +207,7 @@ void ToYcRow(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, YcPixel*
     const size_t columns = static_cast<size_t>(width);
     size_t x = 0;
     if (FormsExact<Sample>(tables->lumaForm) && FormsExact<Sample>(tables->chromaForm)) {
-        const Masks m = MakeMasks();
+        const PixelOps m = MakePixelOps();
         const SampleToYc<Sample> lumaToYc = MakeSampleToYc<Sample>(tables->lumaForm, tables->lumaToYc);
         const SampleToYc<Sample> chromaToYc = MakeSampleToYc<Sample>(tables->chromaForm, tables->chromaToYc);
         if constexpr (ShiftX == 0) {
@@ -301,7 +250,7 @@ void LumaBackRow(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t 
     size_t x = 0;
     const TableForm& back = tables->lumaBackForm;
     if (back.exact && (!Compare || FormsExact<Sample>(tables->lumaForm))) {
-        const Masks m = MakeMasks();
+        const PixelOps m = MakePixelOps();
         const SampleStore<Sample> store = MakeSampleStore<Sample>(back.mul, back.add, back.shift, tables->maxSample);
         const SampleToYc<Sample> toYc = MakeSampleToYc<Sample>(tables->lumaForm, tables->lumaToYc);
         for (; x + kStep <= columns; x += kStep) {
@@ -347,7 +296,7 @@ void HalvedChromaBackRow(const YcPixel* row, const YcPixel* below, const uint8_t
     size_t x = 0;
     if (ChromaBackFits(*tables, kBytes<Sample>) && (!Compare || FormsExact<Sample>(tables->chromaForm))) {
         constexpr int32_t kLog2Count = Rows == 2 ? 2 : 1;
-        const Masks m = MakeMasks();
+        const PixelOps m = MakePixelOps();
         const SampleStore<Sample> store = MakeChromaStore<Sample>(*tables, kLog2Count);
         const SampleToYc<Sample> toYc = MakeSampleToYc<Sample>(tables->chromaForm, tables->chromaToYc);
         const Reg ones = Set16(1), allOnes = Set16(-1);
@@ -414,7 +363,7 @@ void FullChromaBackRow(const YcPixel* row, const YcPixel* below, const uint8_t* 
     const size_t columns = static_cast<size_t>(width);
     size_t x = 0;
     if (ChromaBackFits(*tables, kBytes<Sample>) && (!Compare || FormsExact<Sample>(tables->chromaForm))) {
-        const Masks m = MakeMasks();
+        const PixelOps m = MakePixelOps();
         const SampleStore<Sample> store = MakeChromaStore<Sample>(*tables, 0);
         const SampleToYc<Sample> toYc = MakeSampleToYc<Sample>(tables->chromaForm, tables->chromaToYc);
         const Reg limit = Set16(4096), negLimit = Set16(-4096);
