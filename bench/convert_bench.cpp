@@ -95,9 +95,9 @@ int main() {
         std::vector<YcPixel> strip(static_cast<size_t>(kWidth) * kStripRows);
 
         Timing scalar{0, 0};
-        for (int32_t i = 0; i < kCpuLevelCount; ++i) {
-            const CpuLevel level = static_cast<CpuLevel>(i);
-            if (!CpuHasLevel(level)) continue;
+        const uint32_t features = morvinta::engine::QueryCpuFeatures();
+        for (const morvinta::engine::KernelLevel& level : morvinta::engine::KernelLevels()) {
+            if (!morvinta::engine::LevelRunsOn(level, features)) continue;
             // The level as hosts get it, and with the kernels it leaves out for being slower.
             const ConversionKernels& used = ConversionKernelsAt(level);
             const ConversionKernels& every = EveryConversionKernelAt(level);
@@ -105,8 +105,8 @@ int main() {
                                           sizeof used.yuv[0]) == 0;
             for (int pass = 0; pass < (same ? 1 : 2); ++pass) {
                 const Timing t = TimeLevel(converter, pass == 0 ? used : every, input, output, strip, filtered);
-                if (i == 0) scalar = t;
-                const std::string name = std::string(CpuLevelName(level)) + (pass == 0 ? "" : " (every kernel)");
+                if (level.id == morvinta::engine::LevelId::Scalar) scalar = t;
+                const std::string name = std::string(level.name) + (pass == 0 ? "" : " (every kernel)");
                 std::printf("  %-13s %-20s to YC %6.2f ms (x%4.1f)   back %6.2f ms (x%4.1f)\n", f.name, name.c_str(),
                             t.toYcMs, scalar.toYcMs / t.toYcMs, t.backMs, scalar.backMs / t.backMs);
             }

@@ -1,13 +1,16 @@
 #include "png_job.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <new>
 #include <vector>
 
 #include "file_bytes.h"
+#include "output_sink.h"
 #include "png_io.h"
 #include "y4m_format.h"
-#include "yc_convert.h"
 
 namespace {
 
@@ -18,36 +21,80 @@ int Fail(const std::string& name, const std::string& message) {
 
 }  // namespace
 
-bool FilterPicture(ToolHost& host, PngPicture& picture, std::string& error) {
-    const size_t pixels = size_t{picture.width} * picture.height;
-    std::vector<YcPixel> image, scratch;
+int64_t CountChangedPixels(const PngPicture& before, const PngPicture& after) {
+    const size_t step = static_cast<size_t>(after.channels);
+    if (before.samples.size() != after.samples.size() || step == 0) return -1;
+    int64_t changed = 0;
+    for (size_t i = 0; i < after.samples.size(); i += step) {
+        for (size_t c = 0; c < step; ++c) {
+            if (before.samples[i + c] != after.samples[i + c]) {
+                ++changed;
+                break;
+            }
+        }
+    }
+    return changed;
+}
+
+bool FilterPicture(ToolFilter& host, PngPicture& picture, std::string& error) {
+    namespace kit = morvinta::kit;
+    const kit::Layout layouts[] = {kit::Layout::Gray, kit::Layout::GrayAlpha, kit::Layout::Rgb, kit::Layout::Rgba};
+    // The decoder widens every sample to 16 bits, whatever the picture's depth.
+    const kit::ImageFormat format{layouts[picture.channels - 1], static_cast<int32_t>(picture.width),
+                                  static_cast<int32_t>(picture.height), picture.bitDepth,
+                                  static_cast<int32_t>(sizeof picture.samples[0]), false};
+    const std::string noMemory =
+        "not enough memory for a picture of " + std::to_string(picture.width) + "x" + std::to_string(picture.height);
+    std::vector<uint16_t> output;
     try {
-        image.resize(pixels);
-        scratch.resize(pixels);
+        output.resize(picture.samples.size());
     } catch (const std::bad_alloc&) {
-        error = "not enough memory for a picture of " + std::to_string(picture.width) + "x" +
-                std::to_string(picture.height);
+        error = noMemory;
         return false;
     }
-    PngToYc(picture, image.data());
-    const YcPixel* result = FilterImage(host, image.data(), scratch.data(), static_cast<int32_t>(picture.width),
-                                        static_cast<int32_t>(picture.height));
-    YcToPng(result, picture);
+    kit::Converter converter;
+    ToolStrips strips;
+    if (kit::InitConverter(converter, format) != kit::ConverterStatus::Ready) {
+        error = noMemory;
+        return false;
+    }
+    if (!PrepareToolStrips(host, format, strips, error)) return false;
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(picture.samples.data());
+    uint8_t* out = reinterpret_cast<uint8_t*>(output.data());
+    if (!FilterInStrips(host, converter, strips, kit::PackedImageIn(format, in), kit::PackedImageOut(format, out))) {
+        error = "the picture could not be filtered";
+        return false;
+    }
+    picture.samples.swap(output);
     return true;
 }
 
-int RunPngFile(const ToolOptions& options, ToolHost& host) {
+int RunPngFile(const ToolOptions& options, ToolFilter& host, ToolInput& input) {
+    const auto start = std::chrono::steady_clock::now();
     std::vector<uint8_t> file;
     std::string error;
     PngPicture picture;
-    if (!ReadFileBytes(options.input, file, error) || !DecodePng(file, kMaxFramePixels, picture, error)) {
-        return Fail(options.input, error);
+    if (!ReadRestOfInput(input, file, error) || !DecodePng(file, kMaxFramePixels, picture, error)) {
+        return Fail(input.name, error);
     }
     file.clear();
     file.shrink_to_fit();
-    if (!FilterPicture(host, picture, error)) return Fail(options.input, error);
-    if (!EncodePng(picture, file, error) || !WriteFileAtomically(options.output, file, error)) {
-        return Fail(options.output, error);
+    const PngPicture before = picture;
+    if (!FilterPicture(host, picture, error)) return Fail(input.name, error);
+    const bool toStandardOutput = options.output == "-";
+    const std::string outputName = toStandardOutput ? "standard output" : options.output;
+    if (!EncodePng(picture, file, error) ||
+        !(toStandardOutput ? WriteAll(STDOUT_FILENO, file.data(), file.size(), error)
+                           : WriteFileAtomically(options.output, file, error))) {
+        return Fail(outputName, error);
+    }
+    if (!options.quiet) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int64_t pixels = int64_t{picture.width} * picture.height;
+        const int64_t changed = CountChangedPixels(before, picture);
+        std::fprintf(stderr, "morvinta: %ux%u picture, %lld of %lld pixels changed (%.1f%%) in %.2f s\n",
+                     picture.width, picture.height, static_cast<long long>(changed), static_cast<long long>(pixels),
+                     pixels > 0 ? 100.0 * static_cast<double>(changed) / static_cast<double>(pixels) : 0.0, seconds);
     }
     return kExitSuccess;
 }

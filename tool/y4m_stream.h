@@ -1,13 +1,15 @@
 // Filtering a YUV4MPEG2 stream frame by frame, in bounded memory: a reader
-// thread reads and converts, the calling thread filters, a writer thread
-// converts back and writes.
+// thread reads, the pool converts and filters each frame strip by strip from
+// its slot into a second one, and a writer thread writes.
 #ifndef MORVINTA_TOOL_Y4M_STREAM_H
 #define MORVINTA_TOOL_Y4M_STREAM_H
 
 #include "options.h"
 #include "tool_host.h"
+#include "tool_input.h"
 
+// Filters the opened `input`, whose head shows a stream, into options.output.
 // Returns the exit status; failures are reported on standard error.
-int RunY4mStream(const ToolOptions& options, ToolHost& host);
+int RunY4mStream(const ToolOptions& options, ToolFilter& host, ToolInput& input);
 
 #endif  // MORVINTA_TOOL_Y4M_STREAM_H

@@ -64,7 +64,7 @@ TableForm LumaBackForm(const YuvTables& tables, const ImageFormat& format) {
         if (sum < kInt32Min || sum > kInt32Max) return form;
         int64_t sample = FloorShift(sum, form.shift);
         sample = sample < 0 ? 0 : (sample > tables.maxSample ? tables.maxSample : sample);
-        if (sample != tables.ycToLuma[y + 32768]) return form;
+        if ((sample << tables.sampleShift) != tables.ycToLuma[y + 32768]) return form;
     }
     TableForm exact = form;
     exact.exact = mul <= 65535;

@@ -56,20 +56,20 @@ const ConversionKernels kEveryAvx2 = With(kAvx2YuvKernels, kAll, kAll);
 
 }  // namespace
 
-const ConversionKernels& ConversionKernelsAt(CpuLevel level) {
+const ConversionKernels& ConversionKernelsAt(const engine::KernelLevel& level) {
 #if defined(MORVINTA_KIT_X86_CONVERSIONS)
-    if (level == CpuLevel::Sse2) return kSse2;
-    if (level == CpuLevel::Avx2) return kAvx2;
+    if (level.id == engine::LevelId::Sse2) return kSse2;
+    if (level.id == engine::LevelId::Avx2) return kAvx2;
 #else
     (void)level;
 #endif
     return ScalarConversionKernels();
 }
 
-const ConversionKernels& EveryConversionKernelAt(CpuLevel level) {
+const ConversionKernels& EveryConversionKernelAt(const engine::KernelLevel& level) {
 #if defined(MORVINTA_KIT_X86_CONVERSIONS)
-    if (level == CpuLevel::Sse2) return kEverySse2;
-    if (level == CpuLevel::Avx2) return kEveryAvx2;
+    if (level.id == engine::LevelId::Sse2) return kEverySse2;
+    if (level.id == engine::LevelId::Avx2) return kEveryAvx2;
 #else
     (void)level;
 #endif

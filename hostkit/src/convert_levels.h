@@ -10,7 +10,7 @@ namespace morvinta::kit {
 // Every vector kernel of `level` over the scalar table, including those that
 // ConversionKernelsAt leaves out because they are slower than the scalar
 // ones; the scalar table for levels without vector kernels.
-const ConversionKernels& EveryConversionKernelAt(CpuLevel level);
+const ConversionKernels& EveryConversionKernelAt(const engine::KernelLevel& level);
 
 }  // namespace morvinta::kit
 

@@ -27,15 +27,19 @@ bool BuildYuvTables(Converter& converter) {
     int16_t* chromaToYc = lumaToYc + stored;
     uint16_t* ycToLuma = reinterpret_cast<uint16_t*>(chromaToYc + stored);
     const int32_t depth = format.bitDepth;
+    const int32_t shift = format.sampleShift;
     const int32_t maxSample = static_cast<int32_t>(MaxValue(depth));
     for (size_t value = 0; value < stored; ++value) {
-        // Samples above the depth's range are read as its maximum.
-        const int32_t sample = value > static_cast<size_t>(maxSample) ? maxSample : static_cast<int32_t>(value);
+        // The bits below the shift are not part of the value; values above the
+        // depth's range are read as its maximum.
+        const size_t shifted = value >> shift;
+        const int32_t sample = shifted > static_cast<size_t>(maxSample) ? maxSample : static_cast<int32_t>(shifted);
         lumaToYc[value] = ToYcValue(YuvLumaToYc(sample, depth, format.fullRange));
         chromaToYc[value] = ToYcValue(YuvChromaToYc(sample, depth, format.fullRange));
     }
     for (int32_t y = INT16_MIN; y <= INT16_MAX; ++y) {
-        ycToLuma[static_cast<size_t>(y + 32768)] = static_cast<uint16_t>(YcToYuvLuma(y, depth, format.fullRange));
+        ycToLuma[static_cast<size_t>(y + 32768)] =
+            static_cast<uint16_t>(YcToYuvLuma(y, depth, format.fullRange) << shift);
     }
     const int64_t k = int64_t{1} << (depth - 8);
     converter.tables.lumaToYc = lumaToYc;
@@ -44,6 +48,7 @@ bool BuildYuvTables(Converter& converter) {
     converter.tables.chromaScale = format.fullRange ? MaxValue(depth) : 224 * k;
     converter.tables.chromaCentre = format.fullRange ? int64_t{1} << (depth - 1) : 128 * k;
     converter.tables.maxSample = MaxValue(depth);
+    converter.tables.sampleShift = shift;
     FitTableForms(converter.tables, format);
     return true;
 }

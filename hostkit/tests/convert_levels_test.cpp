@@ -59,6 +59,7 @@ struct Format {
     Layout layout;
     int32_t bitDepth;
     bool fullRange;
+    int32_t sampleShift;
 };
 
 const char* LayoutName(Layout layout) {
@@ -77,27 +78,44 @@ std::vector<Format> AllYuvFormats() {
     std::vector<Format> formats;
     for (Layout layout : {Layout::Mono, Layout::Yuv420, Layout::Yuv422, Layout::Yuv444, Layout::Nv12, Layout::Nv16}) {
         for (int32_t depth = 8; depth <= 16; ++depth) {
-            for (bool full : {false, true}) formats.push_back(Format{layout, depth, full});
+            for (bool full : {false, true}) formats.push_back(Format{layout, depth, full, 0});
+        }
+    }
+    // Values held above bit 0 of their words, as hardware decoders hand them out.
+    for (Layout layout : {Layout::Nv12, Layout::Yuv420, Layout::Yuv444}) {
+        for (bool full : {false, true}) {
+            formats.push_back(Format{layout, 10, full, 6});
+            formats.push_back(Format{layout, 12, full, 3});
         }
     }
     return formats;
 }
 
 ImageFormat ImageFormatOf(const Format& f, int32_t width, int32_t height) {
-    return ImageFormat{f.layout, width, height, f.bitDepth, f.bitDepth > 8 ? 2 : 1, f.fullRange};
+    ImageFormat format{};
+    format.layout = f.layout;
+    format.width = width;
+    format.height = height;
+    format.bitDepth = f.bitDepth;
+    format.sampleBytes = f.bitDepth > 8 ? 2 : 1;
+    format.fullRange = f.fullRange;
+    format.sampleShift = f.sampleShift;
+    return format;
 }
 
 // A sample drawn to hit the ends of the range, the limited range's fixed
-// points and (two-byte samples) values no valid stream has.
+// points and (two-byte samples) values no valid stream has, such as bits set
+// below a sample's shift.
 uint32_t DrawSample(std::mt19937& random, const ImageFormat& format) {
     auto draw = [&random]() { return static_cast<uint32_t>(random()); };
     const uint32_t max = (1u << format.bitDepth) - 1, k = 1u << (format.bitDepth - 8);
+    const int32_t shift = format.sampleShift;
     switch (draw() % 8) {
         case 0: return 0;
-        case 1: return max;
-        case 2: return (draw() % 2 == 0 ? 16 : 235 + draw() % 6) * k;
+        case 1: return max << shift;
+        case 2: return ((draw() % 2 == 0 ? 16 : 235 + draw() % 6) * k) << shift;
         case 3: return format.sampleBytes == 2 ? draw() % 65536 : draw() % 256;
-        default: return draw() % (max + 1);
+        default: return (draw() % (max + 1)) << shift;
     }
 }
 
@@ -164,7 +182,8 @@ struct Case {
 
 std::string Describe(const Case& c, const char* level, const ptrdiff_t (&padding)[3], ptrdiff_t ycPadding) {
     std::ostringstream s;
-    s << "level " << level << ", " << LayoutName(c.format.layout) << ", " << c.format.bitDepth << " bits, "
+    s << "level " << level << ", " << LayoutName(c.format.layout) << ", " << c.format.bitDepth << " bits"
+      << (c.format.sampleShift != 0 ? " shifted up " + std::to_string(c.format.sampleShift) : std::string()) << ", "
       << (c.format.fullRange ? "full" : "limited") << " range, " << c.width << "x" << c.height << ", seed " << c.seed
       << ", row padding " << padding[0] << "/" << padding[1] << "/" << padding[2] << " bytes, YC padding "
       << ycPadding << " pixels";
@@ -220,11 +239,14 @@ std::string RunCase(Converter& converter, const Case& c, const char* levelName, 
     return "";
 }
 
-std::vector<CpuLevel> VectorLevelsOfThisCpu() {
-    std::vector<CpuLevel> levels;
-    for (int32_t i = 1; i < kCpuLevelCount; ++i) {
-        const CpuLevel level = static_cast<CpuLevel>(i);
-        if (CpuHasLevel(level)) levels.push_back(level);
+// The registry's levels this CPU runs, but for the scalar one.
+std::vector<const morvinta::engine::KernelLevel*> VectorLevelsOfThisCpu() {
+    std::vector<const morvinta::engine::KernelLevel*> levels;
+    const uint32_t features = morvinta::engine::QueryCpuFeatures();
+    for (const morvinta::engine::KernelLevel& level : morvinta::engine::KernelLevels()) {
+        if (level.id != morvinta::engine::LevelId::Scalar && morvinta::engine::LevelRunsOn(level, features)) {
+            levels.push_back(&level);
+        }
     }
     return levels;
 }
@@ -255,15 +277,15 @@ int32_t CompareWithScalar(const std::string& name, const ConversionKernels& kern
 }
 
 TEST(ConversionLevels, MatchTheScalarKernelsByteForByte) {
-    const std::vector<CpuLevel> levels = VectorLevelsOfThisCpu();
+    const std::vector<const morvinta::engine::KernelLevel*> levels = VectorLevelsOfThisCpu();
     if (levels.empty()) GTEST_SKIP() << "this CPU has no vector level";
     int32_t failures = 0;
     uint32_t seed = 1;
-    for (CpuLevel level : levels) {
+    for (const morvinta::engine::KernelLevel* level : levels) {
         // The level as hosts get it, and every vector kernel it has, used or not.
-        const std::string name = CpuLevelName(level);
-        failures = CompareWithScalar(name, ConversionKernelsAt(level), seed, failures);
-        failures = CompareWithScalar(name + " (every kernel)", EveryConversionKernelAt(level), seed, failures);
+        const std::string name = level->name;
+        failures = CompareWithScalar(name, ConversionKernelsAt(*level), seed, failures);
+        failures = CompareWithScalar(name + " (every kernel)", EveryConversionKernelAt(*level), seed, failures);
         if (failures >= 10) return;
     }
 }

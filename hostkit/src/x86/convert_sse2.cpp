@@ -26,6 +26,7 @@ Reg Add32(Reg a, Reg b) { return _mm_add_epi32(a, b); }
 Reg Sub32(Reg a, Reg b) { return _mm_sub_epi32(a, b); }
 Reg Madd(Reg a, Reg b) { return _mm_madd_epi16(a, b); }
 Reg Sra32(Reg a, int32_t count) { return _mm_sra_epi32(a, _mm_cvtsi32_si128(count)); }
+Reg Sll16(Reg a, int32_t count) { return _mm_sll_epi16(a, _mm_cvtsi32_si128(count)); }
 template <int N>
 Reg Srai32(Reg a) { return _mm_srai_epi32(a, N); }
 template <int N>

@@ -87,13 +87,14 @@ Reg ToByteSamples(const Affine& f, Reg x) {
     return Packs32(low, high);
 }
 
-// 16-bit: samples 0 to max. The results go 32768 down first, so that the
-// signed saturation of Packs32 clamps them to 0 to 65535.
-Reg ToWordSamples(const Affine& f, Reg x, Reg maxBiased) {
+// 16-bit: samples 0 to max, shifted up by `sampleShift`. The results go
+// 32768 down first, so that the signed saturation of Packs32 clamps them to
+// 0 to 65535.
+Reg ToWordSamples(const Affine& f, Reg x, Reg maxBiased, int32_t sampleShift) {
     Reg low, high;
     ApplyAffine(f, x, low, high);
     const Reg bias = Set32(32768);
-    return Xor(Min16(Packs32(Sub32(low, bias), Sub32(high, bias)), maxBiased), Set16(INT16_MIN));
+    return Sll16(Xor(Min16(Packs32(Sub32(low, bias), Sub32(high, bias)), maxBiased), Set16(INT16_MIN)), sampleShift);
 }
 
 // --- samples of either size ---------------------------------------------------
@@ -141,21 +142,22 @@ template <typename Sample>
 struct SampleStore {
     Affine affine;
     Reg maxBiased;
+    int32_t sampleShift;
 
     // The affine's result, clamped to the sample range.
     Reg Samples(Reg x) const {
         if constexpr (kBytes<Sample>) {
             return ToByteSamples(affine, x);
         } else {
-            return ToWordSamples(affine, x, maxBiased);
+            return ToWordSamples(affine, x, maxBiased, sampleShift);
         }
     }
 };
 
 template <typename Sample>
-SampleStore<Sample> MakeSampleStore(int64_t mul, int64_t add, int32_t shift, int64_t maxSample) {
-    return SampleStore<Sample>{MakeAffine(mul, add, shift),
-                               Set16(static_cast<int16_t>(maxSample - 32768))};
+SampleStore<Sample> MakeSampleStore(int64_t mul, int64_t add, int32_t shift, const YuvTables& t) {
+    return SampleStore<Sample>{MakeAffine(mul, add, shift), Set16(static_cast<int16_t>(t.maxSample - 32768)),
+                               t.sampleShift};
 }
 
 template <typename Sample>
@@ -251,7 +253,7 @@ void LumaBackRow(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t 
     const TableForm& back = tables->lumaBackForm;
     if (back.exact && (!Compare || FormsExact<Sample>(tables->lumaForm))) {
         const PixelOps m = MakePixelOps();
-        const SampleStore<Sample> store = MakeSampleStore<Sample>(back.mul, back.add, back.shift, tables->maxSample);
+        const SampleStore<Sample> store = MakeSampleStore<Sample>(back.mul, back.add, back.shift, *tables);
         const SampleToYc<Sample> toYc = MakeSampleToYc<Sample>(tables->lumaForm, tables->lumaToYc);
         for (; x + kStep <= columns; x += kStep) {
             Reg y, cb, cr;
@@ -276,7 +278,7 @@ void LumaBackRow(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t 
 // products within 32 bits.
 bool ChromaBackFits(const YuvTables& t, bool bytes) {
     const int64_t maxSample = bytes ? 255 : 65535;
-    return t.maxSample <= maxSample && (!bytes || t.maxSample == 255) && t.chromaScale > 0 &&
+    return (!bytes || t.sampleShift == 0) && t.maxSample <= maxSample && (!bytes || t.maxSample == 255) && t.chromaScale > 0 &&
            t.chromaScale <= 65535 && t.chromaCentre >= 0 && t.chromaCentre <= t.chromaScale &&
            t.chromaScale + t.chromaCentre > t.maxSample;
 }
@@ -285,7 +287,7 @@ template <typename Sample>
 SampleStore<Sample> MakeChromaStore(const YuvTables& t, int32_t log2Count) {
     const int32_t shift = 12 + log2Count;
     const int64_t add = (t.chromaCentre << shift) + (int64_t{1} << (shift - 1));
-    return MakeSampleStore<Sample>(t.chromaScale, add, shift, t.maxSample);
+    return MakeSampleStore<Sample>(t.chromaScale, add, shift, t);
 }
 
 // Rows: image rows the chroma row covers (1 or 2); halved across.
