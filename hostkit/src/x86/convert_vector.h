@@ -277,10 +277,10 @@ void LumaBackRow(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t 
 // gives the largest sample, and -4096 or less gives 0) and keeps the
 // products within 32 bits.
 bool ChromaBackFits(const YuvTables& t, bool bytes) {
-    const int64_t maxSample = bytes ? 255 : 65535;
-    return (!bytes || t.sampleShift == 0) && t.maxSample <= maxSample && (!bytes || t.maxSample == 255) && t.chromaScale > 0 &&
-           t.chromaScale <= 65535 && t.chromaCentre >= 0 && t.chromaCentre <= t.chromaScale &&
-           t.chromaScale + t.chromaCentre > t.maxSample;
+    // Bytes hold exactly 8 bits, unshifted; words up to 16 bits.
+    const bool range = bytes ? t.maxSample == 255 && t.sampleShift == 0 : t.maxSample <= 65535;
+    return range && t.chromaScale > 0 && t.chromaScale <= 65535 && t.chromaCentre >= 0 &&
+           t.chromaCentre <= t.chromaScale && t.chromaScale + t.chromaCentre > t.maxSample;
 }
 
 template <typename Sample>
