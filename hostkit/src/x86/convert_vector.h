@@ -53,29 +53,27 @@ Reg ByteToYc(const ByteForm& f, Reg v) {
 // more when it is odd and too large for two (65535 = 2 x 32767 + 1).
 struct Affine {
     Reg mul;
-    Reg once;  // all ones where x is added once more
+    bool once;  // x is added once more
     Reg add;
     int32_t shift;
 };
 
 Affine MakeAffine(int64_t mul, int64_t add, int32_t shift) {
-    int32_t a, b, once;
-    if (mul <= 65534) {
-        a = static_cast<int32_t>(mul / 2);
-        b = static_cast<int32_t>(mul - mul / 2);
-        once = 0;
-    } else {
-        a = b = 32767;
-        once = -1;
-    }
-    return Affine{Set32((b << 16) | a), Set32(once), Set32(static_cast<int32_t>(add)), shift};
+    const bool once = mul > 65534;
+    const int32_t a = once ? 32767 : static_cast<int32_t>(mul / 2);
+    const int32_t b = once ? 32767 : static_cast<int32_t>(mul - mul / 2);
+    return Affine{Set32((b << 16) | a), once, Set32(static_cast<int32_t>(add)), shift};
 }
 
 // x: signed 16-bit values. The results, 32-bit, before the clamp.
 void ApplyAffine(const Affine& f, Reg x, Reg& low, Reg& high) {
     const Reg pairLow = Unpacklo16(x, x), pairHigh = Unpackhi16(x, x);
-    low = Add32(Add32(Madd(pairLow, f.mul), And(Srai32<16>(pairLow), f.once)), f.add);
-    high = Add32(Add32(Madd(pairHigh, f.mul), And(Srai32<16>(pairHigh), f.once)), f.add);
+    low = Add32(Madd(pairLow, f.mul), f.add);
+    high = Add32(Madd(pairHigh, f.mul), f.add);
+    if (f.once) {
+        low = Add32(low, Srai32<16>(pairLow));
+        high = Add32(high, Srai32<16>(pairHigh));
+    }
     low = Sra32(low, f.shift);
     high = Sra32(high, f.shift);
 }
