@@ -46,9 +46,9 @@ constexpr Use kAll{true, true};
 
 // 16-bit samples have no closed form into YC, so the vector kernels look
 // them up: one at a time in SSE2 and by gathers in AVX2. Both make the way
-// into YC slower than the scalar table walk, and SSE2 the way back too (the
-// conversion benchmark prints the figures), so those stay scalar.
-const ConversionKernels kSse2 = With(kSse2YuvKernels, kAll, Use{false, false});
+// into YC slower than the scalar table walk (the conversion benchmark prints
+// the figures), so that stays scalar.
+const ConversionKernels kSse2 = With(kSse2YuvKernels, kAll, Use{false, true});
 const ConversionKernels kAvx2 = With(kAvx2YuvKernels, kAll, Use{false, true});
 const ConversionKernels kEverySse2 = With(kSse2YuvKernels, kAll, kAll);
 const ConversionKernels kEveryAvx2 = With(kAvx2YuvKernels, kAll, kAll);

@@ -36,8 +36,6 @@ template <int N>
 Reg Slli32(Reg a) { return _mm256_slli_epi32(a, N); }
 template <int N>
 Reg Slli16(Reg a) { return _mm256_slli_epi16(a, N); }
-template <int Imm>
-Reg Shuffle32(Reg a) { return _mm256_shuffle_epi32(a, Imm); }
 Reg Unpacklo16(Reg a, Reg b) { return _mm256_unpacklo_epi16(a, b); }
 Reg Unpackhi16(Reg a, Reg b) { return _mm256_unpackhi_epi16(a, b); }
 Reg Packs32(Reg a, Reg b) { return _mm256_packs_epi32(a, b); }
@@ -111,6 +109,8 @@ Reg WordShuffle(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7) 
     }
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
 }
+
+constexpr size_t kPixelsPast = 0;
 
 struct PixelOps {
     Reg low, high;

@@ -15,9 +15,6 @@ constexpr int kLanes = 8;
 
 Reg Set16(int16_t v) { return _mm_set1_epi16(v); }
 Reg Set32(int32_t v) { return _mm_set1_epi32(v); }
-Reg SetWords(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t f, int16_t g, int16_t h) {
-    return _mm_setr_epi16(a, b, c, d, e, f, g, h);
-}
 Reg And(Reg a, Reg b) { return _mm_and_si128(a, b); }
 Reg AndNot(Reg a, Reg b) { return _mm_andnot_si128(a, b); }
 Reg Or(Reg a, Reg b) { return _mm_or_si128(a, b); }
@@ -35,8 +32,6 @@ template <int N>
 Reg Slli32(Reg a) { return _mm_slli_epi32(a, N); }
 template <int N>
 Reg Slli16(Reg a) { return _mm_slli_epi16(a, N); }
-template <int Imm>
-Reg Shuffle32(Reg a) { return _mm_shuffle_epi32(a, Imm); }
 Reg Unpacklo16(Reg a, Reg b) { return _mm_unpacklo_epi16(a, b); }
 Reg Unpackhi16(Reg a, Reg b) { return _mm_unpackhi_epi16(a, b); }
 Reg Packs32(Reg a, Reg b) { return _mm_packs_epi32(a, b); }
@@ -53,19 +48,6 @@ Reg LoadWords(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const 
 void StoreBytes(uint8_t* p, Reg v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v)); }
 void StoreWords(uint8_t* p, Reg v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-void Load3(const YcPixel* p, Reg& w0, Reg& w1, Reg& w2) {
-    const __m128i* v = reinterpret_cast<const __m128i*>(p);
-    w0 = _mm_loadu_si128(v);
-    w1 = _mm_loadu_si128(v + 1);
-    w2 = _mm_loadu_si128(v + 2);
-}
-void Store3(YcPixel* p, Reg w0, Reg w1, Reg w2) {
-    __m128i* v = reinterpret_cast<__m128i*>(p);
-    _mm_storeu_si128(v, w0);
-    _mm_storeu_si128(v + 1, w1);
-    _mm_storeu_si128(v + 2, w2);
-}
-
 // Each value twice: the first half of `c` in `low`, the second in `high`.
 void Dup(Reg c, Reg& low, Reg& high) {
     low = _mm_unpacklo_epi16(c, c);
@@ -81,58 +63,44 @@ Reg Lookup(const int16_t* table, Reg index) {
                           table[_mm_extract_epi16(index, 6)], table[_mm_extract_epi16(index, 7)]);
 }
 
-constexpr int Shuffle(int d3, int d2, int d1, int d0) { return (d3 << 6) | (d2 << 4) | (d1 << 2) | d0; }
+// Pixels are read and written eight bytes at a time, one pixel and the first
+// word of the next, which unpacks sort into channels: no fewer instructions
+// without SSSE3's byte shuffle. A group therefore reads and writes one word
+// into the pixel after it, which must be in the row; the scalar kernel
+// writes that pixel last.
+constexpr size_t kPixelsPast = 1;
 
-// Word masks of the three-way interleave: a group of eight pixels is three
-// registers of y, cb, cr words, and each register holds y, cb and cr at the
-// positions {0, 3, 6}, {1, 4, 7} or {2, 5} in turn.
 struct PixelOps {
     Reg low, high;  // the low or high word of every 32-bit lane
-    Reg at036, at147, at25;
 };
 
-PixelOps MakePixelOps() {
-    PixelOps m;
-    m.low = Set32(0x0000FFFF);
-    m.high = Set32(static_cast<int32_t>(0xFFFF0000u));
-    m.at036 = SetWords(-1, 0, 0, -1, 0, 0, -1, 0);
-    m.at147 = SetWords(0, -1, 0, 0, -1, 0, 0, -1);
-    m.at25 = SetWords(0, 0, -1, 0, 0, -1, 0, 0);
-    return m;
+PixelOps MakePixelOps() { return PixelOps{Set32(0x0000FFFF), Set32(static_cast<int32_t>(0xFFFF0000u))}; }
+
+Reg LoadPixel(const YcPixel* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+
+void LoadPixels(const PixelOps&, const YcPixel* p, Reg& y, Reg& cb, Reg& cr) {
+    const Reg t01 = _mm_unpacklo_epi16(LoadPixel(p), LoadPixel(p + 1));  // y0 y1 cb0 cb1 cr0 cr1 - -
+    const Reg t23 = _mm_unpacklo_epi16(LoadPixel(p + 2), LoadPixel(p + 3));
+    const Reg t45 = _mm_unpacklo_epi16(LoadPixel(p + 4), LoadPixel(p + 5));
+    const Reg t67 = _mm_unpacklo_epi16(LoadPixel(p + 6), LoadPixel(p + 7));
+    const Reg yc03 = _mm_unpacklo_epi32(t01, t23), yc47 = _mm_unpacklo_epi32(t45, t67);  // y0-3 cb0-3
+    const Reg cr03 = _mm_unpackhi_epi32(t01, t23), cr47 = _mm_unpackhi_epi32(t45, t67);
+    y = _mm_unpacklo_epi64(yc03, yc47);
+    cb = _mm_unpackhi_epi64(yc03, yc47);
+    cr = _mm_unpacklo_epi64(cr03, cr47);
 }
 
-// Three registers of interleaved pixels to y, cb and cr in pixel order. The
-// masks gather each channel in a fixed order (y0 y3 y6 y1 y4 y7 y2 y5, and
-// likewise rotated for cb and cr), which two dword shuffles undo.
-void Deinterleave(const PixelOps& m, Reg w0, Reg w1, Reg w2, Reg& y, Reg& cb, Reg& cr) {
-    const Reg yp = Or(Or(And(w0, m.at036), And(w1, m.at147)), And(w2, m.at25));
-    const Reg up = Or(Or(And(w0, m.at147), And(w1, m.at25)), And(w2, m.at036));
-    const Reg vp = Or(Or(And(w0, m.at25), And(w1, m.at036)), And(w2, m.at147));
-    y = Or(And(Shuffle32<Shuffle(1, 2, 3, 0)>(yp), m.low), And(Shuffle32<Shuffle(2, 3, 0, 1)>(yp), m.high));
-    cb = Or(Srli32<16>(Shuffle32<Shuffle(1, 2, 3, 0)>(up)), Slli32<16>(Shuffle32<Shuffle(3, 0, 1, 2)>(up)));
-    cr = Or(And(Shuffle32<Shuffle(2, 3, 0, 1)>(vp), m.low), And(Shuffle32<Shuffle(3, 0, 1, 2)>(vp), m.high));
-}
-
-// The inverse of Deinterleave.
-void Interleave(const PixelOps& m, Reg y, Reg cb, Reg cr, Reg& w0, Reg& w1, Reg& w2) {
-    const Reg yp = Or(And(Shuffle32<Shuffle(1, 2, 3, 0)>(y), m.low), And(Shuffle32<Shuffle(2, 3, 0, 1)>(y), m.high));
-    const Reg up = Or(Srli32<16>(Shuffle32<Shuffle(3, 0, 1, 2)>(cb)), Slli32<16>(Shuffle32<Shuffle(1, 2, 3, 0)>(cb)));
-    const Reg vp = Or(And(Shuffle32<Shuffle(2, 3, 0, 1)>(cr), m.low), And(Shuffle32<Shuffle(3, 0, 1, 2)>(cr), m.high));
-    w0 = Or(Or(And(yp, m.at036), And(up, m.at147)), And(vp, m.at25));
-    w1 = Or(Or(And(yp, m.at147), And(up, m.at25)), And(vp, m.at036));
-    w2 = Or(Or(And(yp, m.at25), And(up, m.at036)), And(vp, m.at147));
-}
-
-void LoadPixels(const PixelOps& m, const YcPixel* p, Reg& y, Reg& cb, Reg& cr) {
-    Reg w0, w1, w2;
-    Load3(p, w0, w1, w2);
-    Deinterleave(m, w0, w1, w2, y, cb, cr);
-}
-
-void StorePixels(const PixelOps& m, YcPixel* p, Reg y, Reg cb, Reg cr) {
-    Reg w0, w1, w2;
-    Interleave(m, y, cb, cr, w0, w1, w2);
-    Store3(p, w0, w1, w2);
+// In order, each store's last word overwritten by the next.
+void StorePixels(const PixelOps&, YcPixel* p, Reg y, Reg cb, Reg cr) {
+    const Reg zero = _mm_setzero_si128();
+    const Reg yc03 = _mm_unpacklo_epi16(y, cb), yc47 = _mm_unpackhi_epi16(y, cb);
+    const Reg cr03 = _mm_unpacklo_epi16(cr, zero), cr47 = _mm_unpackhi_epi16(cr, zero);
+    const Reg pairs[4] = {_mm_unpacklo_epi32(yc03, cr03), _mm_unpackhi_epi32(yc03, cr03),
+                          _mm_unpacklo_epi32(yc47, cr47), _mm_unpackhi_epi32(yc47, cr47)};
+    for (int i = 0; i < 4; ++i) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 2 * i), pairs[i]);
+        _mm_storeh_pd(reinterpret_cast<double*>(p + 2 * i + 1), _mm_castsi128_pd(pairs[i]));
+    }
 }
 
 }  // namespace

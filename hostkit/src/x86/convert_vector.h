@@ -3,7 +3,8 @@
 // this one: a `Reg` type of kLanes 16-bit lanes, the functions used below,
 // and PixelOps, with which LoadPixels and StorePixels turn kLanes YC pixels
 // into y, cb and cr registers and back (its `low` and `high` mask the low
-// and high word of every 32-bit lane).
+// and high word of every 32-bit lane); they may touch kPixelsPast pixels
+// after the group, which the loops keep within the row.
 // Wide registers work as independent 128-bit lanes of eight pixels each;
 // the loads, stores, Dup, Lookup and PacksNatural32 keep samples in their
 // natural order across lanes.
@@ -188,7 +189,7 @@ void MonoToYcRow(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, YcPi
         const PixelOps m = MakePixelOps();
         const SampleToYc<Sample> toYc = MakeSampleToYc<Sample>(tables->lumaForm, tables->lumaToYc);
         const Reg zero = Set16(0);
-        for (; x + kStep <= columns; x += kStep) {
+        for (; x + kStep + kPixelsPast <= columns; x += kStep) {
             StorePixels(m, out + x, toYc(LoadSamples<Sample>(luma, x)), zero, zero);
         }
     }
@@ -211,12 +212,12 @@ void ToYcRow(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, YcPixel*
         const SampleToYc<Sample> lumaToYc = MakeSampleToYc<Sample>(tables->lumaForm, tables->lumaToYc);
         const SampleToYc<Sample> chromaToYc = MakeSampleToYc<Sample>(tables->chromaForm, tables->chromaToYc);
         if constexpr (ShiftX == 0) {
-            for (; x + kStep <= columns; x += kStep) {
+            for (; x + kStep + kPixelsPast <= columns; x += kStep) {
                 StorePixels(m, out + x, lumaToYc(LoadSamples<Sample>(luma, x)),
                             chromaToYc(LoadSamples<Sample>(cb, x)), chromaToYc(LoadSamples<Sample>(cr, x)));
             }
         } else {
-            for (; x + 2 * kStep <= columns; x += 2 * kStep) {
+            for (; x + 2 * kStep + kPixelsPast <= columns; x += 2 * kStep) {
                 Reg cbLow, cbHigh, crLow, crHigh;
                 if constexpr (Semi) {
                     // Cb, Cr pairs: each 32-bit lane is one pair, which spans two pixels.
@@ -253,7 +254,7 @@ void LumaBackRow(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t 
         const PixelOps m = MakePixelOps();
         const SampleStore<Sample> store = MakeSampleStore<Sample>(back.mul, back.add, back.shift, *tables);
         const SampleToYc<Sample> toYc = MakeSampleToYc<Sample>(tables->lumaForm, tables->lumaToYc);
-        for (; x + kStep <= columns; x += kStep) {
+        for (; x + kStep + kPixelsPast <= columns; x += kStep) {
             Reg y, cb, cr;
             LoadPixels(m, image + x, y, cb, cr);
             Reg samples = store.Samples(y);
@@ -302,7 +303,7 @@ void HalvedChromaBackRow(const YcPixel* row, const YcPixel* below, const uint8_t
         const Reg ones = Set16(1), allOnes = Set16(-1);
         const Reg limit = Set16(static_cast<int16_t>(4096 << kLog2Count));
         const Reg negLimit = Set16(static_cast<int16_t>(-(4096 << kLog2Count)));
-        for (; x + 2 * kStep <= columns; x += 2 * kStep) {
+        for (; x + 2 * kStep + kPixelsPast <= columns; x += 2 * kStep) {
             Reg y, cb[2][2], cr[2][2];  // [row][pixel group]
             for (int r = 0; r < Rows; ++r) {
                 const YcPixel* line = r == 0 ? row : below;
@@ -367,7 +368,7 @@ void FullChromaBackRow(const YcPixel* row, const YcPixel* below, const uint8_t* 
         const SampleStore<Sample> store = MakeChromaStore<Sample>(*tables, 0);
         const SampleToYc<Sample> toYc = MakeSampleToYc<Sample>(tables->chromaForm, tables->chromaToYc);
         const Reg limit = Set16(4096), negLimit = Set16(-4096);
-        for (; x + kStep <= columns; x += kStep) {
+        for (; x + kStep + kPixelsPast <= columns; x += kStep) {
             Reg y, cb, cr;
             LoadPixels(m, row + x, y, cb, cr);
             Reg cbSamples = store.Samples(Max16(Min16(cb, limit), negLimit));
