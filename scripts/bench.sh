@@ -1,60 +1,147 @@
 #!/usr/bin/env bash
-# Prints every speed figure from one command: the pass benchmark (each kernel
-# level against memcpy of the same frame, thread scaling and the goals), the
-# command-line tool's frames per second and peak memory on a 1080p 4:2:0
-# y4m stream beside ffmpeg's 3x3 convolution filter, and the 32-bit module's
-# time under Wine against memcpy in the same Windows process.
+# Prints every speed figure from one command, each beside its goal:
+#  - the pass benchmark: each kernel level against memcpy of the same frame,
+#    thread scaling and the goals;
+#  - the conversion kernels of each level, one thread, in cache-sized strips;
+#  - the command-line tool on y4m files read from disk and written to
+#    standard output (thrown away), against ffmpeg's own copy of the same file
+#    and its 3x3 convolution: 1080p 4:2:0 8-bit at 8 threads, 1 thread and all
+#    cores, --passes 8 beside --passes 1, 4K, 10-bit 4:2:0 and 16-bit 4:4:4;
+#  - the tool's peak memory for a short and a long stream, and what it is
+#    made of;
+#  - the 32-bit module's time under Wine against memcpy in the same process.
+# Each timing is the best of a few runs, as the machine may be shared.
 # Arguments go to the pass benchmark (e.g. --benchmark_min_time=1).
-# MORVINTA_JOBS caps the build jobs; MORVINTA_NATIVE_ONLY=1 leaves out Wine.
+# MORVINTA_JOBS caps the build jobs; MORVINTA_NATIVE_ONLY=1 leaves out Wine;
+# MORVINTA_BENCH_RUNS sets the runs per timing (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=${MORVINTA_JOBS:-$(nproc)}
-echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+runs=${MORVINTA_BENCH_RUNS:-5}
+cores=$(nproc)
+echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $cores CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs" --target morvinta_pass_bench morvinta >/dev/null
+cmake --build --preset default -j "$jobs" --target morvinta_pass_bench morvinta_convert_bench morvinta >/dev/null
+tool=./build/default/tool/morvinta
 
 echo
 echo "== pass benchmark"
 ./build/default/bench/morvinta_pass_bench "$@"
 
 echo
-echo "== command-line tool, 1080p 4:2:0 8-bit y4m, default settings"
+echo "== conversion kernels"
+./build/default/bench/morvinta_convert_bench
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-frames=120
+
+# testsrc NAME SIZE FRAMES PIXEL-FORMAT: a y4m file of ffmpeg's test picture.
 testsrc() {
-  ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc=size=1920x1080:rate=30" -frames:v "$1" \
-         -pix_fmt yuv420p -f yuv4mpegpipe -
+  ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc=size=$2:rate=30" -frames:v "$3" -pix_fmt "$4" \
+         -strict -1 -f yuv4mpegpipe - >"$work/$1.y4m"
 }
-testsrc "$frames" >"$work/in.y4m"
+# best COMMAND...: the shortest wall time of $runs runs in seconds, output thrown away.
+best() {
+  local shortest="" start end took
+  for _ in $(seq "$runs"); do
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    took=$((end - start))
+    if [ -z "$shortest" ] || [ "$took" -lt "$shortest" ]; then shortest=$took; fi
+  done
+  awk -v ns="$shortest" 'BEGIN { printf "%.4f", ns / 1e9 }'
+}
+fps() { awk -v f="$1" -v s="$2" 'BEGIN { printf "%.0f", f / s }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# verdict VALUE GOAL: "met" when VALUE >= GOAL.
+verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v >= g ? "met" : "NOT MET") }'; }
+# ffmpeg's own copy, as `ffmpeg -i in.y4m -f yuv4mpegpipe -` (-strict -1 lets it write more than 8 bits).
+ffcopy() { ffmpeg -hide_banner -loglevel error -i "$1" -strict -1 -f yuv4mpegpipe -; }
 blur="1 2 1 2 4 2 1 2 1"
 convolution="convolution=0m=$blur:1m=$blur:2m=$blur:0rdiv=1/16:1rdiv=1/16:2rdiv=1/16"
-# Prints "seconds peak-KiB" for the command, whose output is thrown away.
-timed() { /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null; cat "$work/time"; }
-fps() { awk -v f="$frames" -v s="$1" 'BEGIN { printf "%.0f", f / s }'; }
-for threads in 1 8; do
-  read -r tool_s tool_kb < <(timed ./build/default/tool/morvinta --quiet --threads "$threads" "$work/in.y4m" -)
-  read -r ff_s ff_kb < <(timed ffmpeg -hide_banner -loglevel error -threads "$threads" -filter_threads "$threads" \
-                                -i "$work/in.y4m" -vf "$convolution" -f yuv4mpegpipe -)
-  tool_fps=$(fps "$tool_s")
-  ff_fps=$(fps "$ff_s")
-  verdict=$([ "$tool_fps" -ge "$ff_fps" ] && echo met || echo "NOT MET")
-  printf '  %d thread(s): morvinta %4d fps (peak %d MiB), ffmpeg convolution %4d fps (peak %d MiB): %s\n' \
-         "$threads" "$tool_fps" $((tool_kb / 1024)) "$ff_fps" $((ff_kb / 1024)) "$verdict"
-done
-# Peak memory must not grow with the stream: a short and a four times longer
-# stream, piped in.
-for n in 30 240; do
-  testsrc "$n" | /usr/bin/time -f "%M" -o "$work/rss$n" ./build/default/tool/morvinta --quiet --threads 8 - - >/dev/null
-done
-short=$(cat "$work/rss30")
-long=$(cat "$work/rss240")
-verdict=$([ "$long" -le $((short + short / 20)) ] && echo "met" || echo "NOT MET")
-printf '  peak memory, 8 threads: %d MiB for 30 frames, %d MiB for 240 frames: %s\n' \
-       $((short / 1024)) $((long / 1024)) "$verdict"
+ffconv() {
+  ffmpeg -hide_banner -loglevel error -threads "$1" -filter_threads "$1" -i "$2" -vf "$convolution" \
+         -f yuv4mpegpipe -
+}
+
+echo
+echo "== command-line tool, y4m files to standard output, default settings (best of $runs runs)"
+frames=240
+testsrc hd 1920x1080 "$frames" yuv420p
+hd=$work/hd.y4m
+copy_fps=$(fps "$frames" "$(best ffcopy "$hd")")
+t8_fps=$(fps "$frames" "$(best "$tool" --quiet --threads 8 "$hd" -)")
+t1_fps=$(fps "$frames" "$(best "$tool" --quiet --threads 1 "$hd" -)")
+all_fps=$(fps "$frames" "$(best "$tool" --quiet --threads "$cores" "$hd" -)")
+p8_fps=$(fps "$frames" "$(best "$tool" --quiet --threads 8 --passes 8 "$hd" -)")
+conv1_fps=$(fps "$frames" "$(best ffconv 1 "$hd")")
+conv8_fps=$(fps "$frames" "$(best ffconv 8 "$hd")")
+
+printf '  1080p 4:2:0 8-bit, 8 threads: %d fps; ffmpeg copy %d fps: %s of it (goal: at least 80%%): %s\n' \
+       "$t8_fps" "$copy_fps" "$(awk -v a="$t8_fps" -v b="$copy_fps" 'BEGIN { printf "%.0f%%", 100 * a / b }')" \
+       "$(verdict "$(ratio "$t8_fps" "$copy_fps")" 0.80)"
+printf '  1 thread: %d fps; ffmpeg 3x3 convolution, 1 thread, %d fps: %sx (goal: at least 2x): %s\n' \
+       "$t1_fps" "$conv1_fps" "$(ratio "$t1_fps" "$conv1_fps")" "$(verdict "$(ratio "$t1_fps" "$conv1_fps")" 2)"
+# All cores against 8: "no slower", within 3% for the noise of a shared machine.
+printf '  all %d cores: %d fps against %d fps at 8 threads: %sx (goal: no slower, 3%% allowed for noise): %s\n' \
+       "$cores" "$all_fps" "$t8_fps" "$(ratio "$all_fps" "$t8_fps")" "$(verdict "$(ratio "$all_fps" "$t8_fps")" 0.97)"
+printf '  --passes 8, 8 threads: %d fps, beside --passes 1: %d fps (goal: at least 260 fps): %s\n' \
+       "$p8_fps" "$t8_fps" "$(verdict "$p8_fps" 260)"
+printf '  8 threads against ffmpeg 3x3 convolution, 8 threads, %d fps: %sx\n' \
+       "$conv8_fps" "$(ratio "$t8_fps" "$conv8_fps")"
+
+# Other sizes and depths: about 750 MB each, like the 1080p file.
+other() {  # NAME SIZE FRAMES PIXEL-FORMAT LABEL GOAL
+  testsrc "$1" "$2" "$3" "$4"
+  local file=$work/$1.y4m copy tool_fps
+  copy=$(fps "$3" "$(best ffcopy "$file")")
+  tool_fps=$(fps "$3" "$(best "$tool" --quiet --threads 8 "$file" -)")
+  local share
+  share=$(awk -v a="$tool_fps" -v b="$copy" 'BEGIN { printf "%.0f%%", 100 * a / b }')
+  if [ -n "$6" ]; then
+    printf '  %s, 8 threads: %d fps; ffmpeg copy %d fps: %s of it (goal: at least %d%%): %s\n' "$5" "$tool_fps" \
+           "$copy" "$share" "$(awk -v g="$6" 'BEGIN { printf "%.0f", 100 * g }')" \
+           "$(verdict "$(ratio "$tool_fps" "$copy")" "$6")"
+  else
+    printf '  %s, 8 threads: %d fps; ffmpeg copy %d fps: %s of it\n' "$5" "$tool_fps" "$copy" "$share"
+  fi
+  rm -f "$file"
+}
+other uhd 3840x2160 60 yuv420p "4K 4:2:0 8-bit" 0.70
+other deep 1920x1080 120 yuv420p10le "1080p 4:2:0 10-bit" ""
+other wide 1920x1080 60 yuv444p16le "1080p 4:4:4 16-bit" ""
+
+echo
+echo "== the tool's peak memory, 1080p 4:2:0 8-bit streams piped in"
+# peak COMMAND...: peak resident KiB of the command, stdin from $work/in.
+peak() { /usr/bin/time -f "%M" -o "$work/rss" "$@" <"$work/in" >/dev/null; cat "$work/rss"; }
+testsrc short 1920x1080 30 yuv420p
+testsrc long 1920x1080 240 yuv420p
+cp "$work/short.y4m" "$work/in"
+short=$(peak "$tool" --quiet --threads 8 - -)
+cp "$work/long.y4m" "$work/in"
+long=$(peak "$tool" --quiet --threads 8 - -)
+# What the peak is made of, measured: the program alone (frames of 16x16),
+# the frames (one thread, 1080p), and each further thread.
+ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc=size=16x16:rate=30" -frames:v 30 -pix_fmt yuv420p \
+       -f yuv4mpegpipe - >"$work/in"
+program=$(peak "$tool" --quiet --threads 1 - -)
+cp "$work/short.y4m" "$work/in"
+one=$(peak "$tool" --quiet --threads 1 - -)
+frame_kib=$((1920 * 1080 * 3 / 2 / 1024))
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+printf '  8 threads: %s MiB for 30 frames, %s MiB for 240 frames (goal: does not grow with the stream): %s\n' \
+       "$(mib "$short")" "$(mib "$long")" "$([ "$long" -le $((short + short / 20)) ] && echo met || echo "NOT MET")"
+printf '  made of: the program and its libraries %s MiB (16x16 frames);\n' "$(mib "$program")"
+printf '           frames %s MiB, %s frames of %s MiB (frame slots, each a frame read and its output);\n' \
+       "$(mib $((one - program)))" "$(awk -v a=$((one - program)) -v f="$frame_kib" 'BEGIN { printf "%.1f", a / f }')" \
+       "$(mib "$frame_kib")"
+printf '           7 more threads %s MiB, %s MiB each (its strip buffer and stack)\n' \
+       "$(mib $((short - one)))" "$(awk -v a=$((short - one)) 'BEGIN { printf "%.2f", a / 7 / 1024 }')"
 
 if [ "${MORVINTA_NATIVE_ONLY:-0}" = 1 ]; then exit 0; fi
 echo

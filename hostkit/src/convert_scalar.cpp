@@ -307,9 +307,4 @@ int32_t ChromaSampleFromSum(const YuvTables& tables, int64_t sum, int32_t log2Co
 
 const ConversionKernels& ScalarConversionKernels() { return kScalar; }
 
-const ConversionKernels& ConversionKernelsAt(const engine::KernelLevel& level) {
-    (void)level;  // no level has kernels of its own yet
-    return kScalar;
-}
-
 }  // namespace morvinta::kit

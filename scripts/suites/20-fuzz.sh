@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Short libFuzzer runs (clang) of the y4m reader, the PNG path and the vector
-# kernels, each from its seed corpus; a failure keeps the crashing input.
+# Short libFuzzer runs (clang) of the y4m reader, the PNG path, the vector
+# kernels and the conversion kernels, each from its seed corpus (or none); a
+# failure keeps the crashing input.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}
@@ -29,3 +30,4 @@ run_fuzzer y4m-reader ./build/fuzz/tool/fuzz/morvinta_y4m_fuzz -max_len=4096 -di
 run_fuzzer png-path ./build/fuzz/tool/fuzz/morvinta_png_fuzz -max_len=4096 -dict=tool/fuzz/png.dict \
   "$fuzz_work/png-path" tool/fuzz/png_corpus
 run_fuzzer kernels ./build/fuzz/fuzz/morvinta_kernel_fuzzer -max_len=12000 "$fuzz_work/kernels"
+run_fuzzer conversions ./build/fuzz/fuzz/morvinta_convert_fuzzer -max_len=8 "$fuzz_work/conversions"

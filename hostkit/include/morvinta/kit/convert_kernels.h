@@ -17,6 +17,15 @@
 
 namespace morvinta::kit {
 
+// One table in closed form, for vector kernels that compute rather than look
+// up. Set, and checked against every entry, when the tables are built.
+struct TableForm {
+    int32_t mul;
+    int32_t add;
+    int32_t shift;
+    bool exact;  // the form gives every entry; when false, kernels look up
+};
+
 // What the YUV kernels look samples up in, built once per format. The tables
 // take the format's sample shift into account; a kernel that computes
 // instead of looking up must handle it (or leave such formats to the scalar
@@ -30,6 +39,12 @@ struct YuvTables {
     int64_t chromaCentre;
     int64_t maxSample;
     int32_t sampleShift;  // the stored sample is the value shifted up this far
+    // 8-bit samples: lumaToYc[v] and chromaToYc[v] = (v x mul + add) >> shift.
+    TableForm lumaForm;
+    TableForm chromaForm;
+    // ycToLuma[Y + 32768] = clamp((Y x mul + add) >> shift, 0, maxSample) <<
+    // sampleShift, the sum within 32 bits.
+    TableForm lumaBackForm;
 };
 
 // One image row to YC from its luma row and the chroma row it shares. For a
