@@ -7,7 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs" --target morvinta morvinta_frei0r >/dev/null
+if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta morvinta_frei0r 2>&1); then
+  printf '%s\n' "$build_log" >&2
+  exit 1
+fi
 
 tool=$PWD/build/ci/tool/morvinta
 export FREI0R_PATH=$PWD/build/ci/frei0r

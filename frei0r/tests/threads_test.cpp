@@ -1,0 +1,107 @@
+// Instances under concurrent calls: MLT updates one instance from several
+// threads at once, one slice of a frame each, and a graph may hold two
+// instances side by side.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "loaded_plugin.h"
+
+namespace morvinta::frei0r::test {
+namespace {
+
+constexpr uint32_t kWidth = 203, kSliceHeight = 29;
+constexpr int kSlices = 6;
+
+// Slice `i` of a picture kSlices slices high.
+Picture Slice(const Picture& whole, int i) {
+    const size_t rows = kSliceHeight, begin = size_t(i) * rows * kWidth;
+    return Picture(whole.begin() + static_cast<std::ptrdiff_t>(begin),
+                   whole.begin() + static_cast<std::ptrdiff_t>(begin + rows * kWidth));
+}
+
+TEST(Threads, ConcurrentUpdatesOfOneInstanceEqualUpdatesOneByOne) {
+    const Picture whole = TestPicture(kWidth, kSliceHeight * kSlices);
+    const Settings settings = {{ThresholdAParam, 0.25}, {PassesParam, 0.5}};
+    std::vector<Picture> expected;
+    for (int i = 0; i < kSlices; ++i) expected.push_back(FilterOnce(kWidth, kSliceHeight, settings, Slice(whole, i)));
+
+    const Plugin& plugin = LoadedPlugin();
+    f0r_instance_t instance = plugin.construct(kWidth, kSliceHeight);
+    ASSERT_NE(instance, nullptr);
+    SetAll(instance, settings);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Picture> results(kSlices);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kSlices; ++i) {
+            threads.emplace_back([&, i] { results[size_t(i)] = Update(instance, Slice(whole, i)); });
+        }
+        for (std::thread& thread : threads) thread.join();
+        for (int i = 0; i < kSlices; ++i) EXPECT_TRUE(SamePicture(results[size_t(i)], expected[size_t(i)])) << "slice " << i;
+    }
+    plugin.destruct(instance);
+}
+
+TEST(Threads, TwoInstancesWithTheirOwnSettingsGiveTheirOwnResults) {
+    const uint32_t height = kSliceHeight * kSlices;
+    const Picture in = TestPicture(kWidth, height);
+    const Settings first = {{ThresholdAParam, 0.25}, {ThresholdBParam, 0.625}};
+    const Settings second = {{AngleMaskParam, 0.0}, {ShowEdgesParam, 1.0}};
+    const Picture expectedFirst = FilterOnce(kWidth, height, first, in);
+    const Picture expectedSecond = FilterOnce(kWidth, height, second, in);
+    ASSERT_NE(expectedFirst, expectedSecond);
+
+    const Plugin& plugin = LoadedPlugin();
+    f0r_instance_t a = plugin.construct(kWidth, height);
+    f0r_instance_t b = plugin.construct(kWidth, height);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    SetAll(a, first);
+    SetAll(b, second);
+    std::atomic<int> wrong{0};
+    auto run = [&](f0r_instance_t instance, const Picture& expected) {
+        for (int frame = 0; frame < 4; ++frame) {
+            if (Update(instance, in) != expected) wrong.fetch_add(1);
+        }
+    };
+    std::thread threadA(run, a, std::cref(expectedFirst));
+    std::thread threadB(run, b, std::cref(expectedSecond));
+    threadA.join();
+    threadB.join();
+    EXPECT_EQ(wrong.load(), 0);
+    plugin.destruct(a);
+    plugin.destruct(b);
+}
+
+TEST(Threads, SettingsChangedDuringUpdatesApplyWholeToEachFrame) {
+    const Picture in = TestPicture(kWidth, kSliceHeight);
+    const Picture smoothed = FilterOnce(kWidth, kSliceHeight, {}, in);
+    const Picture edges = FilterOnce(kWidth, kSliceHeight, {{ShowEdgesParam, 1.0}}, in);
+    const Plugin& plugin = LoadedPlugin();
+    f0r_instance_t instance = plugin.construct(kWidth, kSliceHeight);
+    ASSERT_NE(instance, nullptr);
+    std::atomic<bool> stop{false};
+    std::thread toggler([&] {
+        for (int i = 0; !stop.load(); ++i) SetAll(instance, {{ShowEdgesParam, i % 2 ? 1.0 : 0.0}});
+    });
+    std::atomic<int> mixed{0};
+    std::vector<std::thread> updaters;
+    for (int t = 0; t < 3; ++t) {
+        updaters.emplace_back([&] {
+            for (int frame = 0; frame < 8; ++frame) {
+                const Picture out = Update(instance, in);
+                if (out != smoothed && out != edges) mixed.fetch_add(1);
+            }
+        });
+    }
+    for (std::thread& updater : updaters) updater.join();
+    stop = true;
+    toggler.join();
+    EXPECT_EQ(mixed.load(), 0) << "frames filtered with a mixture of settings";
+    plugin.destruct(instance);
+}
+
+}  // namespace
+}  // namespace morvinta::frei0r::test
