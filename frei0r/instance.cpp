@@ -3,46 +3,49 @@
 #include <mutex>
 #include <new>
 
-#include "frame_filter.h"
+#include "frame_workers.h"
 #include "morvinta/filter_table.h"
+#include "morvinta/kit/handle.h"
 #include "parameters.h"
 
 namespace morvinta::frei0r {
 
 struct Instance {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::mutex lock;  // guards everything below
-    FilterValues given{};      // as the host set them
-    FilterValues lastFrame{};  // as the host had set them at the last frame
-    FilterValues applied{};    // what the last frame was filtered with
+    kit::Converter converter;  // fixed after creation, shared by concurrent updates
+    FrameFormat format{};
+
+    std::mutex lock;           // guards the two below
+    kit::Settings handed{};    // as the host set them, which is what it reads back
+    kit::LinkTracker tracker;  // what the link made of them at the last frame
+
+    FrameWorkers workers;
 };
-
-namespace {
-
-FilterValues DefaultValues() {
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    FilterValues values{};
-    for (int i = 0; i < SliderCount; ++i) values.sliders[i] = descriptor.sliderDefaults[i];
-    for (int i = 0; i < CheckCount; ++i) values.checks[i] = descriptor.checkDefaults[i];
-    return values;
-}
-
-}  // namespace
 
 Instance* CreateInstance(uint32_t width, uint32_t height) noexcept {
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return nullptr;
     Instance* instance = new (std::nothrow) Instance;
     if (instance == nullptr) return nullptr;
-    instance->width = static_cast<int32_t>(width);
-    instance->height = static_cast<int32_t>(height);
-    instance->given = DefaultValues();
-    instance->lastFrame = instance->given;
-    instance->applied = instance->given;
+    const kit::ImageFormat format{kit::Layout::Rgba, static_cast<int32_t>(width), static_cast<int32_t>(height), 8,
+                                  1, false};
+    if (kit::InitConverter(instance->converter, format) != kit::ConverterStatus::Ready) {
+        delete instance;
+        return nullptr;
+    }
+    instance->format = FrameFormat{&instance->converter, BestCpuLevel()};
+    const FilterDescriptor& descriptor = *GetFilterTable();
+    instance->handed = kit::DefaultSettings(descriptor);
+    kit::InitLinkTracker(instance->tracker, descriptor);
+    // The defaults count as the last frame's values, so that a threshold
+    // given alone before the first frame moves both, as in the tool.
+    kit::TrackFrameSettings(instance->tracker, instance->handed);
     return instance;
 }
 
-void DestroyInstance(Instance* instance) noexcept { delete instance; }
+void DestroyInstance(Instance* instance) noexcept {
+    if (instance == nullptr) return;
+    StopFrameWorkers(instance->workers);
+    delete instance;
+}
 
 void SetParameter(Instance& instance, int index, double value) noexcept {
     if (index < 0 || index >= kParameterCount) return;
@@ -50,47 +53,34 @@ void SetParameter(Instance& instance, int index, double value) noexcept {
     const ParameterTarget target = TargetOf(index);
     std::lock_guard<std::mutex> hold(instance.lock);
     if (target.kind == ParameterKind::Slider) {
-        const int32_t i = target.index;
-        instance.given.sliders[i] = SliderFromParam(value, descriptor.sliderMinimums[i],
-                                                    descriptor.sliderMaximums[i], descriptor.sliderDefaults[i]);
+        const kit::SliderRange range = kit::RangeOfSlider(descriptor, target.index);
+        kit::SetSliderValue(instance.handed, target.index,
+                            SliderFromParam(value, range.minimum, range.maximum, range.byDefault));
     } else {
-        instance.given.checks[target.index] = CheckboxFromParam(value, descriptor.checkDefaults[target.index]);
+        const int32_t fallback = kit::CheckValue(kit::DefaultSettings(descriptor), target.index);
+        kit::SetCheckValue(instance.handed, target.index, CheckboxFromParam(value, fallback));
     }
 }
 
 double GetParameter(Instance& instance, int index) noexcept {
     if (index < 0 || index >= kParameterCount) return 0.0;
-    const FilterDescriptor& descriptor = *GetFilterTable();
     const ParameterTarget target = TargetOf(index);
     std::lock_guard<std::mutex> hold(instance.lock);
-    if (target.kind == ParameterKind::Checkbox) return instance.given.checks[target.index] != 0 ? 1.0 : 0.0;
-    const int32_t i = target.index;
-    return ParamFromSlider(instance.given.sliders[i], descriptor.sliderMinimums[i], descriptor.sliderMaximums[i]);
+    if (target.kind == ParameterKind::Checkbox) return kit::CheckValue(instance.handed, target.index) != 0 ? 1.0 : 0.0;
+    const kit::SliderRange range = kit::RangeOfSlider(*GetFilterTable(), target.index);
+    return ParamFromSlider(kit::SliderValue(instance.handed, target.index), range.minimum, range.maximum);
 }
 
 void UpdateFrame(Instance& instance, const uint32_t* in, uint32_t* out) noexcept {
-    FilterValues snapshot;
+    kit::Settings snapshot;
     {
+        // The link is worked out once per frame from everything handed over
+        // since the last; the frame is then filtered from this copy, so that
+        // concurrent updates and parameter changes never meet mid-frame.
         std::lock_guard<std::mutex> hold(instance.lock);
-        // Interim link tracking; the host kit's tracker replaces it.
-        FilterValues next = instance.given;
-        const bool movedA = instance.given.sliders[ThresholdA] != instance.lastFrame.sliders[ThresholdA];
-        const bool movedB = instance.given.sliders[ThresholdB] != instance.lastFrame.sliders[ThresholdB];
-        if (next.checks[LinkThresholds] != 0) {
-            if (movedA && !movedB) {
-                next.sliders[ThresholdB] = next.sliders[ThresholdA];
-            } else if (movedB && !movedA) {
-                next.sliders[ThresholdA] = next.sliders[ThresholdB];
-            } else if (!movedA && !movedB) {
-                next.sliders[ThresholdA] = instance.applied.sliders[ThresholdA];
-                next.sliders[ThresholdB] = instance.applied.sliders[ThresholdB];
-            }
-        }
-        instance.lastFrame = instance.given;
-        instance.applied = next;
-        snapshot = next;
+        snapshot = kit::TrackFrameSettings(instance.tracker, instance.handed);
     }
-    FilterRgbaFrame(snapshot, instance.width, instance.height, in, out);
+    FilterFrame(instance.workers, instance.format, snapshot, in, out);
 }
 
 }  // namespace morvinta::frei0r

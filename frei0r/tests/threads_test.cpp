@@ -3,7 +3,10 @@
 // instances side by side.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -12,7 +15,9 @@
 namespace morvinta::frei0r::test {
 namespace {
 
-constexpr uint32_t kWidth = 203, kSliceHeight = 29;
+// Wide enough that every slice is cut into several strips, so that the
+// instance's pool has work for more than one thread.
+constexpr uint32_t kWidth = 1700, kSliceHeight = 61;
 constexpr int kSlices = 6;
 
 // Slice `i` of a picture kSlices slices high.
@@ -101,6 +106,48 @@ TEST(Threads, SettingsChangedDuringUpdatesApplyWholeToEachFrame) {
     toggler.join();
     EXPECT_EQ(mixed.load(), 0) << "frames filtered with a mixture of settings";
     plugin.destruct(instance);
+}
+
+// Threads of this process, as the system lists them.
+int ThreadCount() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return -1;
+    int count = 0;
+    while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+    closedir(tasks);
+    return count;
+}
+
+// The count once it has settled at `expected`, or after a second.
+int ThreadCountSettled(int expected) {
+    int count = ThreadCount();
+    for (int i = 0; i < 100 && count != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = ThreadCount();
+    }
+    return count;
+}
+
+TEST(Threads, PoolStartsAtTheFirstFrameAndStopsWithItsInstance) {
+    const Plugin& plugin = LoadedPlugin();
+    const int before = ThreadCount();
+    ASSERT_GT(before, 0);
+    // GStreamer makes throw-away instances that never see a frame.
+    f0r_instance_t idle = plugin.construct(640, 480);
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(ThreadCount(), before);
+    plugin.destruct(idle);
+
+    const uint32_t height = kSliceHeight * kSlices;
+    f0r_instance_t instance = plugin.construct(kWidth, height);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(ThreadCount(), before);
+    Update(instance, TestPicture(kWidth, height));
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(ThreadCount(), before);
+    }
+    plugin.destruct(instance);
+    EXPECT_EQ(ThreadCountSettled(before), before);
 }
 
 }  // namespace
