@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The frei0r plug-in inside the real hosts: ffmpeg, gst-launch-1.0 and melt
-# filter RGBA pictures through build/ci/frei0r/morvinta.so, and every output
-# must equal, byte for byte, the tool's output for the same picture and the
-# same settings. Small pictures, one frame each.
+# filter RGBA pictures through morvinta.so, installed from build/ci, and
+# every output must equal, byte for byte, the tool's output for the same
+# picture and the same settings. Small pictures, one frame each.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}
@@ -13,9 +13,12 @@ if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta morvinta
 fi
 
 tool=$PWD/build/ci/tool/morvinta
-export FREI0R_PATH=$PWD/build/ci/frei0r
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The hosts load the plug-in from where `cmake --install` puts it.
+cmake --install build/ci --prefix "$work/prefix" --component frei0r >/dev/null
+export FREI0R_PATH=$work/prefix/lib/frei0r-1
+[ -f "$FREI0R_PATH/morvinta.so" ] || { echo "frei0r: cmake --install put no morvinta.so in lib/frei0r-1" >&2; exit 1; }
 # A registry of our own, so that GStreamer scans this build and no other.
 export GST_REGISTRY=$work/gst-registry.bin
 
