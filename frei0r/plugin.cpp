@@ -1,11 +1,13 @@
 // The frei0r entry points. Each one is a thin shell over the instance code,
 // which lets no exception out.
+
 // The API header declares its functions without C linkage of its own.
 extern "C" {
 #include <frei0r.h>
 }
 
 #include "instance.h"
+#include "morvinta/version.h"
 #include "parameters.h"
 
 namespace f0r = morvinta::frei0r;
@@ -24,6 +26,7 @@ int f0r_init(void) { return 1; }
 void f0r_deinit(void) {}
 
 void f0r_get_plugin_info(f0r_plugin_info_t* info) {
+    if (info == nullptr) return;
     info->name = "morvinta";
     info->author = "The Morvinta developers";
     info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
@@ -32,12 +35,13 @@ void f0r_get_plugin_info(f0r_plugin_info_t* info) {
     info->major_version = MORVINTA_VERSION_MAJOR;
     info->minor_version = MORVINTA_VERSION_MINOR;
     info->num_params = f0r::kParameterCount;
-    info->explanation = "Smooths hard, aliased edges: blends each edge pixel with its four neighbours";
+    info->explanation = "Smooths hard, aliased edges by blending each edge pixel with its four neighbours (Morvinta "
+                        MORVINTA_VERSION ")";
 }
 
 void f0r_get_param_info(f0r_param_info_t* info, int param_index) {
     f0r::ParameterInfo parameter{};
-    if (!f0r::DescribeParameter(param_index, parameter)) return;
+    if (info == nullptr || !f0r::DescribeParameter(param_index, parameter)) return;
     info->name = parameter.name;
     info->type = parameter.isBool ? F0R_PARAM_BOOL : F0R_PARAM_DOUBLE;
     info->explanation = parameter.explanation;

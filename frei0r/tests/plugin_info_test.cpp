@@ -4,6 +4,7 @@
 #include <string>
 
 #include "loaded_plugin.h"
+#include "morvinta/version.h"
 
 namespace morvinta::frei0r::test {
 namespace {
@@ -24,7 +25,7 @@ TEST(PluginInfo, DescribesAnRgbaFilterNamedMorvinta) {
     ASSERT_NE(info.author, nullptr);
     EXPECT_STRNE(info.author, "");
     ASSERT_NE(info.explanation, nullptr);
-    EXPECT_STRNE(info.explanation, "");
+    EXPECT_NE(std::string(info.explanation).find(MORVINTA_VERSION), std::string::npos) << info.explanation;
     plugin.deinit();
 }
 

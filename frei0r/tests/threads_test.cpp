@@ -130,6 +130,9 @@ int ThreadCountSettled(int expected) {
 
 TEST(Threads, PoolStartsAtTheFirstFrameAndStopsWithItsInstance) {
     const Plugin& plugin = LoadedPlugin();
+    // A sanitizer's runtime starts a thread of its own with the process's
+    // second one; start and end a thread first so that it is counted before.
+    std::thread([] {}).join();
     const int before = ThreadCount();
     ASSERT_GT(before, 0);
     // GStreamer makes throw-away instances that never see a frame.
