@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -151,6 +153,50 @@ TEST(Threads, PoolStartsAtTheFirstFrameAndStopsWithItsInstance) {
     }
     plugin.destruct(instance);
     EXPECT_EQ(ThreadCountSettled(before), before);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Address space in use now, in bytes.
+size_t AddressSpaceInUse() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    unsigned long pages = 0;
+    const int read = std::fscanf(statm, "%lu", &pages);
+    std::fclose(statm);
+    return read == 1 ? pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// In a process whose address space leaves room for the strip buffers but for
+// no thread's stack: 0 when the frame comes out as `expected` with no thread
+// started, else a code that tells what went wrong.
+int FilterWhereNoThreadCanStart(uint32_t height, const Settings& settings, const Picture& in,
+                                const Picture& expected) {
+    const size_t inUse = AddressSpaceInUse();
+    const rlimit limit{inUse + (6u << 20), inUse + (6u << 20)};
+    if (inUse == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    const Plugin& plugin = LoadedPlugin();
+    f0r_instance_t instance = plugin.construct(kWidth, height);
+    if (instance == nullptr) return 4;
+    SetAll(instance, settings);
+    const Picture out = Update(instance, in);
+    const bool alone = ThreadCount() == 1;
+    plugin.destruct(instance);
+    if (!alone) return 5;
+    return out == expected ? 0 : 6;
+}
+#endif
+
+TEST(Threads, AnInstanceWhoseThreadsCannotStartFiltersOnTheCallingThread) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "address-space limits do not apply under a sanitizer";
+#else
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: the pool starts no threads";
+    const uint32_t height = kSliceHeight * kSlices;
+    const Picture in = TestPicture(kWidth, height);
+    const Settings settings = {{PassesParam, 1.0}};
+    const Picture expected = FilterOnce(kWidth, height, settings, in);
+    EXPECT_EXIT(_exit(FilterWhereNoThreadCanStart(height, settings, in, expected)), testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace
