@@ -70,8 +70,9 @@ expect() {
 
 # --- the hosts -----------------------------------------------------------------
 
-# The parameters in the plug-in's order, with the defaults each host is given
-# for a parameter a case leaves out (ffmpeg takes them by position).
+# The parameters in the plug-in's order, and their defaults: ffmpeg takes the
+# parameters by position, so a case that leaves one out before one it sets
+# gives ffmpeg the default there.
 names=(threshold-a threshold-b angle-mask strength passes show-edges link-thresholds)
 defaults=(0.375 0.375 0.177777777778 0.5 0 0 1)
 
