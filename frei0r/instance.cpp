@@ -25,8 +25,12 @@ Instance* CreateInstance(uint32_t width, uint32_t height) noexcept {
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return nullptr;
     Instance* instance = new (std::nothrow) Instance;
     if (instance == nullptr) return nullptr;
-    const kit::ImageFormat format{kit::Layout::Rgba, static_cast<int32_t>(width), static_cast<int32_t>(height), 8,
-                                  1, false};
+    kit::ImageFormat format{};
+    format.layout = kit::Layout::Rgba;
+    format.width = static_cast<int32_t>(width);
+    format.height = static_cast<int32_t>(height);
+    format.bitDepth = 8;
+    format.sampleBytes = 1;
     if (kit::InitConverter(instance->converter, format) != kit::ConverterStatus::Ready) {
         delete instance;
         return nullptr;
