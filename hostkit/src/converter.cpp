@@ -26,15 +26,19 @@ bool BuildYuvTables(Converter& converter) {
     int16_t* chromaToYc = lumaToYc + stored;
     uint16_t* ycToLuma = reinterpret_cast<uint16_t*>(chromaToYc + stored);
     const int32_t depth = format.bitDepth;
+    const int32_t shift = format.sampleShift;
     const int32_t maxSample = static_cast<int32_t>(MaxValue(depth));
     for (size_t value = 0; value < stored; ++value) {
-        // Samples above the depth's range are read as its maximum.
-        const int32_t sample = value > static_cast<size_t>(maxSample) ? maxSample : static_cast<int32_t>(value);
+        // The bits below the shift are not part of the value; values above the
+        // depth's range are read as its maximum.
+        const size_t shifted = value >> shift;
+        const int32_t sample = shifted > static_cast<size_t>(maxSample) ? maxSample : static_cast<int32_t>(shifted);
         lumaToYc[value] = ToYcValue(YuvLumaToYc(sample, depth, format.fullRange));
         chromaToYc[value] = ToYcValue(YuvChromaToYc(sample, depth, format.fullRange));
     }
     for (int32_t y = INT16_MIN; y <= INT16_MAX; ++y) {
-        ycToLuma[static_cast<size_t>(y + 32768)] = static_cast<uint16_t>(YcToYuvLuma(y, depth, format.fullRange));
+        ycToLuma[static_cast<size_t>(y + 32768)] =
+            static_cast<uint16_t>(YcToYuvLuma(y, depth, format.fullRange) << shift);
     }
     const int64_t k = int64_t{1} << (depth - 8);
     converter.tables.lumaToYc = lumaToYc;
@@ -43,6 +47,7 @@ bool BuildYuvTables(Converter& converter) {
     converter.tables.chromaScale = format.fullRange ? MaxValue(depth) : 224 * k;
     converter.tables.chromaCentre = format.fullRange ? int64_t{1} << (depth - 1) : 128 * k;
     converter.tables.maxSample = MaxValue(depth);
+    converter.tables.sampleShift = shift;
     return true;
 }
 
@@ -63,6 +68,12 @@ bool EveryValueRoundTrips(const Converter& converter) {
 }
 
 const uint8_t* RowOf(const uint8_t* plane, ptrdiff_t stride, int32_t row) { return plane + stride * row; }
+
+// Samples held above bit 0 go through the scalar kernels, which take the
+// shift from the tables; faster kernels may compute instead of looking up.
+const ConversionKernels& KernelsFor(const Converter& converter, const ConversionKernels& kernels) {
+    return converter.format.sampleShift != 0 ? ScalarConversionKernels() : kernels;
+}
 uint8_t* RowOf(uint8_t* plane, ptrdiff_t stride, int32_t row) { return plane + stride * row; }
 
 }  // namespace
@@ -90,8 +101,9 @@ ConverterStatus InitConverter(Converter& converter, const ImageFormat& format) {
 
 int32_t RowsPerChromaRow(Layout layout) { return 1 << ChromaShiftY(layout); }
 
-void RowsToYc(const Converter& converter, const ConversionKernels& kernels, const ImageIn& input, int32_t first,
+void RowsToYc(const Converter& converter, const ConversionKernels& levelKernels, const ImageIn& input, int32_t first,
               int32_t last, YcPixel* out, ptrdiff_t outStride) {
+    const ConversionKernels& kernels = KernelsFor(converter, levelKernels);
     const ImageFormat& format = converter.format;
     const size_t sample = static_cast<size_t>(format.sampleBytes - 1);
     const int32_t width = format.width;
@@ -121,8 +133,9 @@ void RowsToYc(const Converter& converter, const ConversionKernels& kernels, cons
     }
 }
 
-void RowsBack(const Converter& converter, const ConversionKernels& kernels, const YcPixel* image,
+void RowsBack(const Converter& converter, const ConversionKernels& levelKernels, const YcPixel* image,
               ptrdiff_t imageStride, const ImageIn& input, const ImageOut& output, int32_t first, int32_t last) {
+    const ConversionKernels& kernels = KernelsFor(converter, levelKernels);
     const ImageFormat& format = converter.format;
     const size_t sample = static_cast<size_t>(format.sampleBytes - 1);
     const int32_t width = format.width;

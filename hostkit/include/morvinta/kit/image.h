@@ -36,6 +36,10 @@ struct ImageFormat {
     // YUV only: full-range samples (0 to 2^n - 1) rather than limited
     // (16 to 235 and 16 to 240, scaled by 2^(n - 8)).
     bool fullRange;
+    // YUV only: bits the value sits above bit 0 of its stored sample, as 10-bit
+    // values in the high bits of 16-bit words (6); the bits below are read as
+    // nothing and written as 0 where a sample is rewritten.
+    int32_t sampleShift = 0;
 };
 
 // Plane pointers and their strides in bytes from one row to the next. An
