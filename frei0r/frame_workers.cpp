@@ -41,7 +41,7 @@ kit::StripJob MakeJob(const FrameFormat& format, const kit::Settings& settings, 
     const kit::ImageFormat& image = format.converter->format;
     kit::StripJob job{};
     job.converter = format.converter;
-    job.kernels = &kit::ConversionKernelsAt(format.level);
+    job.kernels = &kit::ConversionKernelsAt(*format.level);
     job.input = kit::PackedImageIn(image, in);
     job.output = kit::PackedImageOut(image, out);
     job.descriptor = GetFilterTable();

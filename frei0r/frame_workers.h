@@ -31,8 +31,8 @@ struct FrameWorkers {
 
 // What an instance knows about its frames, fixed at its creation.
 struct FrameFormat {
-    const kit::Converter* converter;  // packed 8-bit RGBA of the instance's size
-    CpuLevel level;                   // the CPU has it
+    const kit::Converter* converter;   // packed 8-bit RGBA of the instance's size
+    const engine::KernelLevel* level;  // the fastest the CPU has, asked once
 };
 
 // Filters one frame from `in` into `out` (which may be `in`) with `settings`,

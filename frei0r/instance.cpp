@@ -35,7 +35,7 @@ Instance* CreateInstance(uint32_t width, uint32_t height) noexcept {
         delete instance;
         return nullptr;
     }
-    instance->format = FrameFormat{&instance->converter, BestCpuLevel()};
+    instance->format = FrameFormat{&instance->converter, &engine::BestLevel(engine::QueryCpuFeatures())};
     const FilterDescriptor& descriptor = *GetFilterTable();
     instance->handed = kit::DefaultSettings(descriptor);
     kit::InitLinkTracker(instance->tracker, descriptor);
