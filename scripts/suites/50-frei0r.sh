@@ -31,12 +31,15 @@ fail() {
 
 # --- pictures and expected outputs -------------------------------------------
 
-# make_picture W H: writes $work/in-WxH.rgba (and .png) once: diagonal stripes,
-# a disc and a smooth ramp give edges at every angle; alpha varies per pixel.
+# make_picture W H: writes $work/in-WxH.rgba (and .png) once: diagonal stripes
+# whose contrast grows from left to right, and a disc whose contrast grows
+# from top to bottom, give edges at every angle and of every strength, so
+# that different thresholds select different pixels; a smooth ramp lies
+# beneath, and alpha varies from pixel to pixel.
 make_picture() {
   local w=$1 h=$2 raw=$work/in-$1x$2.rgba
   [ -f "$raw" ] && return 0
-  ffmpeg -v error -f lavfi -i "nullsrc=s=${w}x${h},format=rgba,geq=r='255*mod(floor((X*7+Y*4)/11),2)':g='if(gt(hypot(X-W/2,Y-H/2),W/4),230,30)':b='128+100*sin(X/3)*cos(Y/5)':a='mod(X*37+Y*91,256)'" \
+  ffmpeg -v error -f lavfi -i "nullsrc=s=${w}x${h},format=rgba,geq=r='mod(floor((X*7+Y*4)/11),2)*(40+215*X/W)':g='if(gt(hypot(X-W/2,Y-H/2),W/4),30+200*Y/H,30)':b='128+100*sin(X/3)*cos(Y/5)':a='mod(X*37+Y*91,256)'" \
     -frames:v 1 -f rawvideo -y "$raw"
   ffmpeg -v error -f rawvideo -pix_fmt rgba -s "${w}x$h" -i "$raw" -y "$work/in-$1x$2.png"
 }
@@ -224,6 +227,18 @@ run_table() {
 
 every_size=("${settings_table[0]}" "${settings_table[11]}" "${settings_table[15]}")
 
+# The link cases prove something only where the picture tells their outcomes
+# apart: the link followed, not followed, or followed where it must not be.
+make_picture 333 187
+for pair in "--threshold-a 64|--threshold-a 64 --threshold-b 96" \
+  "--threshold-a 64 --threshold-b 160|--threshold-b 160" "--threshold-a 64 --threshold-b 160|--threshold-a 64" \
+  "--threshold-a 128|--threshold-a 128 --threshold-b 64" "--threshold-b 32|--threshold-a 128 --threshold-b 32"; do
+  checks=$((checks + 1))
+  if cmp -s "$(expect 333 187 1 "${pair%|*}")" "$(expect 333 187 1 "${pair#*|}")"; then
+    fail "the test picture gives the same output for '${pair%|*}' and '${pair#*|}'"
+  fi
+done
+
 echo "frei0r: ffmpeg" >&2
 # Debian's ffmpeg pads rows to 64 bytes, which frei0r cannot describe: only
 # widths that are multiples of 16 reach a plug-in intact.
@@ -268,6 +283,23 @@ for size in 336x188 333x186 333x187; do
   check melt "$w" "$h" defaults "" "" 4
   check melt "$w" "$h" "passes 1" "passes=1" "--passes 8" 4
 done
+
+echo "frei0r: melt, thresholds that change from frame to frame" >&2
+# MLT sets every parameter before every frame; the link follows whichever
+# threshold changed: A at frames 0 and 1, B at frame 2.
+make_picture 333 187
+checks=$((checks + 1))
+if MLT_SLICES_COUNT=4 melt -quiet -profile "$(melt_profile 333 187)" "$work/in-333x187.png" out=2 \
+  -filter frei0r.morvinta "threshold-a=0=0.25;1=0.5;2=0.5" "threshold-b=0=0.375;1=0.375;2=0.125" \
+  -consumer "avformat:$work/frames.rgba" f=rawvideo pix_fmt=rgba >"$work/melt.log" 2>&1; then
+  cat "$(expect 333 187 1 "--threshold-a 64")" "$(expect 333 187 1 "--threshold-a 128")" \
+    "$(expect 333 187 1 "--threshold-b 32")" >"$work/frames-expected.rgba"
+  cmp -s "$work/frames.rgba" "$work/frames-expected.rgba" ||
+    fail "melt 333x187, changing thresholds: differs from the tool ($(cmp "$work/frames.rgba" "$work/frames-expected.rgba" 2>&1 | head -n 1))"
+else
+  cat "$work/melt.log" >&2
+  fail "melt 333x187, changing thresholds: melt failed"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "frei0r: $failures of $checks checks failed" >&2
