@@ -1,0 +1,90 @@
+#include "instance.h"
+
+#include <mutex>
+#include <new>
+
+#include "frame_workers.h"
+#include "morvinta/filter_table.h"
+#include "morvinta/kit/handle.h"
+#include "parameters.h"
+
+namespace morvinta::frei0r {
+
+struct Instance {
+    kit::Converter converter;  // fixed after creation, shared by concurrent updates
+    FrameFormat format{};
+
+    std::mutex lock;           // guards the two below
+    kit::Settings handed{};    // as the host set them, which is what it reads back
+    kit::LinkTracker tracker;  // what the link made of them at the last frame
+
+    FrameWorkers workers;
+};
+
+Instance* CreateInstance(uint32_t width, uint32_t height) noexcept {
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return nullptr;
+    Instance* instance = new (std::nothrow) Instance;
+    if (instance == nullptr) return nullptr;
+    kit::ImageFormat format{};
+    format.layout = kit::Layout::Rgba;
+    format.width = static_cast<int32_t>(width);
+    format.height = static_cast<int32_t>(height);
+    format.bitDepth = 8;
+    format.sampleBytes = 1;
+    if (kit::InitConverter(instance->converter, format) != kit::ConverterStatus::Ready) {
+        delete instance;
+        return nullptr;
+    }
+    instance->format = FrameFormat{&instance->converter, &engine::BestLevel(engine::QueryCpuFeatures())};
+    const FilterDescriptor& descriptor = *GetFilterTable();
+    instance->handed = kit::DefaultSettings(descriptor);
+    kit::InitLinkTracker(instance->tracker, descriptor);
+    // The defaults count as the last frame's values, so that a threshold
+    // given alone before the first frame moves both, as in the tool.
+    kit::TrackFrameSettings(instance->tracker, instance->handed);
+    return instance;
+}
+
+void DestroyInstance(Instance* instance) noexcept {
+    if (instance == nullptr) return;
+    StopFrameWorkers(instance->workers);
+    delete instance;
+}
+
+void SetParameter(Instance& instance, int index, double value) noexcept {
+    if (index < 0 || index >= kParameterCount) return;
+    const FilterDescriptor& descriptor = *GetFilterTable();
+    const ParameterTarget target = TargetOf(index);
+    std::lock_guard<std::mutex> hold(instance.lock);
+    if (target.kind == ParameterKind::Slider) {
+        const kit::SliderRange range = kit::RangeOfSlider(descriptor, target.index);
+        kit::SetSliderValue(instance.handed, target.index,
+                            SliderFromParam(value, range.minimum, range.maximum, range.byDefault));
+    } else {
+        const int32_t fallback = kit::CheckValue(kit::DefaultSettings(descriptor), target.index);
+        kit::SetCheckValue(instance.handed, target.index, CheckboxFromParam(value, fallback));
+    }
+}
+
+double GetParameter(Instance& instance, int index) noexcept {
+    if (index < 0 || index >= kParameterCount) return 0.0;
+    const ParameterTarget target = TargetOf(index);
+    std::lock_guard<std::mutex> hold(instance.lock);
+    if (target.kind == ParameterKind::Checkbox) return kit::CheckValue(instance.handed, target.index) != 0 ? 1.0 : 0.0;
+    const kit::SliderRange range = kit::RangeOfSlider(*GetFilterTable(), target.index);
+    return ParamFromSlider(kit::SliderValue(instance.handed, target.index), range.minimum, range.maximum);
+}
+
+void UpdateFrame(Instance& instance, const uint32_t* in, uint32_t* out) noexcept {
+    kit::Settings snapshot;
+    {
+        // The link is worked out once per frame from everything handed over
+        // since the last; the frame is then filtered from this copy, so that
+        // concurrent updates and parameter changes never meet mid-frame.
+        std::lock_guard<std::mutex> hold(instance.lock);
+        snapshot = kit::TrackFrameSettings(instance.tracker, instance.handed);
+    }
+    FilterFrame(instance.workers, instance.format, snapshot, in, out);
+}
+
+}  // namespace morvinta::frei0r
