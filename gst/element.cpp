@@ -1,0 +1,249 @@
+#include "element.h"
+
+#include <gst/video/video.h>
+
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include "element_properties.h"
+#include "frame_checks.h"
+#include "frame_filter.h"
+#include "video_formats.h"
+
+GST_DEBUG_CATEGORY_STATIC(morvinta_debug);
+#define GST_CAT_DEFAULT morvinta_debug
+
+namespace morvinta::gst {
+
+// Everything one element keeps; two elements share nothing.
+struct ElementState {
+    std::mutex lock;  // guards `requested`, which the application may change while frames flow
+    RequestedSettings requested = DefaultSettings();
+    FrameFilter filter;  // the streaming thread's own
+};
+
+}  // namespace morvinta::gst
+
+// The state lives inside the instance, built in place when GObject makes the
+// instance and taken down when it is finalized.
+struct _MorvintaElement {
+    GstVideoFilter parent;
+    morvinta::gst::ElementState state;
+};
+
+G_DEFINE_TYPE(MorvintaElement, morvinta_element, GST_TYPE_VIDEO_FILTER)
+
+namespace {
+
+using morvinta::gst::ElementState;
+using morvinta::gst::RequestedSettings;
+
+// Frames beyond this many pixels are refused when the caps arrive, before
+// anything is allocated for them.
+constexpr int64_t kMaxFramePixels = int64_t{1} << 28;
+
+ElementState& StateOf(gpointer object) { return MORVINTA_ELEMENT(object)->state; }
+
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+    ElementState& state = StateOf(object);
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> hold(state.lock);
+        known = morvinta::gst::StoreProperty(state.requested, id, value);
+    }
+    if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+}
+
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+    ElementState& state = StateOf(object);
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> hold(state.lock);
+        known = morvinta::gst::LoadProperty(state.requested, id, value);
+    }
+    if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+}
+
+void Finalize(GObject* object) {
+    MORVINTA_ELEMENT(object)->state.~ElementState();
+    G_OBJECT_CLASS(morvinta_element_parent_class)->finalize(object);
+}
+
+// A list of the formats the element takes, for messages.
+std::string FormatNames() {
+    int32_t count = 0;
+    const morvinta::gst::FormatTraits* formats = morvinta::gst::SupportedFormats(count);
+    std::string names;
+    for (int32_t i = 0; i < count; ++i) names += std::string(i == 0 ? "" : ", ") + formats[i].name;
+    return names;
+}
+
+// Caps the pads would refuse get an error that says what to do, before the
+// pad's own check turns them down.
+GstPadProbeReturn CheckCapsEvent(GstPad* pad, GstPadProbeInfo* info, gpointer element) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (event == nullptr || GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    GstCaps* accepted = gst_pad_get_pad_template_caps(pad);
+    const bool fits = gst_caps_is_subset(caps, accepted);
+    gst_caps_unref(accepted);
+    if (!fits) {
+        gchar* offered = gst_caps_to_string(caps);
+        GST_ELEMENT_ERROR(element, CORE, NEGOTIATION,
+                          ("morvinta cannot take this video; put videoconvert before it to convert to one of %s",
+                           FormatNames().c_str()),
+                          ("offered caps: %s", offered));
+        g_free(offered);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* inInfo, GstCaps*, GstVideoInfo* outInfo) {
+    const morvinta::gst::FormatTraits* traits = morvinta::gst::FindFormat(GST_VIDEO_INFO_FORMAT(inInfo));
+    if (traits == nullptr || GST_VIDEO_INFO_FORMAT(outInfo) != GST_VIDEO_INFO_FORMAT(inInfo) ||
+        GST_VIDEO_INFO_WIDTH(outInfo) != GST_VIDEO_INFO_WIDTH(inInfo) ||
+        GST_VIDEO_INFO_HEIGHT(outInfo) != GST_VIDEO_INFO_HEIGHT(inInfo)) {
+        GST_ELEMENT_ERROR(filter, CORE, NEGOTIATION,
+                          ("morvinta takes the same format and size on both sides, one of %s; put videoconvert "
+                           "before it for other formats",
+                           FormatNames().c_str()),
+                          (nullptr));
+        return FALSE;
+    }
+    const int64_t pixels = int64_t{GST_VIDEO_INFO_WIDTH(inInfo)} * GST_VIDEO_INFO_HEIGHT(inInfo);
+    if (pixels > kMaxFramePixels) {
+        GST_ELEMENT_ERROR(filter, CORE, NEGOTIATION,
+                          ("morvinta takes frames of up to %" G_GINT64_FORMAT " pixels, not %dx%d; scale the video "
+                           "down before it",
+                           kMaxFramePixels, GST_VIDEO_INFO_WIDTH(inInfo), GST_VIDEO_INFO_HEIGHT(inInfo)),
+                          (nullptr));
+        return FALSE;
+    }
+    // An unknown range counts as limited, as a y4m stream without XCOLORRANGE does.
+    const bool fullRange = GST_VIDEO_INFO_COLORIMETRY(inInfo).range == GST_VIDEO_COLOR_RANGE_0_255;
+    morvinta::gst::SetFilterFormat(StateOf(filter).filter, *traits, fullRange);
+    return TRUE;
+}
+
+// The settings for one frame: a copy taken at once, so that a change the
+// application makes meanwhile waits for the next frame. When the threshold
+// link moved a threshold, the property follows, unless the application has
+// set it again in the meantime.
+RequestedSettings TakeSettings(MorvintaElement* self) {
+    ElementState& state = self->state;
+    RequestedSettings settings;
+    {
+        std::lock_guard<std::mutex> hold(state.lock);
+        settings = state.requested;
+    }
+    return settings;
+}
+
+void PublishLinkedThresholds(MorvintaElement* self, const RequestedSettings& taken, const RequestedSettings& used) {
+    ElementState& state = self->state;
+    bool changed[2] = {false, false};
+    {
+        std::lock_guard<std::mutex> hold(state.lock);
+        for (int32_t i : {ThresholdA, ThresholdB}) {
+            if (used.sliders[i] != taken.sliders[i] && state.requested.sliders[i] == taken.sliders[i]) {
+                state.requested.sliders[i] = used.sliders[i];
+                changed[i] = true;
+            }
+        }
+    }
+    if (changed[0]) g_object_notify_by_pspec(G_OBJECT(self), morvinta::gst::PropertySpec(morvinta::gst::kPropThresholdA));
+    if (changed[1]) g_object_notify_by_pspec(G_OBJECT(self), morvinta::gst::PropertySpec(morvinta::gst::kPropThresholdB));
+}
+
+GstFlowReturn Filter(MorvintaElement* self, GstVideoFrame* in, GstVideoFrame* out) {
+    const RequestedSettings taken = TakeSettings(self);
+    RequestedSettings used = taken;
+    std::string problem;
+    if (!morvinta::gst::FilterFrame(self->state.filter, used, *in, *out, problem)) {
+        GST_ELEMENT_ERROR(self, RESOURCE, FAILED, ("morvinta could not filter a frame: %s", problem.c_str()),
+                          (nullptr));
+        return GST_FLOW_ERROR;
+    }
+    PublishLinkedThresholds(self, taken, used);
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
+    return Filter(MORVINTA_ELEMENT(filter), in, out);
+}
+
+GstFlowReturn TransformFrameInPlace(GstVideoFilter* filter, GstVideoFrame* frame) {
+    return Filter(MORVINTA_ELEMENT(filter), frame, frame);
+}
+
+// A buffer that does not hold a whole frame of the caps is an error, before
+// anything maps it.
+bool CheckBuffer(GstBaseTransform* transform, GstBuffer* buffer, const GstVideoInfo& info) {
+    std::string problem;
+    if (morvinta::gst::BufferHoldsFrame(buffer, info, problem)) return true;
+    GST_ELEMENT_ERROR(transform, STREAM, FORMAT,
+                      ("morvinta got a frame that does not match the negotiated caps: %s; the element before it "
+                       "must send whole frames of the caps' format and size",
+                       problem.c_str()),
+                      (nullptr));
+    return false;
+}
+
+GstFlowReturn Transform(GstBaseTransform* transform, GstBuffer* in, GstBuffer* out) {
+    GstVideoFilter* filter = GST_VIDEO_FILTER(transform);
+    if (!filter->negotiated) return GST_FLOW_NOT_NEGOTIATED;
+    if (!CheckBuffer(transform, in, filter->in_info) || !CheckBuffer(transform, out, filter->out_info)) {
+        return GST_FLOW_ERROR;
+    }
+    return GST_BASE_TRANSFORM_CLASS(morvinta_element_parent_class)->transform(transform, in, out);
+}
+
+GstFlowReturn TransformInPlace(GstBaseTransform* transform, GstBuffer* buffer) {
+    GstVideoFilter* filter = GST_VIDEO_FILTER(transform);
+    if (!filter->negotiated) return GST_FLOW_NOT_NEGOTIATED;
+    if (!CheckBuffer(transform, buffer, filter->in_info)) return GST_FLOW_ERROR;
+    return GST_BASE_TRANSFORM_CLASS(morvinta_element_parent_class)->transform_ip(transform, buffer);
+}
+
+}  // namespace
+
+static void morvinta_element_class_init(MorvintaElementClass* klass) {
+    GST_DEBUG_CATEGORY_INIT(morvinta_debug, "morvinta", 0, "Morvinta edge smoothing");
+    GObjectClass* objectClass = G_OBJECT_CLASS(klass);
+    objectClass->set_property = SetProperty;
+    objectClass->get_property = GetProperty;
+    objectClass->finalize = Finalize;
+    morvinta::gst::InstallProperties(objectClass);
+
+    GstElementClass* elementClass = GST_ELEMENT_CLASS(klass);
+    gst_element_class_set_static_metadata(
+        elementClass, "Morvinta edge smoothing", "Filter/Effect/Video",
+        "Softens hard, aliased edges by blending each edge pixel with its four neighbours, in luma and chroma, "
+        "at the stream's own bit depth",
+        "Morvinta developers");
+    for (GstPadDirection direction : {GST_PAD_SINK, GST_PAD_SRC}) {
+        GstCaps* caps = morvinta::gst::SupportedCaps();
+        gst_element_class_add_pad_template(
+            elementClass, gst_pad_template_new(direction == GST_PAD_SINK ? "sink" : "src", direction,
+                                               GST_PAD_ALWAYS, caps));
+        gst_caps_unref(caps);
+    }
+
+    GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
+    transformClass->transform = Transform;
+    transformClass->transform_ip = TransformInPlace;
+
+    GstVideoFilterClass* filterClass = GST_VIDEO_FILTER_CLASS(klass);
+    filterClass->set_info = SetInfo;
+    filterClass->transform_frame = TransformFrame;
+    filterClass->transform_frame_ip = TransformFrameInPlace;
+}
+
+static void morvinta_element_init(MorvintaElement* self) {
+    new (&self->state) morvinta::gst::ElementState();
+    GstPad* sink = GST_BASE_TRANSFORM_SINK_PAD(self);
+    gst_pad_add_probe(sink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, CheckCapsEvent, self, nullptr);
+}
