@@ -124,7 +124,13 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* inInfo, GstCaps
     }
     // An unknown range counts as limited, as a y4m stream without XCOLORRANGE does.
     const bool fullRange = GST_VIDEO_INFO_COLORIMETRY(inInfo).range == GST_VIDEO_COLOR_RANGE_0_255;
-    morvinta::gst::SetFilterFormat(StateOf(filter).filter, *traits, fullRange);
+    std::string problem;
+    if (!morvinta::gst::SetFilterFormat(StateOf(filter).filter, *traits, GST_VIDEO_INFO_WIDTH(inInfo),
+                                        GST_VIDEO_INFO_HEIGHT(inInfo), fullRange, problem)) {
+        GST_ELEMENT_ERROR(filter, CORE, NEGOTIATION, ("morvinta cannot filter this video: %s", problem.c_str()),
+                          (nullptr));
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -148,8 +154,10 @@ void PublishLinkedThresholds(MorvintaElement* self, const RequestedSettings& tak
     {
         std::lock_guard<std::mutex> hold(state.lock);
         for (int32_t i : {ThresholdA, ThresholdB}) {
-            if (used.sliders[i] != taken.sliders[i] && state.requested.sliders[i] == taken.sliders[i]) {
-                state.requested.sliders[i] = used.sliders[i];
+            const int32_t now = morvinta::kit::SliderValue(used.filter, i);
+            const int32_t was = morvinta::kit::SliderValue(taken.filter, i);
+            if (now != was && morvinta::kit::SliderValue(state.requested.filter, i) == was) {
+                morvinta::kit::SetSliderValue(state.requested.filter, i, now);
                 changed[i] = true;
             }
         }
@@ -161,8 +169,15 @@ void PublishLinkedThresholds(MorvintaElement* self, const RequestedSettings& tak
 GstFlowReturn Filter(MorvintaElement* self, GstVideoFrame* in, GstVideoFrame* out) {
     const RequestedSettings taken = TakeSettings(self);
     RequestedSettings used = taken;
-    std::string problem;
-    if (!morvinta::gst::FilterFrame(self->state.filter, used, *in, *out, problem)) {
+    std::string problem, notice;
+    bool filtered = false;
+    try {
+        filtered = morvinta::gst::FilterFrame(self->state.filter, used, *in, *out, problem, notice);
+    } catch (const std::bad_alloc&) {
+        problem = "not enough memory";
+    }
+    if (!notice.empty()) GST_ELEMENT_WARNING(self, RESOURCE, FAILED, ("morvinta %s", notice.c_str()), (nullptr));
+    if (!filtered) {
         GST_ELEMENT_ERROR(self, RESOURCE, FAILED, ("morvinta could not filter a frame: %s", problem.c_str()),
                           (nullptr));
         return GST_FLOW_ERROR;
@@ -175,15 +190,17 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
     return Filter(MORVINTA_ELEMENT(filter), in, out);
 }
 
-GstFlowReturn TransformFrameInPlace(GstVideoFilter* filter, GstVideoFrame* frame) {
-    return Filter(MORVINTA_ELEMENT(filter), frame, frame);
-}
-
 // A buffer that does not hold a whole frame of the caps is an error, before
 // anything maps it.
 bool CheckBuffer(GstBaseTransform* transform, GstBuffer* buffer, const GstVideoInfo& info) {
     std::string problem;
-    if (morvinta::gst::BufferHoldsFrame(buffer, info, problem)) return true;
+    const morvinta::gst::FormatTraits* traits = morvinta::gst::FindFormat(GST_VIDEO_INFO_FORMAT(&info));
+    if (traits == nullptr) problem = "a format that was never negotiated";
+    try {
+        if (traits != nullptr && morvinta::gst::BufferHoldsFrame(buffer, info, *traits, problem)) return true;
+    } catch (const std::bad_alloc&) {
+        problem = "(not enough memory to say more)";
+    }
     GST_ELEMENT_ERROR(transform, STREAM, FORMAT,
                       ("morvinta got a frame that does not match the negotiated caps: %s; the element before it "
                        "must send whole frames of the caps' format and size",
@@ -192,20 +209,33 @@ bool CheckBuffer(GstBaseTransform* transform, GstBuffer* buffer, const GstVideoI
     return false;
 }
 
+// A buffer that nothing else holds is filtered where it is; any other gets a
+// new buffer for the output, so that no one else sees the frame change.
+GstFlowReturn PrepareOutputBuffer(GstBaseTransform* transform, GstBuffer* in, GstBuffer** out) {
+    if (gst_buffer_is_writable(in) && gst_buffer_is_all_memory_writable(in)) {
+        *out = in;
+        return GST_FLOW_OK;
+    }
+    return GST_BASE_TRANSFORM_CLASS(morvinta_element_parent_class)->prepare_output_buffer(transform, in, out);
+}
+
 GstFlowReturn Transform(GstBaseTransform* transform, GstBuffer* in, GstBuffer* out) {
     GstVideoFilter* filter = GST_VIDEO_FILTER(transform);
     if (!filter->negotiated) return GST_FLOW_NOT_NEGOTIATED;
-    if (!CheckBuffer(transform, in, filter->in_info) || !CheckBuffer(transform, out, filter->out_info)) {
+    if (!CheckBuffer(transform, in, filter->in_info)) return GST_FLOW_ERROR;
+    if (in != out) {
+        if (!CheckBuffer(transform, out, filter->out_info)) return GST_FLOW_ERROR;
+        return GST_BASE_TRANSFORM_CLASS(morvinta_element_parent_class)->transform(transform, in, out);
+    }
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &filter->in_info, in, static_cast<GstMapFlags>(GST_MAP_READWRITE))) {
+        GST_ELEMENT_ERROR(transform, STREAM, FORMAT, ("morvinta could not map a frame to filter it in place"),
+                          (nullptr));
         return GST_FLOW_ERROR;
     }
-    return GST_BASE_TRANSFORM_CLASS(morvinta_element_parent_class)->transform(transform, in, out);
-}
-
-GstFlowReturn TransformInPlace(GstBaseTransform* transform, GstBuffer* buffer) {
-    GstVideoFilter* filter = GST_VIDEO_FILTER(transform);
-    if (!filter->negotiated) return GST_FLOW_NOT_NEGOTIATED;
-    if (!CheckBuffer(transform, buffer, filter->in_info)) return GST_FLOW_ERROR;
-    return GST_BASE_TRANSFORM_CLASS(morvinta_element_parent_class)->transform_ip(transform, buffer);
+    const GstFlowReturn result = Filter(MORVINTA_ELEMENT(transform), &frame, &frame);
+    gst_video_frame_unmap(&frame);
+    return result;
 }
 
 }  // namespace
@@ -233,13 +263,12 @@ static void morvinta_element_class_init(MorvintaElementClass* klass) {
     }
 
     GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
+    transformClass->prepare_output_buffer = PrepareOutputBuffer;
     transformClass->transform = Transform;
-    transformClass->transform_ip = TransformInPlace;
 
     GstVideoFilterClass* filterClass = GST_VIDEO_FILTER_CLASS(klass);
     filterClass->set_info = SetInfo;
     filterClass->transform_frame = TransformFrame;
-    filterClass->transform_frame_ip = TransformFrameInPlace;
 }
 
 static void morvinta_element_init(MorvintaElement* self) {

@@ -48,24 +48,17 @@ constexpr GParamFlags kFlags =
 
 }  // namespace
 
-RequestedSettings DefaultSettings() {
-    const FilterDescriptor* descriptor = GetFilterTable();
-    RequestedSettings settings{};
-    for (int32_t i = 0; i < SliderCount; ++i) settings.sliders[i] = descriptor->sliderDefaults[i];
-    for (int32_t i = 0; i < CheckCount; ++i) settings.checks[i] = descriptor->checkDefaults[i];
-    settings.threads = 0;
-    return settings;
-}
+RequestedSettings DefaultSettings() { return RequestedSettings{kit::DefaultSettings(*GetFilterTable()), 0}; }
 
 void InstallProperties(GObjectClass* objectClass) {
-    const FilterDescriptor* descriptor = GetFilterTable();
+    const FilterDescriptor& descriptor = *GetFilterTable();
+    const kit::Settings defaults = kit::DefaultSettings(descriptor);
     for (const SliderProperty& p : kSliderProperties) {
-        gSpecs[p.id] = g_param_spec_int(p.name, p.nick, p.blurb, descriptor->sliderMinimums[p.slider],
-                                        descriptor->sliderMaximums[p.slider], descriptor->sliderDefaults[p.slider],
-                                        kFlags);
+        const kit::SliderRange range = kit::RangeOfSlider(descriptor, p.slider);
+        gSpecs[p.id] = g_param_spec_int(p.name, p.nick, p.blurb, range.minimum, range.maximum, range.byDefault, kFlags);
     }
     for (const CheckProperty& p : kCheckProperties) {
-        gSpecs[p.id] = g_param_spec_boolean(p.name, p.nick, p.blurb, descriptor->checkDefaults[p.check] != 0, kFlags);
+        gSpecs[p.id] = g_param_spec_boolean(p.name, p.nick, p.blurb, kit::CheckValue(defaults, p.check) != 0, kFlags);
     }
     gSpecs[kPropThreads] = g_param_spec_int("threads", "Threads", "Threads that filter each frame; 0 for one per core",
                                             0, kMaxThreads, 0, kFlags);
@@ -77,13 +70,13 @@ GParamSpec* PropertySpec(PropertyId id) { return gSpecs[id]; }
 bool StoreProperty(RequestedSettings& settings, guint id, const GValue* value) {
     for (const SliderProperty& p : kSliderProperties) {
         if (p.id == id) {
-            settings.sliders[p.slider] = g_value_get_int(value);
+            kit::SetSliderValue(settings.filter, p.slider, g_value_get_int(value));
             return true;
         }
     }
     for (const CheckProperty& p : kCheckProperties) {
         if (p.id == id) {
-            settings.checks[p.check] = g_value_get_boolean(value) ? 1 : 0;
+            kit::SetCheckValue(settings.filter, p.check, g_value_get_boolean(value) ? 1 : 0);
             return true;
         }
     }
@@ -97,13 +90,13 @@ bool StoreProperty(RequestedSettings& settings, guint id, const GValue* value) {
 bool LoadProperty(const RequestedSettings& settings, guint id, GValue* value) {
     for (const SliderProperty& p : kSliderProperties) {
         if (p.id == id) {
-            g_value_set_int(value, settings.sliders[p.slider]);
+            g_value_set_int(value, kit::SliderValue(settings.filter, p.slider));
             return true;
         }
     }
     for (const CheckProperty& p : kCheckProperties) {
         if (p.id == id) {
-            g_value_set_boolean(value, settings.checks[p.check] != 0);
+            g_value_set_boolean(value, kit::CheckValue(settings.filter, p.check) != 0);
             return true;
         }
     }

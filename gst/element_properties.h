@@ -8,13 +8,13 @@
 #include <cstdint>
 
 #include "morvinta/host.h"
+#include "morvinta/kit/settings.h"
 
 namespace morvinta::gst {
 
 // What the application asked for, as a whole; a frame takes one copy of it.
 struct RequestedSettings {
-    int32_t sliders[SliderCount];
-    int32_t checks[CheckCount];
+    kit::Settings filter;
     int32_t threads;  // 0: one per core
 };
 

@@ -9,7 +9,8 @@ std::string Size(int64_t width, int64_t height) { return std::to_string(width) +
 
 // With a meta, every component's rows must lie inside the buffer at the meta's
 // offsets and strides, and a row must not reach into the next one.
-bool PlanesFit(const GstVideoMeta& meta, const GstVideoInfo& info, gsize bufferSize, std::string& problem) {
+bool PlanesFit(const GstVideoMeta& meta, const GstVideoInfo& info, const FormatTraits& traits, gsize bufferSize,
+               std::string& problem) {
     for (guint c = 0; c < GST_VIDEO_INFO_N_COMPONENTS(&info); ++c) {
         const guint plane = static_cast<guint>(GST_VIDEO_INFO_COMP_PLANE(&info, c));
         if (plane >= meta.n_planes) {
@@ -19,8 +20,8 @@ bool PlanesFit(const GstVideoMeta& meta, const GstVideoInfo& info, gsize bufferS
         const int64_t width = GST_VIDEO_INFO_COMP_WIDTH(&info, c);
         const int64_t height = GST_VIDEO_INFO_COMP_HEIGHT(&info, c);
         const int64_t pixelStride = GST_VIDEO_INFO_COMP_PSTRIDE(&info, c);
-        const int64_t sampleBytes = GST_VIDEO_INFO_COMP_DEPTH(&info, c) > 8 ? 2 : 1;
-        const int64_t rowEnd = GST_VIDEO_INFO_COMP_POFFSET(&info, c) + (width - 1) * pixelStride + sampleBytes;
+        const int64_t rowEnd =
+            ComponentOffset(traits, static_cast<int32_t>(c)) + (width - 1) * pixelStride + SampleBytes(traits);
         const int64_t stride = meta.stride[plane];
         if (stride < rowEnd) {
             problem = "plane " + std::to_string(plane) + " has a stride of " + std::to_string(stride) +
@@ -39,7 +40,7 @@ bool PlanesFit(const GstVideoMeta& meta, const GstVideoInfo& info, gsize bufferS
 
 }  // namespace
 
-bool BufferHoldsFrame(GstBuffer* buffer, const GstVideoInfo& info, std::string& problem) {
+bool BufferHoldsFrame(GstBuffer* buffer, const GstVideoInfo& info, const FormatTraits& traits, std::string& problem) {
     const gsize size = gst_buffer_get_size(buffer);
     const GstVideoMeta* meta = gst_buffer_get_video_meta(buffer);
     if (meta == nullptr) {
@@ -62,7 +63,7 @@ bool BufferHoldsFrame(GstBuffer* buffer, const GstVideoInfo& info, std::string& 
                   Size(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
         return false;
     }
-    return PlanesFit(*meta, info, size, problem);
+    return PlanesFit(*meta, info, traits, size, problem);
 }
 
 }  // namespace morvinta::gst

@@ -38,6 +38,12 @@ const FormatTraits* FindFormat(GstVideoFormat format) {
     return nullptr;
 }
 
+int32_t SampleBytes(const FormatTraits& traits) { return traits.bitDepth > 8 ? 2 : 1; }
+
+int32_t ComponentOffset(const FormatTraits& traits, int32_t component) {
+    return traits.semiPlanar && component == 2 ? SampleBytes(traits) : 0;
+}
+
 GstCaps* SupportedCaps() {
     GValue formats = G_VALUE_INIT;
     g_value_init(&formats, GST_TYPE_LIST);

@@ -26,6 +26,15 @@ const FormatTraits* SupportedFormats(int32_t& count);
 // The traits of `format`, or nullptr when the element does not take it.
 const FormatTraits* FindFormat(GstVideoFormat format);
 
+// Bytes from the start of a pixel's samples in its plane to those of
+// `component` (0 Y, 1 Cb, 2 Cr). GStreamer 1.22 puts Cr of the 16-bit
+// semi-planar formats one byte after Cb, where it lies one sample after it,
+// so the offset comes from the layout and not from GStreamer's tables.
+int32_t ComponentOffset(const FormatTraits& traits, int32_t component);
+
+// Bytes per stored sample: 1 or 2.
+int32_t SampleBytes(const FormatTraits& traits);
+
 // The caps both pads offer: every supported format, any size and rate.
 GstCaps* SupportedCaps();
 

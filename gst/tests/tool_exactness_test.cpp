@@ -55,7 +55,7 @@ void ExpectSameAsTool(const StreamShape& shape, const SettingsCase& settings, ui
     std::vector<std::string> fromElement, fromTool;
     std::string failure;
     const bool pushed = PushFrames(harness, shape, frames, fromElement, failure);
-    gst_harness_teardown(harness);
+    EndHarness(harness);
     ASSERT_TRUE(pushed) << failure;
     ASSERT_TRUE(FilterWithTool(shape, settings.expected, frames, fromTool, failure)) << failure;
     EXPECT_EQ(FirstDifference(shape, fromTool, fromElement), "");

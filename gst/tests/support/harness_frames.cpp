@@ -30,12 +30,12 @@ GstVideoInfo PaddedInfo(const StreamShape& shape) {
 }
 
 // Which bytes of a buffer laid out as `info` hold the frame's samples.
-std::vector<bool> SampleBytes(const GstVideoInfo& info, size_t size) {
+std::vector<bool> SampleMask(const GstVideoInfo& info, const FormatTraits& traits, size_t size) {
     std::vector<bool> mask(size, false);
     for (guint c = 0; c < GST_VIDEO_INFO_N_COMPONENTS(&info); ++c) {
         const size_t plane = static_cast<size_t>(GST_VIDEO_INFO_COMP_PLANE(&info, c));
-        const size_t bytes = GST_VIDEO_INFO_COMP_DEPTH(&info, c) > 8 ? 2 : 1;
-        const size_t start = info.offset[plane] + static_cast<size_t>(GST_VIDEO_INFO_COMP_POFFSET(&info, c));
+        const size_t bytes = static_cast<size_t>(SampleBytes(traits));
+        const size_t start = info.offset[plane] + static_cast<size_t>(ComponentOffset(traits, static_cast<int32_t>(c)));
         for (int32_t y = 0; y < GST_VIDEO_INFO_COMP_HEIGHT(&info, c); ++y) {
             for (int32_t x = 0; x < GST_VIDEO_INFO_COMP_WIDTH(&info, c); ++x) {
                 const size_t at = start + size_t(y) * size_t(info.stride[plane]) +
@@ -129,6 +129,15 @@ GstHarness* NewHarness(const StreamShape& shape) {
     return harness;
 }
 
+void EndHarness(GstHarness* harness) {
+    GstBus* bus = gst_element_get_bus(harness->element);
+    if (bus != nullptr) {
+        gst_bus_set_flushing(bus, TRUE);
+        gst_object_unref(bus);
+    }
+    gst_harness_teardown(harness);
+}
+
 bool PushFrames(GstHarness* harness, const StreamShape& shape, const std::vector<std::string>& frames,
                 std::vector<std::string>& filtered, std::string& failure) {
     const GstVideoInfo capsInfo = CapsInfo(shape);
@@ -159,7 +168,7 @@ bool PushFrames(GstHarness* harness, const StreamShape& shape, const std::vector
         if (ok && shape.inPlace) {
             // Padding and every other byte beside the samples stay as they were.
             const std::string after = BufferBytes(out);
-            const std::vector<bool> samples = SampleBytes(padded, after.size());
+            const std::vector<bool> samples = SampleMask(padded, *shape.traits, after.size());
             for (size_t i = 0; ok && i < after.size(); ++i) {
                 if (!samples[i] && after[i] != before[i]) {
                     failure = "byte " + std::to_string(i) + " outside the frame's samples was written";

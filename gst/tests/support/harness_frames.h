@@ -52,6 +52,10 @@ void ApplySettings(GstElement* element, const ElementSettings& settings);
 // A harness around a new `morvinta` element with a bus of its own, caps set.
 GstHarness* NewHarness(const StreamShape& shape);
 
+// Tears the harness down; the bus drops its messages first, since each holds
+// the element.
+void EndHarness(GstHarness* harness);
+
 // Pushes each frame (in y4m's plane layout) in a buffer of the shape's
 // padded layout and collects the element's output frames the same way.
 // Checks along the way that nothing outside the frame's samples was written

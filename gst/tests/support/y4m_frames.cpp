@@ -6,7 +6,13 @@ namespace morvinta::gst::test {
 namespace {
 
 int32_t ComponentCount(const FormatTraits& traits) { return traits.mono ? 1 : 3; }
-size_t SampleBytes(const FormatTraits& traits) { return traits.bitDepth > 8 ? 2 : 1; }
+size_t SampleSize(const FormatTraits& traits) { return static_cast<size_t>(SampleBytes(traits)); }
+
+// Where component `c` of the frame's first pixel lies.
+uint8_t* ComponentData(const GstVideoFrame& frame, const FormatTraits& traits, int32_t c) {
+    const int32_t plane = GST_VIDEO_FRAME_COMP_PLANE(&frame, c);
+    return static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane)) + ComponentOffset(traits, c);
+}
 
 int32_t PlaneWidth(const FormatTraits& traits, int32_t component, int32_t width) {
     const int32_t shift = component == 0 ? 0 : traits.chromaShiftX;
@@ -47,16 +53,16 @@ size_t Y4mFrameBytes(const FormatTraits& traits, int32_t width, int32_t height) 
     for (int32_t c = 0; c < ComponentCount(traits); ++c) {
         samples += size_t(PlaneWidth(traits, c, width)) * size_t(PlaneHeight(traits, c, height));
     }
-    return samples * SampleBytes(traits);
+    return samples * SampleSize(traits);
 }
 
 std::string FrameToY4m(const GstVideoFrame& frame, const FormatTraits& traits) {
     const int32_t width = GST_VIDEO_FRAME_WIDTH(&frame), height = GST_VIDEO_FRAME_HEIGHT(&frame);
-    const size_t bytes = SampleBytes(traits);
+    const size_t bytes = SampleSize(traits);
     std::string planes;
     planes.reserve(Y4mFrameBytes(traits, width, height));
     for (int32_t c = 0; c < ComponentCount(traits); ++c) {
-        const auto* data = static_cast<const uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, c));
+        const uint8_t* data = ComponentData(frame, traits, c);
         const int32_t stride = GST_VIDEO_FRAME_COMP_STRIDE(&frame, c);
         const int32_t pixelStride = GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, c);
         for (int32_t y = 0; y < PlaneHeight(traits, c, height); ++y) {
@@ -73,10 +79,10 @@ std::string FrameToY4m(const GstVideoFrame& frame, const FormatTraits& traits) {
 
 void Y4mToFrame(const std::string& planes, const FormatTraits& traits, GstVideoFrame& frame) {
     const int32_t width = GST_VIDEO_FRAME_WIDTH(&frame), height = GST_VIDEO_FRAME_HEIGHT(&frame);
-    const size_t bytes = SampleBytes(traits);
+    const size_t bytes = SampleSize(traits);
     const auto* from = reinterpret_cast<const uint8_t*>(planes.data());
     for (int32_t c = 0; c < ComponentCount(traits); ++c) {
-        auto* data = static_cast<uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, c));
+        uint8_t* data = ComponentData(frame, traits, c);
         const int32_t stride = GST_VIDEO_FRAME_COMP_STRIDE(&frame, c);
         const int32_t pixelStride = GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, c);
         for (int32_t y = 0; y < PlaneHeight(traits, c, height); ++y) {
