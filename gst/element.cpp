@@ -21,7 +21,11 @@ namespace morvinta::gst {
 struct ElementState {
     std::mutex lock;  // guards `requested`, which the application may change while frames flow
     RequestedSettings requested = DefaultSettings();
-    FrameFilter filter;  // the streaming thread's own
+    // The streaming thread's own:
+    FrameFilter filter;
+    GstCaps* refusedCaps = nullptr;  // the caps last refused, so that an error is said once
+
+    ~ElementState() { gst_caps_replace(&refusedCaps, nullptr); }
 };
 
 }  // namespace morvinta::gst
@@ -71,17 +75,17 @@ void Finalize(GObject* object) {
     G_OBJECT_CLASS(morvinta_element_parent_class)->finalize(object);
 }
 
-// A list of the formats the element takes, for messages.
-std::string FormatNames() {
+// A list of the formats the element takes, for messages; g_free it.
+gchar* FormatNames() {
     int32_t count = 0;
     const morvinta::gst::FormatTraits* formats = morvinta::gst::SupportedFormats(count);
-    std::string names;
-    for (int32_t i = 0; i < count; ++i) names += std::string(i == 0 ? "" : ", ") + formats[i].name;
-    return names;
+    GString* names = g_string_new(nullptr);
+    for (int32_t i = 0; i < count; ++i) g_string_append_printf(names, "%s%s", i == 0 ? "" : ", ", formats[i].name);
+    return g_string_free(names, FALSE);
 }
 
 // Caps the pads would refuse get an error that says what to do, before the
-// pad's own check turns them down.
+// pad's own check turns them down; once for the same caps offered again.
 GstPadProbeReturn CheckCapsEvent(GstPad* pad, GstPadProbeInfo* info, gpointer element) {
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
     if (event == nullptr || GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
@@ -90,15 +94,33 @@ GstPadProbeReturn CheckCapsEvent(GstPad* pad, GstPadProbeInfo* info, gpointer el
     GstCaps* accepted = gst_pad_get_pad_template_caps(pad);
     const bool fits = gst_caps_is_subset(caps, accepted);
     gst_caps_unref(accepted);
-    if (!fits) {
-        gchar* offered = gst_caps_to_string(caps);
-        GST_ELEMENT_ERROR(element, CORE, NEGOTIATION,
-                          ("morvinta cannot take this video; put videoconvert before it to convert to one of %s",
-                           FormatNames().c_str()),
+    GstCaps*& refused = StateOf(element).refusedCaps;
+    if (fits || (refused != nullptr && gst_caps_is_equal(refused, caps))) return GST_PAD_PROBE_OK;
+    gst_caps_replace(&refused, caps);
+    gchar* offered = gst_caps_to_string(caps);
+    gchar* names = FormatNames();
+    GST_ELEMENT_ERROR(element, CORE, NEGOTIATION,
+                      ("morvinta cannot take this video; put videoconvert before it to convert to one of %s", names),
+                      ("offered caps: %s", offered));
+    g_free(names);
+    g_free(offered);
+    return GST_PAD_PROBE_OK;
+}
+
+// GstVideoFilter refuses caps it cannot make a frame layout of without a
+// word on the bus; the element says so first.
+gboolean SetCaps(GstBaseTransform* transform, GstCaps* in, GstCaps* out) {
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, in)) {
+        gchar* offered = gst_caps_to_string(in);
+        GST_ELEMENT_ERROR(transform, CORE, NEGOTIATION,
+                          ("morvinta cannot take caps that GStreamer cannot lay out as frames; check the size and "
+                           "format given before it"),
                           ("offered caps: %s", offered));
         g_free(offered);
+        return FALSE;
     }
-    return GST_PAD_PROBE_OK;
+    return GST_BASE_TRANSFORM_CLASS(morvinta_element_parent_class)->set_caps(transform, in, out);
 }
 
 gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* inInfo, GstCaps*, GstVideoInfo* outInfo) {
@@ -106,11 +128,13 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* inInfo, GstCaps
     if (traits == nullptr || GST_VIDEO_INFO_FORMAT(outInfo) != GST_VIDEO_INFO_FORMAT(inInfo) ||
         GST_VIDEO_INFO_WIDTH(outInfo) != GST_VIDEO_INFO_WIDTH(inInfo) ||
         GST_VIDEO_INFO_HEIGHT(outInfo) != GST_VIDEO_INFO_HEIGHT(inInfo)) {
+        gchar* names = FormatNames();
         GST_ELEMENT_ERROR(filter, CORE, NEGOTIATION,
                           ("morvinta takes the same format and size on both sides, one of %s; put videoconvert "
                            "before it for other formats",
-                           FormatNames().c_str()),
+                           names),
                           (nullptr));
+        g_free(names);
         return FALSE;
     }
     const int64_t pixels = int64_t{GST_VIDEO_INFO_WIDTH(inInfo)} * GST_VIDEO_INFO_HEIGHT(inInfo);
@@ -263,6 +287,7 @@ static void morvinta_element_class_init(MorvintaElementClass* klass) {
     }
 
     GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
+    transformClass->set_caps = SetCaps;
     transformClass->prepare_output_buffer = PrepareOutputBuffer;
     transformClass->transform = Transform;
 
