@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
 
 TEST(FullHd, EqualsTheTool) {
     ExpectSameAsTool({Format(GST_VIDEO_FORMAT_I420), 1920, 1080, RangeField::Limited, 0, true}, kSettings[0], 5, 1);
-    ExpectSameAsTool({Format(GST_VIDEO_FORMAT_P010_10LE), 1920, 1080, RangeField::Full, 32, false}, kSettings[4], 6, 1);
+    ExpectSameAsTool({Format(GST_VIDEO_FORMAT_P010_10LE), 1920, 1080, RangeField::Full, 32, false}, kSettings[6], 6, 1);
     ExpectSameAsTool({Format(GST_VIDEO_FORMAT_Y444_16LE), 1920, 1080, RangeField::Limited, 8, true}, kSettings[3], 7, 1);
 }
 
