@@ -21,7 +21,8 @@
 #include "bench_picture.h"
 #include "morvinta/engine.h"
 #include "morvinta/kernel_levels.h"
-#include "pool_runner.h"
+#include "morvinta/kit/handle.h"
+#include "morvinta/kit/pool.h"
 
 namespace {
 
@@ -116,19 +117,27 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 
 void TimePass(benchmark::State& state, const Resolution& r, const SettingsCase& s, const Variant& v) {
     Frame& f = FrameOf(r);
-    WorkerPool* pool = StartWorkerPool(v.threads);
-    auto host = std::make_unique<PoolHost>();
-    InitPoolHost(*host, pool);
-    int32_t* sliders = host->host.sliderValues;
+    // The kit's pool: its threads live as long as it does, so that a run
+    // costs a wake-up rather than thread start-up, as in a real host.
+    morvinta::kit::ThreadPool pool;
+    std::string error;
+    if (!morvinta::kit::StartThreadPool(pool, v.threads, error)) {
+        state.SkipWithError(("cannot start the threads: " + error).c_str());
+        return;
+    }
+    auto host = std::make_unique<morvinta::kit::Handle>();
+    morvinta::kit::InitHandle(*host, FilterDescriptor{});
+    morvinta::kit::OfferPool(*host, pool);
+    int32_t* sliders = host->sliderValues;
     sliders[ThresholdA] = s.thresholdA;
     sliders[ThresholdB] = s.thresholdB;
     sliders[AngleMask] = s.angleMask;
     sliders[Strength] = 128;
     sliders[PassCount] = 1;
-    FilterDescriptor* handle = &host->host.handle;
+    FilterDescriptor* handle = &host->filter;
     FrameInfo frame{0, f.current.data(), f.scratch.data(), r.width, r.height, r.width};
     const size_t bytes = f.current.size() * sizeof(YcPixel);
-    RunMultiThreadedFn run = v.threads == 1 ? RunOnCallingThread : RunOnPool;
+    RunMultiThreadedFn run = v.threads == 1 ? RunOnCallingThread : morvinta::kit::RunBandsOnPool;
 
     double passSeconds = 0, copySeconds = 0;
     int64_t runs = 0;
@@ -145,7 +154,6 @@ void TimePass(benchmark::State& state, const Resolution& r, const SettingsCase& 
         copySeconds += Seconds(t1, t2);
         ++runs;
     }
-    StopWorkerPool(pool);
     const Figures figures{1e3 * passSeconds / static_cast<double>(runs), 1e3 * copySeconds / static_cast<double>(runs)};
     state.counters["memcpy_ms"] = figures.memcpyMs;
     state.counters["x_memcpy"] = figures.passMs / figures.memcpyMs;

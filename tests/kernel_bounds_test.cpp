@@ -32,10 +32,10 @@ std::string RunGuarded(const GuardedRun& run, CpuLevel level) {
     current.Fill(GuardedRunInput(run));
     auto host = std::make_unique<TestHost>();
     InitTestHost(*host, FilterDescriptor{}, run.threads);
-    host->services.runMultiThreaded = RunBandsInTurn;
-    FilterRig::ApplyTo(*host, run.settings);
+    host->kit.services.runMultiThreaded = RunBandsInTurn;
+    morvinta::kit::WriteSettings(host->kit, run.settings);
     FrameInfo frame{0, current.pixels(), scratch.pixels(), run.width, run.height, current.stride()};
-    if (ProcessFrameAtLevel(&host->handle, &frame, level) != 1) return "did not run";
+    if (ProcessFrameAtLevel(&host->kit.filter, &frame, level) != 1) return "did not run";
     if (!current.PatternIntact() || !scratch.PatternIntact()) return "wrote outside the frame";
     return "";
 }

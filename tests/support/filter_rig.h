@@ -27,15 +27,10 @@ struct FilterRig {
         frame.stride = stride;
     }
 
-    void Apply(const FilterSettings& s) { ApplyTo(*host, s); }
+    void Apply(const Settings& s) { morvinta::kit::WriteSettings(host->kit, s); }
 
-    static void ApplyTo(TestHost& h, const FilterSettings& s) {
-        WriteSettings(s, h.sliderValues, h.checkValues);
-        h.checkValues[LinkThresholds] = 1;
-    }
-
-    int32_t Run() { return host->handle.processFrame(&host->handle, &frame); }
-    int32_t RunAtLevel(CpuLevel level) { return ProcessFrameAtLevel(&host->handle, &frame, level); }
+    int32_t Run() { return host->kit.filter.processFrame(&host->kit.filter, &frame); }
+    int32_t RunAtLevel(CpuLevel level) { return ProcessFrameAtLevel(&host->kit.filter, &frame, level); }
 
     // The image that `current` points at, as a dense frame.
     std::vector<YcPixel> Output() const {

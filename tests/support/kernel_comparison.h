@@ -25,7 +25,7 @@ inline int32_t MORVINTA_CDECL RunBandsInTurn(BandWorker worker, FilterDescriptor
 inline std::vector<YcPixel> RunKernelCase(const KernelCase& c, CpuLevel level, int32_t threads, bool inTurn,
                                           std::string& fault) {
     FilterRig rig(c.width, c.height, c.stride, threads);
-    if (inTurn) rig.host->services.runMultiThreaded = RunBandsInTurn;
+    if (inTurn) rig.host->kit.services.runMultiThreaded = RunBandsInTurn;
     rig.image.Fill(c.input);
     rig.Apply(c.settings);
     if (rig.RunAtLevel(level) != 1) fault = std::string(CpuLevelName(level)) + " did not run";
