@@ -113,6 +113,7 @@ kit::ImageFormat KitFormat(const FormatTraits& traits, int32_t width, int32_t he
     format.bitDepth = traits.bitDepth;
     format.sampleBytes = traits.bitDepth > 8 ? 2 : 1;
     format.fullRange = fullRange;
+    format.sampleShift = traits.sampleShift;
     return format;
 }
 

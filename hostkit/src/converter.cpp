@@ -26,15 +26,18 @@ bool BuildYuvTables(Converter& converter) {
     int16_t* chromaToYc = lumaToYc + stored;
     uint16_t* ycToLuma = reinterpret_cast<uint16_t*>(chromaToYc + stored);
     const int32_t depth = format.bitDepth;
+    const int32_t shift = format.sampleShift;
     const int32_t maxSample = static_cast<int32_t>(MaxValue(depth));
     for (size_t value = 0; value < stored; ++value) {
         // Samples above the depth's range are read as its maximum.
-        const int32_t sample = value > static_cast<size_t>(maxSample) ? maxSample : static_cast<int32_t>(value);
+        const size_t held = value >> shift;
+        const int32_t sample = held > static_cast<size_t>(maxSample) ? maxSample : static_cast<int32_t>(held);
         lumaToYc[value] = ToYcValue(YuvLumaToYc(sample, depth, format.fullRange));
         chromaToYc[value] = ToYcValue(YuvChromaToYc(sample, depth, format.fullRange));
     }
     for (int32_t y = INT16_MIN; y <= INT16_MAX; ++y) {
-        ycToLuma[static_cast<size_t>(y + 32768)] = static_cast<uint16_t>(YcToYuvLuma(y, depth, format.fullRange));
+        ycToLuma[static_cast<size_t>(y + 32768)] =
+            static_cast<uint16_t>(YcToYuvLuma(y, depth, format.fullRange) << shift);
     }
     const int64_t k = int64_t{1} << (depth - 8);
     converter.tables.lumaToYc = lumaToYc;
@@ -43,6 +46,7 @@ bool BuildYuvTables(Converter& converter) {
     converter.tables.chromaScale = format.fullRange ? MaxValue(depth) : 224 * k;
     converter.tables.chromaCentre = format.fullRange ? int64_t{1} << (depth - 1) : 128 * k;
     converter.tables.maxSample = MaxValue(depth);
+    converter.tables.sampleShift = shift;
     return true;
 }
 
@@ -90,8 +94,18 @@ ConverterStatus InitConverter(Converter& converter, const ImageFormat& format) {
 
 int32_t RowsPerChromaRow(Layout layout) { return 1 << ChromaShiftY(layout); }
 
-void RowsToYc(const Converter& converter, const ConversionKernels& kernels, const ImageIn& input, int32_t first,
+namespace {
+
+// Only the scalar kernels know of samples held above bit 0 (P010's).
+const ConversionKernels& KernelsFor(const Converter& converter, const ConversionKernels& kernels) {
+    return converter.format.sampleShift != 0 ? ScalarConversionKernels() : kernels;
+}
+
+}  // namespace
+
+void RowsToYc(const Converter& converter, const ConversionKernels& levelKernels, const ImageIn& input, int32_t first,
               int32_t last, YcPixel* out, ptrdiff_t outStride) {
+    const ConversionKernels& kernels = KernelsFor(converter, levelKernels);
     const ImageFormat& format = converter.format;
     const size_t sample = static_cast<size_t>(format.sampleBytes - 1);
     const int32_t width = format.width;
@@ -121,8 +135,9 @@ void RowsToYc(const Converter& converter, const ConversionKernels& kernels, cons
     }
 }
 
-void RowsBack(const Converter& converter, const ConversionKernels& kernels, const YcPixel* image,
+void RowsBack(const Converter& converter, const ConversionKernels& levelKernels, const YcPixel* image,
               ptrdiff_t imageStride, const ImageIn& input, const ImageOut& output, int32_t first, int32_t last) {
+    const ConversionKernels& kernels = KernelsFor(converter, levelKernels);
     const ImageFormat& format = converter.format;
     const size_t sample = static_cast<size_t>(format.sampleBytes - 1);
     const int32_t width = format.width;

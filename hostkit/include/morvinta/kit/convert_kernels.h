@@ -25,6 +25,7 @@ struct YuvTables {
     int64_t chromaScale;
     int64_t chromaCentre;
     int64_t maxSample;
+    int32_t sampleShift;  // ImageFormat::sampleShift: a chroma sample is stored as sample << sampleShift
 };
 
 // One image row to YC from its luma row and the chroma row it shares. For a
