@@ -159,9 +159,7 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* inInfo, GstCaps
 }
 
 // The settings for one frame: a copy taken at once, so that a change the
-// application makes meanwhile waits for the next frame. When the threshold
-// link moved a threshold, the property follows, unless the application has
-// set it again in the meantime.
+// application makes meanwhile waits for the next frame.
 RequestedSettings TakeSettings(MorvintaElement* self) {
     ElementState& state = self->state;
     RequestedSettings settings;
@@ -172,6 +170,9 @@ RequestedSettings TakeSettings(MorvintaElement* self) {
     return settings;
 }
 
+// When the threshold link moved a threshold, the property follows, as the
+// slider in a settings window would, unless the application has set it again
+// in the meantime.
 void PublishLinkedThresholds(MorvintaElement* self, const RequestedSettings& taken, const RequestedSettings& used) {
     ElementState& state = self->state;
     bool changed[2] = {false, false};
@@ -262,6 +263,13 @@ GstFlowReturn Transform(GstBaseTransform* transform, GstBuffer* in, GstBuffer* o
     return result;
 }
 
+// Threads and buffers go when the element stops; the settings stay.
+gboolean Stop(GstBaseTransform* transform) {
+    morvinta::gst::ReleaseFilterResources(StateOf(transform).filter);
+    const auto parentStop = GST_BASE_TRANSFORM_CLASS(morvinta_element_parent_class)->stop;
+    return parentStop != nullptr ? parentStop(transform) : TRUE;
+}
+
 }  // namespace
 
 static void morvinta_element_class_init(MorvintaElementClass* klass) {
@@ -287,6 +295,7 @@ static void morvinta_element_class_init(MorvintaElementClass* klass) {
     }
 
     GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
+    transformClass->stop = Stop;
     transformClass->set_caps = SetCaps;
     transformClass->prepare_output_buffer = PrepareOutputBuffer;
     transformClass->transform = Transform;

@@ -130,6 +130,15 @@ bool SetFilterFormat(FrameFilter& filter, const FormatTraits& traits, int32_t wi
     return false;
 }
 
+void ReleaseFilterResources(FrameFilter& filter) {
+    kit::StopThreadPool(filter.pool);
+    filter.poolRequest = -1;
+    filter.buffers.reset();
+    filter.bufferCount = 0;
+    filter.unfiltered.reset();
+    filter.unfilteredBytes = 0;
+}
+
 bool FilterFrame(FrameFilter& filter, RequestedSettings& settings, const GstVideoFrame& in, GstVideoFrame& out,
                  std::string& problem, std::string& notice) {
     if (!filter.ready) {

@@ -44,6 +44,10 @@ kit::ImageFormat KitFormat(const FormatTraits& traits, int32_t width, int32_t he
 bool SetFilterFormat(FrameFilter& filter, const FormatTraits& traits, int32_t width, int32_t height, bool fullRange,
                      std::string& problem);
 
+// Stops the threads and gives back the buffers; the next frame starts them
+// again.
+void ReleaseFilterResources(FrameFilter& filter);
+
 // Filters `in` into `out`, which may be the same frame. `settings` are the
 // values the application set for this frame; on return its thresholds are
 // what the link made of them. Returns false with the reason in `problem`

@@ -128,6 +128,23 @@ TEST(ElementProperties, TwoElementsInOnePipelineEachKeepTheirOwnSettings) {
     EXPECT_EQ(out, ByTool(shape, {50, 50, 8, 128, 1, true}, once));
 }
 
+// Stopping gives back the threads and buffers; playing again takes new ones.
+TEST(ElementProperties, FiltersTheSameAfterStoppingAndPlayingAgain) {
+    const StreamShape shape{&I420(), 300, 40, RangeField::Limited, 0, true};
+    const std::string frame = EdgyPlanes(I420(), shape.width, shape.height, 15);
+    GstHarness* harness = NewHarness(shape);
+    g_object_set(harness->element, "threads", 3, "passes", 2, nullptr);
+    const std::string before = Filtered(harness, shape, frame);
+    ASSERT_EQ(gst_element_set_state(harness->element, GST_STATE_NULL), GST_STATE_CHANGE_SUCCESS);
+    ASSERT_EQ(gst_element_set_state(harness->element, GST_STATE_PLAYING), GST_STATE_CHANGE_SUCCESS);
+    gst_harness_set_src_caps(harness, StreamCaps(shape));
+    const std::string after = Filtered(harness, shape, frame);
+    EndHarness(harness);
+    const std::string expected = ByTool(shape, {96, 96, 8, 128, 2, false}, frame);
+    EXPECT_EQ(before, expected);
+    EXPECT_EQ(after, expected);
+}
+
 TEST(ElementInput, CapsItCannotTakeAreRefusedWithAnError) {
     struct Case {
         const char* caps;
