@@ -161,7 +161,8 @@ bool FilterFrame(FrameFilter& filter, RequestedSettings& settings, const GstVide
         problem = "not enough memory for a copy of the frame";
         return false;
     }
-    const CpuLevel level = BestCpuLevel();
+    // Asked once a frame, never per strip.
+    const engine::KernelLevel& level = engine::BestLevel(engine::QueryCpuFeatures());
     kit::StripJob job{};
     job.converter = &filter.converter;
     job.kernels = &kit::ConversionKernelsAt(level);
@@ -169,7 +170,7 @@ bool FilterFrame(FrameFilter& filter, RequestedSettings& settings, const GstVide
     job.output = output;
     job.descriptor = GetFilterTable();
     job.settings = used;
-    job.level = level;
+    job.level = &level;
     job.stripRows = stripRows;
     job.buffers = filter.buffers.get();
     job.bufferCount = filter.pool.count;

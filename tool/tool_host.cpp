@@ -7,18 +7,14 @@ namespace kit = morvinta::kit;
 void InitToolFilter(ToolFilter& filter, const FilterDescriptor& descriptor, kit::ThreadPool& pool) {
     kit::InitHandle(filter.handle, descriptor);
     filter.pool = &pool;
-    filter.levelChosen = false;
-    filter.level = CpuLevel::Scalar;
+    filter.level = nullptr;
 }
 
 void ApplyToolSettings(ToolFilter& filter, const kit::Settings& settings, kit::LoneThreshold lone) {
     kit::ApplySettings(filter.handle, settings, lone);
 }
 
-void ChooseCpuLevel(ToolFilter& filter, CpuLevel level) {
-    filter.levelChosen = true;
-    filter.level = level;
-}
+void ChooseCpuLevel(ToolFilter& filter, const morvinta::engine::KernelLevel& level) { filter.level = &level; }
 
 bool PrepareToolStrips(const ToolFilter& filter, const kit::ImageFormat& format, ToolStrips& strips,
                        std::string& error) {
@@ -41,14 +37,15 @@ bool PrepareToolStrips(const ToolFilter& filter, const kit::ImageFormat& format,
 bool FilterInStrips(ToolFilter& filter, const kit::Converter& converter, ToolStrips& strips, const kit::ImageIn& input,
                     const kit::ImageOut& output) {
     // Asked once for the whole frame, never for each strip.
-    const CpuLevel level = filter.levelChosen ? filter.level : BestCpuLevel();
+    const morvinta::engine::KernelLevel& level =
+        filter.level != nullptr ? *filter.level : morvinta::engine::BestLevel(morvinta::engine::QueryCpuFeatures());
     const kit::StripJob job{&converter,
                             &kit::ConversionKernelsAt(level),
                             input,
                             output,
                             &filter.handle.filter,
                             kit::ReadSettings(filter.handle),
-                            level,
+                            &level,
                             strips.stripRows,
                             strips.buffers.get(),
                             strips.count};

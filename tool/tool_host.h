@@ -20,8 +20,8 @@
 struct ToolFilter {
     morvinta::kit::Handle handle;       // the settings, with the link applied as a user's window would
     morvinta::kit::ThreadPool* pool;    // owned by the caller
-    bool levelChosen;                   // false: the best the CPU has, asked once per frame
-    CpuLevel level;                     // when chosen; the CPU has it
+    const morvinta::engine::KernelLevel* level;  // null: the best the CPU has, asked once per frame;
+                                                 // else the CPU has it
 };
 
 // Takes the descriptor's defaults and the started `pool`.
@@ -34,7 +34,7 @@ void ApplyToolSettings(ToolFilter& filter, const morvinta::kit::Settings& settin
                        morvinta::kit::LoneThreshold lone);
 
 // Makes every frame run at `level`, which the CPU must have.
-void ChooseCpuLevel(ToolFilter& filter, CpuLevel level);
+void ChooseCpuLevel(ToolFilter& filter, const morvinta::engine::KernelLevel& level);
 
 // One strip buffer for every thread of the pool, for pictures of one format.
 struct ToolStrips {

@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
 #include <system_error>
@@ -98,21 +96,14 @@ int Fail(const std::string& name, const std::string& message) {
 
 }  // namespace
 
-int RunY4mStream(const ToolOptions& options, ToolFilter& host) {
-    const std::string inputName = NameOf(options.input, "standard input");
+int RunY4mStream(const ToolOptions& options, ToolFilter& host, ToolInput& source) {
+    const std::string& inputName = source.name;
     const std::string outputName = NameOf(options.output, "standard output");
-    std::FILE* input = options.input == "-" ? stdin : std::fopen(options.input.c_str(), "rb");
-    if (input == nullptr) return Fail(inputName, std::string("cannot open: ") + std::strerror(errno));
-    struct InputCloser {
-        std::FILE* file;
-        ~InputCloser() {
-            if (file != stdin) std::fclose(file);
-        }
-    } closer{input};
+    std::FILE* input = source.file;
 
     Stream stream;
     std::string error;
-    if (!OpenY4mReader(input, kMaxFramePixels, stream.reader, error)) return Fail(inputName, error);
+    if (!OpenY4mReader(input, kMaxFramePixels, stream.reader, error, source.head)) return Fail(inputName, error);
     const kit::ImageFormat imageFormat = Y4mImageFormat(stream.reader.format);
     if (kit::InitConverter(stream.converter, imageFormat) != kit::ConverterStatus::Ready) {
         return Fail(inputName, "not enough memory for the conversion tables");

@@ -84,7 +84,7 @@ int32_t ChromaFromSum(const YuvTables& tables, int64_t sum, int32_t log2Count) {
     const int64_t numerator = sum * tables.chromaScale + (tables.chromaCentre << shift);
     // Below zero the sample would be clamped to 0 whichever way it rounded.
     const int64_t rounded = ((numerator > 0 ? numerator : 0) + (int64_t{1} << (shift - 1))) >> shift;
-    return static_cast<int32_t>(ClampTo(rounded, 0, tables.maxSample)) << tables.sampleShift;
+    return static_cast<int32_t>(ClampTo(rounded, 0, tables.maxSample) << tables.sampleShift);
 }
 
 // One chroma sample and the Columns x Rows positions it covers, x being the
@@ -234,7 +234,7 @@ int32_t ChromaSampleFromSum(const YuvTables& tables, int64_t sum, int32_t log2Co
 
 const ConversionKernels& ScalarConversionKernels() { return kScalar; }
 
-const ConversionKernels& ConversionKernelsAt(CpuLevel level) {
+const ConversionKernels& ConversionKernelsAt(const engine::KernelLevel& level) {
     (void)level;  // no level has kernels of its own yet
     return kScalar;
 }

@@ -29,9 +29,10 @@ bool BuildYuvTables(Converter& converter) {
     const int32_t shift = format.sampleShift;
     const int32_t maxSample = static_cast<int32_t>(MaxValue(depth));
     for (size_t value = 0; value < stored; ++value) {
-        // Samples above the depth's range are read as its maximum.
-        const size_t held = value >> shift;
-        const int32_t sample = held > static_cast<size_t>(maxSample) ? maxSample : static_cast<int32_t>(held);
+        // The bits below the shift are not part of the value; values above the
+        // depth's range are read as its maximum.
+        const size_t shifted = value >> shift;
+        const int32_t sample = shifted > static_cast<size_t>(maxSample) ? maxSample : static_cast<int32_t>(shifted);
         lumaToYc[value] = ToYcValue(YuvLumaToYc(sample, depth, format.fullRange));
         chromaToYc[value] = ToYcValue(YuvChromaToYc(sample, depth, format.fullRange));
     }
@@ -94,18 +95,8 @@ ConverterStatus InitConverter(Converter& converter, const ImageFormat& format) {
 
 int32_t RowsPerChromaRow(Layout layout) { return 1 << ChromaShiftY(layout); }
 
-namespace {
-
-// Only the scalar kernels know of samples held above bit 0 (P010's).
-const ConversionKernels& KernelsFor(const Converter& converter, const ConversionKernels& kernels) {
-    return converter.format.sampleShift != 0 ? ScalarConversionKernels() : kernels;
-}
-
-}  // namespace
-
-void RowsToYc(const Converter& converter, const ConversionKernels& levelKernels, const ImageIn& input, int32_t first,
+void RowsToYc(const Converter& converter, const ConversionKernels& kernels, const ImageIn& input, int32_t first,
               int32_t last, YcPixel* out, ptrdiff_t outStride) {
-    const ConversionKernels& kernels = KernelsFor(converter, levelKernels);
     const ImageFormat& format = converter.format;
     const size_t sample = static_cast<size_t>(format.sampleBytes - 1);
     const int32_t width = format.width;
@@ -135,9 +126,8 @@ void RowsToYc(const Converter& converter, const ConversionKernels& levelKernels,
     }
 }
 
-void RowsBack(const Converter& converter, const ConversionKernels& levelKernels, const YcPixel* image,
+void RowsBack(const Converter& converter, const ConversionKernels& kernels, const YcPixel* image,
               ptrdiff_t imageStride, const ImageIn& input, const ImageOut& output, int32_t first, int32_t last) {
-    const ConversionKernels& kernels = KernelsFor(converter, levelKernels);
     const ImageFormat& format = converter.format;
     const size_t sample = static_cast<size_t>(format.sampleBytes - 1);
     const int32_t width = format.width;

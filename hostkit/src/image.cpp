@@ -54,10 +54,10 @@ const char* FormatProblem(const ImageFormat& format) {
     if (format.bitDepth < lowest || format.bitDepth > 16) {
         return IsInterleaved(format.layout) ? "the bit depth must be 1 to 16" : "the bit depth must be 8 to 16";
     }
-    if (format.bitDepth > 8 * format.sampleBytes) return "the bit depth does not fit the sample size";
-    if (format.sampleShift != 0 && (IsInterleaved(format.layout) || format.sampleShift < 0 ||
-                                    format.bitDepth + format.sampleShift > 8 * format.sampleBytes)) {
-        return "the samples' shift does not fit the sample size";
+    if (format.sampleShift < 0) return "a sample cannot sit below bit 0";
+    if (format.sampleShift != 0 && IsInterleaved(format.layout)) return "only YUV samples may sit above bit 0";
+    if (format.bitDepth + format.sampleShift > 8 * format.sampleBytes) {
+        return "the bit depth does not fit the sample size";
     }
     return nullptr;
 }

@@ -46,13 +46,15 @@ void FilterStrip(void* context, int32_t strip, int32_t thread) {
     YcPixel* scratch = buffer.pixels + static_cast<size_t>(buffer.rows) * static_cast<size_t>(buffer.width);
     RowsToYc(*job.converter, *job.kernels, job.input, top, bottom, current, width);
     FrameInfo frame{0, current, scratch, width, bottom - top, width};
-    ProcessFrameAtLevel(run.filter, &frame, job.level);
+    engine::RunFrameAtLevel(*job.level, run.filter, &frame);
     const YcPixel* result = frame.current + static_cast<ptrdiff_t>(own - top) * width;
     RowsBack(*job.converter, *job.kernels, result, width, job.input, job.output, own, ownEnd);
 }
 
 bool JobIsSound(const StripJob& job) {
-    if (job.converter == nullptr || job.kernels == nullptr || job.descriptor == nullptr) return false;
+    if (job.converter == nullptr || job.kernels == nullptr || job.descriptor == nullptr || job.level == nullptr) {
+        return false;
+    }
     const ImageFormat& format = job.converter->format;
     if (FormatProblem(format) != nullptr) return false;
     if (job.stripRows < 1 || job.stripRows % RowsPerChromaRow(format.layout) != 0) return false;

@@ -158,13 +158,15 @@ struct FormatCase {
     int32_t bits;
     int32_t bytes;
     bool full;
+    int32_t shift;
 };
 
 std::string Describe(const ImageFormat& f) {
     static const char* const kNames[] = {"gray", "gray+alpha", "rgb",    "rgba", "mono",
                                          "420",  "422",        "444",    "nv12", "nv16"};
     return std::string(kNames[static_cast<int>(f.layout)]) + " " + std::to_string(f.bitDepth) + " bits in " +
-           std::to_string(f.sampleBytes) + " bytes" + (f.fullRange ? ", full" : "") + ", " + std::to_string(f.width) +
+           std::to_string(f.sampleBytes) + " bytes" + (f.sampleShift != 0 ? ", shifted" : "") +
+           (f.fullRange ? ", full" : "") + ", " + std::to_string(f.width) +
            "x" + std::to_string(f.height);
 }
 
@@ -173,13 +175,17 @@ std::vector<FormatCase> EveryFormat() {
     for (Layout layout : {Layout::Mono, Layout::Yuv420, Layout::Yuv422, Layout::Yuv444, Layout::Nv12,
                           Layout::Nv16}) {
         for (int32_t bits : {8, 10, 12, 16}) {
-            for (bool full : {false, true}) formats.push_back({layout, bits, bits > 8 ? 2 : 1, full});
+            for (bool full : {false, true}) formats.push_back({layout, bits, bits > 8 ? 2 : 1, full, 0});
         }
+    }
+    // 10-bit values in the high bits of 16-bit words, as hardware decoders hand them over.
+    for (Layout layout : {Layout::Nv12, Layout::Yuv420}) {
+        for (bool full : {false, true}) formats.push_back({layout, 10, 2, full, 6});
     }
     for (Layout layout : {Layout::Gray, Layout::GrayAlpha, Layout::Rgb, Layout::Rgba}) {
         // 8 bits as bytes, as 16-bit words (as a decoder widens them), 16 bits, and a low depth.
         for (const auto& depth : {std::pair<int32_t, int32_t>{8, 1}, {8, 2}, {16, 2}, {4, 1}}) {
-            formats.push_back({layout, depth.first, depth.second, false});
+            formats.push_back({layout, depth.first, depth.second, false, 0});
         }
     }
     return formats;
@@ -207,7 +213,7 @@ TEST(KitConversion, RowKernelsMatchThePlainReference) {
     const ConversionKernels& kernels = ScalarConversionKernels();
     for (const FormatCase& c : EveryFormat()) {
         for (const auto& size : sizes) {
-            const ImageFormat format{c.layout, size[0], size[1], c.bits, c.bytes, c.full};
+            const ImageFormat format{c.layout, size[0], size[1], c.bits, c.bytes, c.full, c.shift};
             SCOPED_TRACE(Describe(format));
             Converter converter;
             ASSERT_EQ(InitConverter(converter, format), ConverterStatus::Ready);
@@ -309,6 +315,8 @@ TEST(KitConversion, RefusesFormatsItCannotConvert) {
         {{Layout::Yuv420, 4, 4, 7, 1, false}, "the bit depth must be 8 to 16"},
         {{Layout::Rgb, 4, 4, 17, 2, false}, "the bit depth must be 1 to 16"},
         {{Layout::Rgb, 4, 4, 8, 3, false}, "samples must take 1 or 2 bytes"},
+        {{Layout::Nv12, 4, 4, 10, 2, false, 7}, "the bit depth does not fit the sample size"},
+        {{Layout::Rgba, 4, 4, 8, 2, false, 8}, "only YUV samples may sit above bit 0"},
         {{static_cast<Layout>(42), 4, 4, 8, 1, false}, "unknown pixel layout"},
     };
     for (const auto& c : cases) {

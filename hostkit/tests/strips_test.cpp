@@ -28,7 +28,7 @@ struct StripCase {
     Settings settings;
     int32_t stripRows;
     int32_t threads;
-    CpuLevel level;
+    const morvinta::engine::KernelLevel* level;
 };
 
 const char* LayoutName(Layout layout) {
@@ -42,8 +42,9 @@ std::string Describe(const StripCase& c, uint32_t seed) {
     const ImageFormat& f = c.format;
     const Settings& s = c.settings;
     text << "seed " << seed << ": " << LayoutName(f.layout) << " " << f.width << "x" << f.height << ", "
-         << f.bitDepth << " bits in " << f.sampleBytes << " bytes" << (f.fullRange ? " full" : "") << "; strips of "
-         << c.stripRows << " rows, " << c.threads << " threads, " << CpuLevelName(c.level) << "; thresholds "
+         << f.bitDepth << " bits in " << f.sampleBytes << " bytes" << (f.sampleShift != 0 ? " shifted" : "")
+         << (f.fullRange ? " full" : "") << "; strips of "
+         << c.stripRows << " rows, " << c.threads << " threads, " << c.level->name << "; thresholds "
          << s.thresholdA << "/" << s.thresholdB << ", angle " << s.angleMask << ", strength " << s.strength << ", "
          << (s.showEdges ? "preview" : std::to_string(s.passCount) + " passes");
     return text.str();
@@ -102,7 +103,7 @@ bool StripsMatchWholeFrame(const StripCase& c, uint32_t seed, bool* changed = nu
             return false;
         }
     }
-    const StripJob job{&converter,     &ConversionKernelsAt(c.level), input.In(), strips.Out(), GetFilterTable(),
+    const StripJob job{&converter,     &ConversionKernelsAt(*c.level), input.In(), strips.Out(), GetFilterTable(),
                        c.settings,     c.level,                        c.stripRows, buffers.data(),
                        c.threads};
     const StripStatus status = c.threads == 1 ? ProcessInStrips(job, RunStripsInTurn, nullptr)
@@ -133,10 +134,11 @@ bool StripsMatchWholeFrame(const StripCase& c, uint32_t seed, bool* changed = nu
     return true;
 }
 
-std::vector<CpuLevel> LevelsHere() {
-    std::vector<CpuLevel> levels;
-    for (int32_t i = 0; i < kCpuLevelCount; ++i) {
-        if (CpuHasLevel(static_cast<CpuLevel>(i))) levels.push_back(static_cast<CpuLevel>(i));
+std::vector<const morvinta::engine::KernelLevel*> LevelsHere() {
+    std::vector<const morvinta::engine::KernelLevel*> levels;
+    const uint32_t features = morvinta::engine::QueryCpuFeatures();
+    for (const morvinta::engine::KernelLevel& level : morvinta::engine::KernelLevels()) {
+        if (morvinta::engine::LevelRunsOn(level, features)) levels.push_back(&level);
     }
     return levels;
 }
@@ -158,6 +160,7 @@ ImageFormat DrawFormat(std::mt19937& random, int32_t width, int32_t height) {
         format.bitDepth = depths[random() % 5];
         format.sampleBytes = format.bitDepth > 8 ? 2 : 1;
         format.fullRange = random() % 2 == 0;
+        if (format.bitDepth == 10 && random() % 3 == 0) format.sampleShift = 6;
     }
     return format;
 }
@@ -177,8 +180,9 @@ Settings DrawSettings(std::mt19937& random) {
     return s;
 }
 
-StripCase DrawCase(std::mt19937& random, int32_t width, int32_t height, const std::vector<CpuLevel>& levels) {
-    StripCase c{DrawFormat(random, width, height), DrawSettings(random), 1, 1, CpuLevel::Scalar};
+StripCase DrawCase(std::mt19937& random, int32_t width, int32_t height,
+                   const std::vector<const morvinta::engine::KernelLevel*>& levels) {
+    StripCase c{DrawFormat(random, width, height), DrawSettings(random), 1, 1, nullptr};
     const int32_t unit = RowsPerChromaRow(c.format.layout);
     // From one chroma row to more than the frame, and now and then the height
     // the kit would choose.
@@ -192,13 +196,13 @@ StripCase DrawCase(std::mt19937& random, int32_t width, int32_t height, const st
 TEST(KitStrips, MatchWholeFrameFilteringForAnyCut) {
     const uint32_t seed = 20261222;
     std::mt19937 random(seed);
-    const std::vector<CpuLevel> levels = LevelsHere();
+    const std::vector<const morvinta::engine::KernelLevel*> levels = LevelsHere();
     std::vector<std::pair<int32_t, int32_t>> sizes;
     // Every width and every height, paired differently in each round.
-    for (int32_t round = 0; round < 2; ++round) {
+    for (int32_t round = 0; round < 4; ++round) {
         for (int32_t i = 0; i < 70; ++i) sizes.push_back({i + 1, (i * (7 + 4 * round) + round) % 40 + 1});
     }
-    for (int32_t width : {255, 1000, 1921}) sizes.push_back({width, 1 + static_cast<int32_t>(random() % 40)});
+    for (int32_t width : {255, 1000, 1921, 3840}) sizes.push_back({width, 1 + static_cast<int32_t>(random() % 40)});
     int32_t failures = 0, changedCases = 0;
     for (size_t i = 0; i < sizes.size() && failures < 3; ++i) {
         const StripCase c = DrawCase(random, sizes[i].first, sizes[i].second, levels);
@@ -212,8 +216,7 @@ TEST(KitStrips, MatchWholeFrameFilteringForAnyCut) {
 
 // The cuts that meet the frame's edges, and the halos taller than the frame.
 TEST(KitStrips, MatchWholeFrameFilteringAtTheEdges) {
-    const std::vector<CpuLevel> levels = LevelsHere();
-    const CpuLevel best = levels.back();
+    const morvinta::engine::KernelLevel* best = LevelsHere().back();
     Settings open = DefaultSettings(*GetFilterTable());
     open.thresholdA = open.thresholdB = open.angleMask = 0;
     Settings eight = open;
@@ -267,7 +270,7 @@ TEST(KitStrips, RefusesJobsItCannotRun) {
     ASSERT_TRUE(ReserveStripBuffer(buffer, 8, StripBufferRows(4, s)));
     ASSERT_TRUE(ReserveStripBuffer(small, 8, StripBufferRows(4, s) - 1));
     const StripJob good{&converter, &ScalarConversionKernels(), input.In(), output.Out(), GetFilterTable(),
-                        s,          CpuLevel::Scalar,           4,          &buffer,      1};
+                        s,          &morvinta::engine::ScalarLevel(), 4,    &buffer,      1};
     EXPECT_EQ(ProcessInStrips(good, RunStripsInTurn, nullptr), StripStatus::Done);
     StripJob oddStrip = good;
     oddStrip.stripRows = 3;  // not on a chroma row

@@ -4,7 +4,7 @@
 # unfiltered; both become y4m streams, the unfiltered one goes through the
 # tool, and the tool's output must equal the element's byte for byte. The
 # same pipeline without the tee (so that the element filters in place) must
-# give the same bytes again. Then: caps it cannot take fail cleanly,
+# give the tool's samples too. Then: caps it cannot take fail cleanly,
 # gst-inspect-1.0 describes the element, and cmake --install puts the plug-in
 # into GStreamer's plug-in folder. Uses the ci build.
 set -euo pipefail
@@ -54,8 +54,11 @@ check() {
     echo "gst: $name: the element's output differs from the tool's ($(cmp "$dir/element.y4m" "$dir/tool.y4m" | head -n 1))" >&2
     exit 1
   fi
-  if ! cmp -s "$dir/copied.raw" "$dir/in-place.raw"; then
-    echo "gst: $name: filtering in place gives other bytes than filtering into a new buffer" >&2
+  # Row padding is left as the source's buffers had it, which may be anything,
+  # so the frames are compared without it.
+  "$to_y4m" "$format" "$width" "$height" "$range" "$dir/in-place.raw" "$dir/in-place.y4m"
+  if ! cmp -s "$dir/in-place.y4m" "$dir/tool.y4m"; then
+    echo "gst: $name: filtering in place gives other samples than the tool" >&2
     exit 1
   fi
   if cmp -s "$dir/in.y4m" "$dir/tool.y4m"; then

@@ -30,7 +30,9 @@ struct FilterRig {
     void Apply(const Settings& s) { morvinta::kit::WriteSettings(host->kit, s); }
 
     int32_t Run() { return host->kit.filter.processFrame(&host->kit.filter, &frame); }
-    int32_t RunAtLevel(CpuLevel level) { return ProcessFrameAtLevel(&host->kit.filter, &frame, level); }
+    int32_t RunAtLevel(const morvinta::engine::KernelLevel& level) {
+        return morvinta::engine::RunFrameAtLevel(level, &host->kit.filter, &frame);
+    }
 
     // The image that `current` points at, as a dense frame.
     std::vector<YcPixel> Output() const {

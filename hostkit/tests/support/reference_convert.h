@@ -104,14 +104,15 @@ inline YcPixel PixelToYc(const ImageFormat& f, const ImageIn& in, int32_t x, int
         return YcPixel{ToYc(RoundHalfAway(y1000, 1000)), ToYc(RoundHalfAway(564 * (1000 * bl - y1000), 1000000)),
                        ToYc(RoundHalfAway(713 * (1000 * r - y1000), 1000000))};
     }
-    YcPixel p{ToYc(LumaToYc(Load(in.planes[0] + in.strides[0] * y, static_cast<size_t>(x), b), f.bitDepth,
+    const int32_t shift = f.sampleShift;
+    YcPixel p{ToYc(LumaToYc(Load(in.planes[0] + in.strides[0] * y, static_cast<size_t>(x), b) >> shift, f.bitDepth,
                             f.fullRange)),
               0, 0};
     if (f.layout == Layout::Mono) return p;
     const ChromaAt c = ChromaOf(f, in, y >> morvinta::kit::ChromaShiftY(f.layout),
                                 x >> morvinta::kit::ChromaShiftX(f.layout));
-    p.cb = ToYc(ChromaToYc(Load(c.cbRow, c.cbIndex, b), f.bitDepth, f.fullRange));
-    p.cr = ToYc(ChromaToYc(Load(c.crRow, c.crIndex, b), f.bitDepth, f.fullRange));
+    p.cb = ToYc(ChromaToYc(Load(c.cbRow, c.cbIndex, b) >> shift, f.bitDepth, f.fullRange));
+    p.cr = ToYc(ChromaToYc(Load(c.crRow, c.crIndex, b) >> shift, f.bitDepth, f.fullRange));
     return p;
 }
 
@@ -165,7 +166,8 @@ inline void BackFromYcImage(const ImageFormat& f, const std::vector<YcPixel>& im
             const uint32_t stored = Load(inRow, static_cast<size_t>(x), b);
             const bool changed = at(x, y).y != PixelToYc(f, in, x, y).y;
             Store(outRow, static_cast<size_t>(x), b,
-                  changed ? static_cast<uint32_t>(YcToLuma(at(x, y).y, f.bitDepth, f.fullRange)) : stored);
+                  changed ? static_cast<uint32_t>(YcToLuma(at(x, y).y, f.bitDepth, f.fullRange)) << f.sampleShift
+                          : stored);
         }
     }
     if (f.layout == Layout::Mono) return;
@@ -176,8 +178,8 @@ inline void BackFromYcImage(const ImageFormat& f, const std::vector<YcPixel>& im
         for (int32_t cx = 0; cx < cw; ++cx) {
             const ChromaAt c = ChromaOf(f, in, cy, cx);
             const ChromaAt o = ChromaOf(f, outAsIn, cy, cx);
-            const int16_t cbWas = ToYc(ChromaToYc(Load(c.cbRow, c.cbIndex, b), f.bitDepth, f.fullRange));
-            const int16_t crWas = ToYc(ChromaToYc(Load(c.crRow, c.crIndex, b), f.bitDepth, f.fullRange));
+            const int16_t cbWas = ToYc(ChromaToYc(Load(c.cbRow, c.cbIndex, b) >> f.sampleShift, f.bitDepth, f.fullRange));
+            const int16_t crWas = ToYc(ChromaToYc(Load(c.crRow, c.crIndex, b) >> f.sampleShift, f.bitDepth, f.fullRange));
             int64_t cbSum = 0, crSum = 0, count = 0;
             bool cbChanged = false, crChanged = false;
             for (int32_t y = cy << sy; y < std::min((cy + 1) << sy, f.height); ++y) {
@@ -190,8 +192,10 @@ inline void BackFromYcImage(const ImageFormat& f, const std::vector<YcPixel>& im
                 }
             }
             const uint32_t cb = cbChanged ? static_cast<uint32_t>(YcToChroma(cbSum, count, f.bitDepth, f.fullRange))
+                                                << f.sampleShift
                                           : Load(c.cbRow, c.cbIndex, b);
             const uint32_t cr = crChanged ? static_cast<uint32_t>(YcToChroma(crSum, count, f.bitDepth, f.fullRange))
+                                                << f.sampleShift
                                           : Load(c.crRow, c.crIndex, b);
             Store(const_cast<uint8_t*>(o.cbRow), o.cbIndex, b, cb);
             Store(const_cast<uint8_t*>(o.crRow), o.crIndex, b, cr);

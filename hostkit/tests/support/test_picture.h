@@ -65,7 +65,8 @@ struct TestPicture {
 
     // Each sample is one of a few levels, so that neighbours differ by
     // steps the edge test picks up; now and then a two-byte YUV sample lies
-    // above the depth's range, as a damaged stream may have it.
+    // above the depth's range, as a damaged stream may have it, or has bits
+    // set below a shifted value.
     void FillEdgy(std::mt19937& random) {
         const uint32_t max = (1u << format.bitDepth) - 1;
         const bool yuv = !morvinta::kit::IsInterleaved(format.layout);
@@ -80,6 +81,11 @@ struct TestPicture {
                 for (size_t i = 0; i < samples; ++i) {
                     uint32_t value = levels[random() % levels.size()];
                     if (random() % 8 == 0) value = static_cast<uint32_t>(random() % (max + 1));
+                    // Shifted values, with now and then something in the bits below.
+                    value <<= format.sampleShift;
+                    if (format.sampleShift != 0 && random() % 16 == 0) {
+                        value |= static_cast<uint32_t>(random()) & ((1u << format.sampleShift) - 1);
+                    }
                     if (yuv && format.sampleBytes == 2 && random() % 64 == 0) value = 0xffff - static_cast<uint32_t>(random() % 16);
                     if (format.sampleBytes == 2) {
                         row[2 * i] = static_cast<uint8_t>(value & 0xff);

@@ -3,9 +3,10 @@
 // reference: a faster table must give the same bytes for every input.
 //
 // To add a level's kernels: write them in a file of their own compiled with
-// the level's flags, fill a ConversionKernels from the scalar table with
-// yours put over the entries you speed up, and return it from
-// ConversionKernelsAt for that level.
+// the level's flags (and only for targets that can run them), fill a
+// ConversionKernels from the scalar table with yours put over the entries you
+// speed up, and return it from ConversionKernelsAt for that level's id in the
+// engine's registry.
 #ifndef MORVINTA_KIT_CONVERT_KERNELS_H
 #define MORVINTA_KIT_CONVERT_KERNELS_H
 
@@ -16,16 +17,19 @@
 
 namespace morvinta::kit {
 
-// What the YUV kernels look samples up in, built once per format.
+// What the YUV kernels look samples up in, built once per format. The tables
+// take the format's sample shift into account; a kernel that computes
+// instead of looking up must handle it (or leave such formats to the scalar
+// kernels).
 struct YuvTables {
     const int16_t* lumaToYc;    // by stored sample (2^(8 x sampleBytes) entries); over-range reads as the maximum
     const int16_t* chromaToYc;  // likewise
-    const uint16_t* ycToLuma;   // by Y + 32768, clamped to the sample range
+    const uint16_t* ycToLuma;   // by Y + 32768: the stored sample, clamped to the range and shifted
     // The way back for chroma: sample = mean x chromaScale / 4096 + chromaCentre.
     int64_t chromaScale;
     int64_t chromaCentre;
     int64_t maxSample;
-    int32_t sampleShift;  // ImageFormat::sampleShift: a chroma sample is stored as sample << sampleShift
+    int32_t sampleShift;  // the stored sample is the value shifted up this far
 };
 
 // One image row to YC from its luma row and the chroma row it shares. For a
@@ -75,7 +79,7 @@ const ConversionKernels& ScalarConversionKernels();
 
 // The kernels of `level`, which the caller has checked the CPU has; levels
 // without kernels of their own give the scalar table. Asks nothing of the CPU.
-const ConversionKernels& ConversionKernelsAt(CpuLevel level);
+const ConversionKernels& ConversionKernelsAt(const engine::KernelLevel& level);
 
 }  // namespace morvinta::kit
 

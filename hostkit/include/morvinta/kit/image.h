@@ -36,9 +36,9 @@ struct ImageFormat {
     // YUV only: full-range samples (0 to 2^n - 1) rather than limited
     // (16 to 235 and 16 to 240, scaled by 2^(n - 8)).
     bool fullRange;
-    // YUV only: bits the samples sit above bit 0 of their word, as the 10-bit
-    // values of P010 sit in the high bits of 16 (stored = sample << 6, and the
-    // low bits are read past). 0 for samples in the low bits.
+    // YUV only: bits the value sits above bit 0 of its stored sample, as 10-bit
+    // values in the high bits of 16-bit words (6); the bits below are read as
+    // nothing and written as 0 where a sample is rewritten.
     int32_t sampleShift = 0;
 };
 

@@ -71,7 +71,7 @@ struct StripJob {
     ImageOut output;                   // same format, not the input
     const FilterDescriptor* descriptor;
     Settings settings;                 // as the frame is to be filtered; in range
-    CpuLevel level;                    // picked once per frame; the CPU has it
+    const engine::KernelLevel* level;  // picked once per frame; the CPU has it
     int32_t stripRows;                 // a multiple of RowsPerChromaRow; at least 1
     StripBuffer* buffers;              // one per thread index, each of at least StripBufferRows rows
     int32_t bufferCount;
