@@ -32,12 +32,12 @@ struct ElementState {
 
 // The state lives inside the instance, built in place when GObject makes the
 // instance and taken down when it is finalized.
-struct _MorvintaElement {
+struct _GstMorvinta {
     GstVideoFilter parent;
     morvinta::gst::ElementState state;
 };
 
-G_DEFINE_TYPE(MorvintaElement, morvinta_element, GST_TYPE_VIDEO_FILTER)
+G_DEFINE_TYPE(GstMorvinta, gst_morvinta, GST_TYPE_VIDEO_FILTER)
 
 namespace {
 
@@ -48,7 +48,7 @@ using morvinta::gst::RequestedSettings;
 // anything is allocated for them.
 constexpr int64_t kMaxFramePixels = int64_t{1} << 28;
 
-ElementState& StateOf(gpointer object) { return MORVINTA_ELEMENT(object)->state; }
+ElementState& StateOf(gpointer object) { return GST_MORVINTA(object)->state; }
 
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
     ElementState& state = StateOf(object);
@@ -71,8 +71,8 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
 }
 
 void Finalize(GObject* object) {
-    MORVINTA_ELEMENT(object)->state.~ElementState();
-    G_OBJECT_CLASS(morvinta_element_parent_class)->finalize(object);
+    GST_MORVINTA(object)->state.~ElementState();
+    G_OBJECT_CLASS(gst_morvinta_parent_class)->finalize(object);
 }
 
 // A list of the formats the element takes, for messages; g_free it.
@@ -120,7 +120,7 @@ gboolean SetCaps(GstBaseTransform* transform, GstCaps* in, GstCaps* out) {
         g_free(offered);
         return FALSE;
     }
-    return GST_BASE_TRANSFORM_CLASS(morvinta_element_parent_class)->set_caps(transform, in, out);
+    return GST_BASE_TRANSFORM_CLASS(gst_morvinta_parent_class)->set_caps(transform, in, out);
 }
 
 gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* inInfo, GstCaps*, GstVideoInfo* outInfo) {
@@ -160,7 +160,7 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* inInfo, GstCaps
 
 // The settings for one frame: a copy taken at once, so that a change the
 // application makes meanwhile waits for the next frame.
-RequestedSettings TakeSettings(MorvintaElement* self) {
+RequestedSettings TakeSettings(GstMorvinta* self) {
     ElementState& state = self->state;
     RequestedSettings settings;
     {
@@ -173,7 +173,7 @@ RequestedSettings TakeSettings(MorvintaElement* self) {
 // When the threshold link moved a threshold, the property follows, as the
 // slider in a settings window would, unless the application has set it again
 // in the meantime.
-void PublishLinkedThresholds(MorvintaElement* self, const RequestedSettings& taken, const RequestedSettings& used) {
+void PublishLinkedThresholds(GstMorvinta* self, const RequestedSettings& taken, const RequestedSettings& used) {
     ElementState& state = self->state;
     bool changed[2] = {false, false};
     {
@@ -191,7 +191,7 @@ void PublishLinkedThresholds(MorvintaElement* self, const RequestedSettings& tak
     if (changed[1]) g_object_notify_by_pspec(G_OBJECT(self), morvinta::gst::PropertySpec(morvinta::gst::kPropThresholdB));
 }
 
-GstFlowReturn Filter(MorvintaElement* self, GstVideoFrame* in, GstVideoFrame* out) {
+GstFlowReturn Filter(GstMorvinta* self, GstVideoFrame* in, GstVideoFrame* out) {
     const RequestedSettings taken = TakeSettings(self);
     RequestedSettings used = taken;
     std::string problem, notice;
@@ -212,7 +212,7 @@ GstFlowReturn Filter(MorvintaElement* self, GstVideoFrame* in, GstVideoFrame* ou
 }
 
 GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
-    return Filter(MORVINTA_ELEMENT(filter), in, out);
+    return Filter(GST_MORVINTA(filter), in, out);
 }
 
 // A buffer that does not hold a whole frame of the caps is an error, before
@@ -241,7 +241,7 @@ GstFlowReturn PrepareOutputBuffer(GstBaseTransform* transform, GstBuffer* in, Gs
         *out = in;
         return GST_FLOW_OK;
     }
-    return GST_BASE_TRANSFORM_CLASS(morvinta_element_parent_class)->prepare_output_buffer(transform, in, out);
+    return GST_BASE_TRANSFORM_CLASS(gst_morvinta_parent_class)->prepare_output_buffer(transform, in, out);
 }
 
 GstFlowReturn Transform(GstBaseTransform* transform, GstBuffer* in, GstBuffer* out) {
@@ -250,7 +250,7 @@ GstFlowReturn Transform(GstBaseTransform* transform, GstBuffer* in, GstBuffer* o
     if (!CheckBuffer(transform, in, filter->in_info)) return GST_FLOW_ERROR;
     if (in != out) {
         if (!CheckBuffer(transform, out, filter->out_info)) return GST_FLOW_ERROR;
-        return GST_BASE_TRANSFORM_CLASS(morvinta_element_parent_class)->transform(transform, in, out);
+        return GST_BASE_TRANSFORM_CLASS(gst_morvinta_parent_class)->transform(transform, in, out);
     }
     GstVideoFrame frame;
     if (!gst_video_frame_map(&frame, &filter->in_info, in, static_cast<GstMapFlags>(GST_MAP_READWRITE))) {
@@ -258,7 +258,7 @@ GstFlowReturn Transform(GstBaseTransform* transform, GstBuffer* in, GstBuffer* o
                           (nullptr));
         return GST_FLOW_ERROR;
     }
-    const GstFlowReturn result = Filter(MORVINTA_ELEMENT(transform), &frame, &frame);
+    const GstFlowReturn result = Filter(GST_MORVINTA(transform), &frame, &frame);
     gst_video_frame_unmap(&frame);
     return result;
 }
@@ -266,13 +266,13 @@ GstFlowReturn Transform(GstBaseTransform* transform, GstBuffer* in, GstBuffer* o
 // Threads and buffers go when the element stops; the settings stay.
 gboolean Stop(GstBaseTransform* transform) {
     morvinta::gst::ReleaseFilterResources(StateOf(transform).filter);
-    const auto parentStop = GST_BASE_TRANSFORM_CLASS(morvinta_element_parent_class)->stop;
+    const auto parentStop = GST_BASE_TRANSFORM_CLASS(gst_morvinta_parent_class)->stop;
     return parentStop != nullptr ? parentStop(transform) : TRUE;
 }
 
 }  // namespace
 
-static void morvinta_element_class_init(MorvintaElementClass* klass) {
+static void gst_morvinta_class_init(GstMorvintaClass* klass) {
     GST_DEBUG_CATEGORY_INIT(morvinta_debug, "morvinta", 0, "Morvinta edge smoothing");
     GObjectClass* objectClass = G_OBJECT_CLASS(klass);
     objectClass->set_property = SetProperty;
@@ -305,7 +305,7 @@ static void morvinta_element_class_init(MorvintaElementClass* klass) {
     filterClass->transform_frame = TransformFrame;
 }
 
-static void morvinta_element_init(MorvintaElement* self) {
+static void gst_morvinta_init(GstMorvinta* self) {
     new (&self->state) morvinta::gst::ElementState();
     GstPad* sink = GST_BASE_TRANSFORM_SINK_PAD(self);
     gst_pad_add_probe(sink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, CheckCapsEvent, self, nullptr);

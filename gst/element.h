@@ -8,8 +8,8 @@
 
 G_BEGIN_DECLS
 
-#define MORVINTA_TYPE_ELEMENT (morvinta_element_get_type())
-G_DECLARE_FINAL_TYPE(MorvintaElement, morvinta_element, MORVINTA, ELEMENT, GstVideoFilter)
+#define GST_TYPE_MORVINTA (gst_morvinta_get_type())
+G_DECLARE_FINAL_TYPE(GstMorvinta, gst_morvinta, GST, MORVINTA, GstVideoFilter)
 
 G_END_DECLS
 

@@ -9,7 +9,7 @@
 namespace {
 
 gboolean PluginInit(GstPlugin* plugin) {
-    return gst_element_register(plugin, "morvinta", GST_RANK_NONE, MORVINTA_TYPE_ELEMENT);
+    return gst_element_register(plugin, "morvinta", GST_RANK_NONE, GST_TYPE_MORVINTA);
 }
 
 }  // namespace
