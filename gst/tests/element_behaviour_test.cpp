@@ -35,9 +35,10 @@ TEST(ElementProperties, AChangeBetweenTwoBuffersAppliesFromTheNextOne) {
     GstHarness* harness = NewHarness(shape);
 
     const std::string first = Filtered(harness, shape, frame);
-    g_object_set(harness->element, "strength", 256, "angle-mask", 0, "passes", 3, nullptr);
+    // More threads than the frame has strips, too.
+    g_object_set(harness->element, "strength", 256, "angle-mask", 0, "passes", 3, "threads", 40, nullptr);
     const std::string second = Filtered(harness, shape, frame);
-    g_object_set(harness->element, "show-edges", TRUE, nullptr);
+    g_object_set(harness->element, "show-edges", TRUE, "threads", 2, nullptr);
     const std::string third = Filtered(harness, shape, frame);
     EndHarness(harness);
 
