@@ -39,7 +39,7 @@ RequestedSettings DefaultSettings();
 // Installs every property on the element's class.
 void InstallProperties(GObjectClass* objectClass);
 
-// The property's spec, once installed (for change notifications).
+// The property's GParamSpec, once installed (for change notifications).
 GParamSpec* PropertySpec(PropertyId id);
 
 // Copies a property value into `settings` or out of it; false for an id that
