@@ -108,7 +108,6 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& host, ToolInput& source
     if (kit::InitConverter(stream.converter, imageFormat) != kit::ConverterStatus::Ready) {
         return Fail(inputName, "not enough memory for the conversion tables");
     }
-    if (!PrepareToolStrips(host, imageFormat, stream.strips, error)) return Fail(inputName, error);
 
     AtomicOutput output;
     if (options.output == "-") {
@@ -143,12 +142,18 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& host, ToolInput& source
         return kExitFailure;
     }
     FrameSlot* slot = nullptr;
-    bool filtered = true;
+    std::string filterError;
     while (PopFrame(stream.toFilter, slot)) {
-        filtered = filtered && FilterInStrips(host, stream.converter, stream.strips,
-                                              kit::PackedImageIn(imageFormat, slot->frame.data.data()),
-                                              kit::PackedImageOut(imageFormat, slot->output.data()));
-        if (!filtered) {
+        // The strip buffers, too, are had only once a frame has come.
+        if (filterError.empty() && stream.strips.count == 0) {
+            PrepareToolStrips(host, imageFormat, stream.strips, filterError);
+        }
+        if (filterError.empty() && !FilterInStrips(host, stream.converter, stream.strips,
+                                                   kit::PackedImageIn(imageFormat, slot->frame.data.data()),
+                                                   kit::PackedImageOut(imageFormat, slot->output.data()))) {
+            filterError = "the frames could not be filtered";
+        }
+        if (!filterError.empty()) {
             // Nothing more is written; the reader stops at its next frame.
             stream.stopReading.store(true);
             PushFrame(stream.free, slot);
@@ -161,7 +166,8 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& host, ToolInput& source
     reader.join();
     writer.join();
 
-    if (!filtered) stream.readError = "the frames could not be filtered";
+    // What stopped the filtering stopped the reading too.
+    if (!filterError.empty()) stream.readError = filterError;
     if (!stream.writeError.empty() || !stream.readError.empty()) {
         if (options.output != "-") AbandonAtomicOutput(output);
         AbandonProgress(stream.progress);

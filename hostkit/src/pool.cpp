@@ -30,8 +30,39 @@ void PoolThreadMain(ThreadPool* pool, int32_t index, uint64_t seen) {
     }
 }
 
-// One run; the caller holds `running`.
-void RunHeld(ThreadPool& pool, PoolTask task, void* context) {
+// Takes the pool for a run, a start or a stop: waits for the one under way,
+// or with `wait` false gives up at once.
+bool Take(ThreadPool& pool, bool wait) {
+    std::unique_lock<std::mutex> lock(pool.mutex);
+    if (wait) {
+        pool.idle.wait(lock, [&] { return !pool.busy; });
+    } else if (pool.busy) {
+        return false;
+    }
+    pool.busy = true;
+    return true;
+}
+
+void Give(ThreadPool& pool) {
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    pool.busy = false;
+    pool.idle.notify_one();
+}
+
+// Ends and joins the threads of a taken pool.
+void StopTaken(ThreadPool& pool) {
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        pool.stopping = true;
+        pool.wake.notify_all();
+    }
+    for (std::thread& thread : pool.threads) thread.join();
+    pool.threads.clear();
+    pool.count = 1;
+}
+
+// One run of a taken pool.
+void RunTaken(ThreadPool& pool, PoolTask task, void* context) {
     const int32_t helpers = pool.count - 1;
     if (helpers > 0) {
         std::lock_guard<std::mutex> lock(pool.mutex);
@@ -63,6 +94,7 @@ struct StripShare {
     StripTask task;
     void* context;
     int32_t strips;
+    int32_t threads;  // indices that may take strips
     std::atomic<int32_t> next{0};
 };
 
@@ -70,6 +102,7 @@ struct StripShare {
 // strip holds up no other.
 void TakeStrips(void* context, int32_t index, int32_t) {
     StripShare& share = *static_cast<StripShare*>(context);
+    if (index >= share.threads) return;
     for (;;) {
         const int32_t strip = share.next.fetch_add(1, std::memory_order_relaxed);
         if (strip >= share.strips) return;
@@ -82,8 +115,8 @@ void TakeStrips(void* context, int32_t index, int32_t) {
 ThreadPool::~ThreadPool() { StopThreadPool(*this); }
 
 bool StartThreadPool(ThreadPool& pool, int32_t count, std::string& error) {
-    StopThreadPool(pool);
-    std::lock_guard<std::mutex> running(pool.running);
+    Take(pool, true);
+    StopTaken(pool);
     pool.count = count < 1 ? 1 : count;
     pool.stopping = false;
     try {
@@ -96,40 +129,29 @@ bool StartThreadPool(ThreadPool& pool, int32_t count, std::string& error) {
     } catch (const std::bad_alloc&) {
         error = "not enough memory";
     }
-    if (static_cast<int32_t>(pool.threads.size()) == pool.count - 1) return true;
-    {
-        std::lock_guard<std::mutex> lock(pool.mutex);
-        pool.stopping = true;
-        pool.wake.notify_all();
-    }
-    for (std::thread& thread : pool.threads) thread.join();
-    pool.threads.clear();
-    pool.count = 1;
-    return false;
+    const bool started = static_cast<int32_t>(pool.threads.size()) == pool.count - 1;
+    if (!started) StopTaken(pool);
+    Give(pool);
+    return started;
 }
 
 void RunOnThreadPool(ThreadPool& pool, PoolTask task, void* context) {
-    std::lock_guard<std::mutex> running(pool.running);
-    RunHeld(pool, task, context);
+    Take(pool, true);
+    RunTaken(pool, task, context);
+    Give(pool);
 }
 
 bool TryRunOnThreadPool(ThreadPool& pool, PoolTask task, void* context) {
-    std::unique_lock<std::mutex> running(pool.running, std::try_to_lock);
-    if (!running.owns_lock()) return false;
-    RunHeld(pool, task, context);
+    if (!Take(pool, false)) return false;
+    RunTaken(pool, task, context);
+    Give(pool);
     return true;
 }
 
 void StopThreadPool(ThreadPool& pool) {
-    std::lock_guard<std::mutex> running(pool.running);
-    {
-        std::lock_guard<std::mutex> lock(pool.mutex);
-        pool.stopping = true;
-        pool.wake.notify_all();
-    }
-    for (std::thread& thread : pool.threads) thread.join();
-    pool.threads.clear();
-    pool.count = 1;
+    Take(pool, true);
+    StopTaken(pool);
+    Give(pool);
 }
 
 int32_t MORVINTA_CDECL RunBandsOnPool(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
@@ -140,17 +162,18 @@ int32_t MORVINTA_CDECL RunBandsOnPool(BandWorker worker, FilterDescriptor* handl
 
 void OfferPool(Handle& handle, ThreadPool& pool) { SetRunner(handle, RunBandsOnPool, &pool); }
 
-void RunStripsOnPool(void* runner, int32_t strips, StripTask task, void* context) {
+void RunStripsOnPool(void* runner, int32_t strips, int32_t threads, StripTask task, void* context) {
     ThreadPool& pool = *static_cast<ThreadPool*>(runner);
-    if (strips <= 1 || pool.count <= 1) {
-        RunStripsInTurn(nullptr, strips, task, context);
+    if (strips <= 1 || pool.count <= 1 || threads <= 1) {
+        RunStripsInTurn(nullptr, strips, threads, task, context);
         return;
     }
     StripShare share;
     share.task = task;
     share.context = context;
     share.strips = strips;
-    if (!TryRunOnThreadPool(pool, TakeStrips, &share)) RunStripsInTurn(nullptr, strips, task, context);
+    share.threads = threads;
+    if (!TryRunOnThreadPool(pool, TakeStrips, &share)) RunStripsInTurn(nullptr, strips, threads, task, context);
 }
 
 }  // namespace morvinta::kit

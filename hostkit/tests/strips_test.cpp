@@ -106,8 +106,11 @@ bool StripsMatchWholeFrame(const StripCase& c, uint32_t seed, bool* changed = nu
     const StripJob job{&converter,     &ConversionKernelsAt(*c.level), input.In(), strips.Out(), GetFilterTable(),
                        c.settings,     c.level,                        c.stripRows, buffers.data(),
                        c.threads};
+    // Pools of the job's own size, and now and then one with more threads
+    // than the job has buffers.
     const StripStatus status = c.threads == 1 ? ProcessInStrips(job, RunStripsInTurn, nullptr)
-                                              : ProcessInStrips(job, RunStripsOnPool, &PoolOf(c.threads));
+                                              : ProcessInStrips(job, RunStripsOnPool,
+                                                                &PoolOf(seed % 3 == 0 ? 16 : c.threads));
     if (status != StripStatus::Done) {
         ADD_FAILURE() << what << ": refused";
         return false;

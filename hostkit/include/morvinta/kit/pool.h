@@ -31,7 +31,8 @@ struct ThreadPool {
     bool stopping = false;
     PoolTask task = nullptr;
     void* context = nullptr;
-    std::mutex running;  // held for the whole of a run
+    std::condition_variable idle;  // a run has ended
+    bool busy = false;             // a run (or a start or stop) is under way; guarded by `mutex`
 
     ThreadPool() = default;
     ThreadPool(const ThreadPool&) = delete;
@@ -52,7 +53,9 @@ void RunOnThreadPool(ThreadPool& pool, PoolTask task, void* context);
 
 // The same, unless a run is already under way: then it runs nothing and
 // returns false at once, so that a caller that may have been called from
-// inside a run (a plug-in whose host nests its calls) can work alone instead.
+// inside a run (a plug-in whose host nests its calls), even on the thread
+// that started it, can work alone instead. RunOnThreadPool from inside a run
+// would wait for itself.
 bool TryRunOnThreadPool(ThreadPool& pool, PoolTask task, void* context);
 
 // Ends and joins the threads; the pool may be started again afterwards.
@@ -64,11 +67,12 @@ int32_t MORVINTA_CDECL RunBandsOnPool(BandWorker worker, FilterDescriptor* handl
 // Offers the pool to the filter as the handle's RunMultiThreaded.
 void OfferPool(Handle& handle, ThreadPool& pool);
 
-// A RunStripsFn: `runner` is the ThreadPool. Each thread takes the next strip
-// not yet taken until none is left; thread indices stay below the pool's
-// count, so the job needs that many buffers. When the pool is busy with
-// another run, every strip runs on the calling thread as thread 0.
-void RunStripsOnPool(void* runner, int32_t strips, StripTask task, void* context);
+// A RunStripsFn: `runner` is the ThreadPool. Each of its threads with an
+// index below `threads` takes the next strip not yet taken until none is
+// left. When the pool is busy with another run, every strip runs on the
+// calling thread as thread 0, so such a call needs buffers that no run in
+// progress uses.
+void RunStripsOnPool(void* runner, int32_t strips, int32_t threads, StripTask task, void* context);
 
 }  // namespace morvinta::kit
 
