@@ -91,7 +91,7 @@ bool ReserveBuffers(FrameFilter& filter, int32_t count, int32_t width, int32_t r
         if (!filter.buffers) return false;
     }
     for (int32_t i = 0; i < count; ++i) {
-        if (!kit::ReserveStripBuffer(filter.buffers[i], width, rows)) return false;
+        if (!kit::ReserveStripBuffer(filter.buffers[static_cast<size_t>(i)], width, rows)) return false;
     }
     return true;
 }

@@ -10,7 +10,7 @@ size_t SampleSize(const FormatTraits& traits) { return static_cast<size_t>(Sampl
 
 // Where component `c` of the frame's first pixel lies.
 uint8_t* ComponentData(const GstVideoFrame& frame, const FormatTraits& traits, int32_t c) {
-    const int32_t plane = GST_VIDEO_FRAME_COMP_PLANE(&frame, c);
+    const guint plane = GST_VIDEO_FRAME_COMP_PLANE(&frame, c);
     return static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane)) + ComponentOffset(traits, c);
 }
 
