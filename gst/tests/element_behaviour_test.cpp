@@ -1,0 +1,211 @@
+// How the element behaves around its frames: property changes while playing,
+// the threshold link, elements side by side, and input it must refuse.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness_frames.h"
+#include "tool_reference.h"
+
+namespace morvinta::gst::test {
+namespace {
+
+const FormatTraits& I420() { return *FindFormat(GST_VIDEO_FORMAT_I420); }
+
+std::string Filtered(GstHarness* harness, const StreamShape& shape, const std::string& frame) {
+    std::vector<std::string> out;
+    std::string failure;
+    EXPECT_TRUE(PushFrames(harness, shape, {frame}, out, failure)) << failure;
+    return out.empty() ? std::string() : out[0];
+}
+
+std::string ByTool(const StreamShape& shape, const ToolSettings& settings, const std::string& frame) {
+    std::vector<std::string> out;
+    std::string failure;
+    EXPECT_TRUE(FilterWithTool(shape, settings, {frame}, out, failure)) << failure;
+    return out.empty() ? std::string() : out[0];
+}
+
+TEST(ElementProperties, AChangeBetweenTwoBuffersAppliesFromTheNextOne) {
+    const StreamShape shape{&I420(), 48, 32, RangeField::Limited, 4, true};
+    const std::string frame = EdgyPlanes(I420(), shape.width, shape.height, 11);
+    GstHarness* harness = NewHarness(shape);
+
+    const std::string first = Filtered(harness, shape, frame);
+    // More threads than the frame has strips, too.
+    g_object_set(harness->element, "strength", 256, "angle-mask", 0, "passes", 3, "threads", 40, nullptr);
+    const std::string second = Filtered(harness, shape, frame);
+    g_object_set(harness->element, "show-edges", TRUE, "threads", 2, nullptr);
+    const std::string third = Filtered(harness, shape, frame);
+    EndHarness(harness);
+
+    EXPECT_EQ(first, ByTool(shape, {}, frame));
+    EXPECT_EQ(second, ByTool(shape, {96, 96, 0, 256, 3, false}, frame));
+    EXPECT_EQ(third, ByTool(shape, {96, 96, 0, 256, 3, true}, frame));
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, third);
+}
+
+// A thread flips the strength while frames flow on several strips and
+// threads: every frame is filtered wholly with one value or the other.
+TEST(ElementProperties, AChangeWhilePlayingIsNeverTornWithinAFrame) {
+    const StreamShape shape{&I420(), 1920, 96, RangeField::Limited, 0, true};
+    const std::string frame = EdgyPlanes(I420(), shape.width, shape.height, 12);
+    const std::string weak = ByTool(shape, {96, 96, 0, 0, 2, false}, frame);
+    const std::string strong = ByTool(shape, {96, 96, 0, 256, 2, false}, frame);
+    ASSERT_NE(weak, strong);
+
+    GstHarness* harness = NewHarness(shape);
+    ApplySettings(harness->element, {-1, -1, 0, 0, 2, -1, -1, 4});
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        for (int32_t i = 0; !stop.load(); ++i) g_object_set(harness->element, "strength", i % 2 == 0 ? 256 : 0, nullptr);
+    });
+    int32_t torn = 0;
+    for (int32_t i = 0; i < 24; ++i) {
+        const std::string out = Filtered(harness, shape, frame);
+        if (out != weak && out != strong) ++torn;
+    }
+    stop = true;
+    flipper.join();
+    EndHarness(harness);
+    EXPECT_EQ(torn, 0);
+}
+
+// The link acts as the settings window's would: a threshold changed alone
+// carries the other, both changed keep their own, and the property the link
+// moved reads the new value.
+TEST(ElementProperties, TheThresholdLinkActsOncePerFrame) {
+    struct Step {
+        const char* what;
+        ElementSettings change;
+        int32_t expectedA;
+        int32_t expectedB;
+    };
+    const Step steps[] = {
+        {"A alone", {40}, 40, 40},
+        {"B alone", {-1, 200}, 200, 200},
+        {"both", {10, 20}, 10, 20},
+        {"A with the link off", {60, -1, -1, -1, -1, -1, 0}, 60, 20},
+        {"the link ticked again", {-1, -1, -1, -1, -1, -1, 1}, 60, 20},
+        {"B alone again", {-1, 90}, 90, 90},
+        {"nothing", {}, 90, 90},
+    };
+    const StreamShape shape{&I420(), 40, 24, RangeField::Full, 0, true};
+    const std::string frame = EdgyPlanes(I420(), shape.width, shape.height, 13);
+    GstHarness* harness = NewHarness(shape);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ApplySettings(harness->element, step.change);
+        const std::string out = Filtered(harness, shape, frame);
+        gint a = 0, b = 0;
+        g_object_get(harness->element, "threshold-a", &a, "threshold-b", &b, nullptr);
+        EXPECT_EQ(a, step.expectedA);
+        EXPECT_EQ(b, step.expectedB);
+        ToolSettings expected;
+        expected.thresholdA = step.expectedA;
+        expected.thresholdB = step.expectedB;
+        EXPECT_EQ(out, ByTool(shape, expected, frame));
+    }
+    EndHarness(harness);
+}
+
+TEST(ElementProperties, TwoElementsInOnePipelineEachKeepTheirOwnSettings) {
+    const StreamShape shape{&I420(), 64, 40, RangeField::Limited, 2, true};
+    const std::string frame = EdgyPlanes(I420(), shape.width, shape.height, 14);
+    GstHarness* harness =
+        gst_harness_new_parse("morvinta threshold-a=10 strength=256 angle-mask=0 threads=2 ! "
+                              "morvinta threshold-a=50 show-edges=true threads=3");
+    GstBus* bus = gst_bus_new();
+    gst_element_set_bus(harness->element, bus);
+    gst_object_unref(bus);
+    gst_harness_set_src_caps(harness, StreamCaps(shape));
+    const std::string out = Filtered(harness, shape, frame);
+    EndHarness(harness);
+    const std::string once = ByTool(shape, {10, 10, 0, 256, 1, false}, frame);
+    EXPECT_EQ(out, ByTool(shape, {50, 50, 8, 128, 1, true}, once));
+}
+
+// Stopping gives back the threads and buffers; playing again takes new ones.
+TEST(ElementProperties, FiltersTheSameAfterStoppingAndPlayingAgain) {
+    const StreamShape shape{&I420(), 300, 40, RangeField::Limited, 0, true};
+    const std::string frame = EdgyPlanes(I420(), shape.width, shape.height, 15);
+    GstHarness* harness = NewHarness(shape);
+    g_object_set(harness->element, "threads", 3, "passes", 2, nullptr);
+    const std::string before = Filtered(harness, shape, frame);
+    ASSERT_EQ(gst_element_set_state(harness->element, GST_STATE_NULL), GST_STATE_CHANGE_SUCCESS);
+    ASSERT_EQ(gst_element_set_state(harness->element, GST_STATE_PLAYING), GST_STATE_CHANGE_SUCCESS);
+    gst_harness_set_src_caps(harness, StreamCaps(shape));
+    const std::string after = Filtered(harness, shape, frame);
+    EndHarness(harness);
+    const std::string expected = ByTool(shape, {96, 96, 8, 128, 2, false}, frame);
+    EXPECT_EQ(before, expected);
+    EXPECT_EQ(after, expected);
+}
+
+TEST(ElementInput, CapsItCannotTakeAreRefusedWithAnError) {
+    struct Case {
+        const char* caps;
+        const char* said;  // what the error must say
+    };
+    const Case cases[] = {
+        {"video/x-raw,format=RGB,width=16,height=8,framerate=25/1", "videoconvert"},
+        {"video/x-raw,format=I420,width=20000,height=14000,framerate=25/1", "pixels"},
+        {"video/x-raw,format=I420,width=40000,height=40000,framerate=25/1", "lay out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caps);
+        GstHarness* harness = gst_harness_new("morvinta");
+        GstBus* bus = gst_bus_new();
+        gst_element_set_bus(harness->element, bus);
+        gst_object_unref(bus);
+        gst_harness_set_src_caps_str(harness, c.caps);
+        const GstFlowReturn flow = gst_harness_push(harness, gst_buffer_new_allocate(nullptr, 64, nullptr));
+        EXPECT_EQ(flow, GST_FLOW_NOT_NEGOTIATED);
+        EXPECT_NE(FirstError(harness).find(c.said), std::string::npos);
+        EndHarness(harness);
+    }
+}
+
+TEST(ElementInput, FramesThatDoNotMatchTheCapsAreAnError) {
+    const StreamShape shape{&I420(), 16, 8, RangeField::Limited, 0, true};
+    GstVideoInfo info;
+    gst_video_info_set_format(&info, GST_VIDEO_FORMAT_I420, 16, 8);
+    struct Case {
+        const char* what;
+        gsize size;
+        GstVideoFormat metaFormat;  // UNKNOWN: no meta
+        guint metaWidth;
+        gint lumaStride;
+        gsize crOffset;
+    };
+    const gsize cr = info.offset[2];
+    const Case cases[] = {
+        {"a buffer one byte short", info.size - 1, GST_VIDEO_FORMAT_UNKNOWN, 16, 16, cr},
+        {"a meta of another width", info.size, GST_VIDEO_FORMAT_I420, 8, 16, cr},
+        {"a meta of another format", info.size, GST_VIDEO_FORMAT_YV12, 16, 16, cr},
+        {"rows shorter than the width", info.size, GST_VIDEO_FORMAT_I420, 16, 8, cr},
+        {"a plane past the buffer's end", info.size, GST_VIDEO_FORMAT_I420, 16, 16, cr + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GstHarness* harness = NewHarness(shape);
+        GstBuffer* buffer = gst_buffer_new_allocate(nullptr, c.size, nullptr);
+        gst_buffer_memset(buffer, 0, 0x80, c.size);
+        if (c.metaFormat != GST_VIDEO_FORMAT_UNKNOWN) {
+            gsize offsets[4] = {info.offset[0], info.offset[1], c.crOffset, 0};
+            gint strides[4] = {c.lumaStride, info.stride[1], info.stride[2], 0};
+            gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, c.metaFormat, c.metaWidth, 8, 3, offsets,
+                                           strides);
+        }
+        EXPECT_EQ(gst_harness_push(harness, buffer), GST_FLOW_ERROR);
+        EXPECT_NE(FirstError(harness).find("does not match the negotiated caps"), std::string::npos);
+        EndHarness(harness);
+    }
+}
+
+}  // namespace
+}  // namespace morvinta::gst::test

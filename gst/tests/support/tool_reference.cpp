@@ -1,0 +1,77 @@
+#include "tool_reference.h"
+
+#include "run_tool.h"
+#include "temp_folder.h"
+#include "y4m_frames.h"
+
+namespace morvinta::gst::test {
+
+std::string Describe(const ToolSettings& s) {
+    return "threshold-a " + std::to_string(s.thresholdA) + ", threshold-b " + std::to_string(s.thresholdB) +
+           ", angle-mask " + std::to_string(s.angleMask) + ", strength " + std::to_string(s.strength) + ", passes " +
+           std::to_string(s.passes) + (s.showEdges ? ", show-edges" : "");
+}
+
+bool FilterWithTool(const StreamShape& shape, const ToolSettings& settings, const std::vector<std::string>& frames,
+                    std::vector<std::string>& filtered, std::string& failure) {
+    TempFolder folder;
+    const std::string in = folder.File("in.y4m"), out = folder.File("out.y4m");
+    const FormatTraits& traits = *shape.traits;
+    WriteBytes(in, Y4mStream(Y4mHeader(traits, shape.width, shape.height, IsFullRange(traits, shape.range)), frames));
+    std::vector<std::string> args = {"--quiet",
+                                     "--threshold-a", std::to_string(settings.thresholdA),
+                                     "--threshold-b", std::to_string(settings.thresholdB),
+                                     "--angle-mask", std::to_string(settings.angleMask),
+                                     "--strength", std::to_string(settings.strength),
+                                     "--passes", std::to_string(settings.passes)};
+    if (settings.showEdges) args.push_back("--show-edges");
+    args.push_back(in);
+    args.push_back(out);
+    const ToolRun run = RunTool(args);
+    if (run.exitCode != 0) {
+        failure = "the tool failed (status " + std::to_string(run.exitCode) + "): " + run.err;
+        return false;
+    }
+    std::string header;
+    if (!SplitY4mStream(ReadBytes(out), Y4mFrameBytes(traits, shape.width, shape.height), header, filtered)) {
+        failure = "the tool's output is not a stream of whole frames";
+        return false;
+    }
+    return true;
+}
+
+std::string FirstDifference(const StreamShape& shape, const std::vector<std::string>& expected,
+                            const std::vector<std::string>& actual) {
+    if (expected.size() != actual.size()) {
+        return std::to_string(actual.size()) + " frames where " + std::to_string(expected.size()) + " were expected";
+    }
+    const FormatTraits& traits = *shape.traits;
+    const size_t bytes = traits.bitDepth > 8 ? 2 : 1;
+    for (size_t f = 0; f < expected.size(); ++f) {
+        if (expected[f] == actual[f]) continue;
+        size_t at = 0;
+        while (at < expected[f].size() && expected[f][at] == actual[f][at]) ++at;
+        size_t sample = at / bytes;
+        // Which plane and position the sample belongs to.
+        const char* names[] = {"Y", "Cb", "Cr"};
+        for (int32_t c = 0; c < 3; ++c) {
+            const int32_t sx = c == 0 ? 0 : traits.chromaShiftX, sy = c == 0 ? 0 : traits.chromaShiftY;
+            const size_t w = size_t((shape.width + (1 << sx) - 1) >> sx), h = size_t((shape.height + (1 << sy) - 1) >> sy);
+            if (sample < w * h) {
+                auto value = [&](const std::string& planes) {
+                    const size_t i = (at / bytes) * bytes;
+                    return bytes == 1 ? uint32_t(uint8_t(planes[i]))
+                                      : uint32_t(uint8_t(planes[i]) | (uint8_t(planes[i + 1]) << 8));
+                };
+                return "frame " + std::to_string(f) + ", " + names[c] + " sample at x " + std::to_string(sample % w) +
+                       ", y " + std::to_string(sample / w) + ": " + std::to_string(value(actual[f])) + " where the tool gives " +
+                       std::to_string(value(expected[f]));
+            }
+            sample -= w * h;
+        }
+        return "frame " + std::to_string(f) + " differs in length";
+    }
+    return "";
+}
+
+}  // namespace morvinta::gst::test

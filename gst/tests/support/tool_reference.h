@@ -1,0 +1,38 @@
+// The reference for the element's output: the command-line tool run on the
+// same frames, wrapped as a y4m stream with the range written out.
+#ifndef MORVINTA_GST_TESTS_TOOL_REFERENCE_H
+#define MORVINTA_GST_TESTS_TOOL_REFERENCE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "harness_frames.h"
+#include "video_formats.h"
+
+namespace morvinta::gst::test {
+
+// The settings the filter should work with, as the tool's options give them.
+struct ToolSettings {
+    int32_t thresholdA = 96;
+    int32_t thresholdB = 96;
+    int32_t angleMask = 8;
+    int32_t strength = 128;
+    int32_t passes = 1;
+    bool showEdges = false;
+};
+
+std::string Describe(const ToolSettings& settings);
+
+// Runs the tool over `frames` (y4m planes) of `shape` with `settings`; false
+// with the reason in `failure` when the tool fails.
+bool FilterWithTool(const StreamShape& shape, const ToolSettings& settings, const std::vector<std::string>& frames,
+                    std::vector<std::string>& filtered, std::string& failure);
+
+// "" when the frames are equal; else where the first differing sample is.
+std::string FirstDifference(const StreamShape& shape, const std::vector<std::string>& expected,
+                            const std::vector<std::string>& actual);
+
+}  // namespace morvinta::gst::test
+
+#endif  // MORVINTA_GST_TESTS_TOOL_REFERENCE_H

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The GStreamer element in real pipelines. gst-launch-1.0 sends videotestsrc
+# frames through morvinta into a file, and through a tee into a second file
+# unfiltered; both become y4m streams, the unfiltered one goes through the
+# tool, and the tool's output must equal the element's byte for byte. The
+# same pipeline without the tee (so that the element filters in place) must
+# give the tool's samples too. Then: caps it cannot take fail cleanly,
+# gst-inspect-1.0 describes the element, and cmake --install with the prefix
+# /usr puts the plug-in into GStreamer's plug-in folder. Uses the ci build.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=build/ci
+jobs=${MORVINTA_JOBS:-$(nproc)}
+if ! pkg-config --exists gstreamer-1.0 gstreamer-video-1.0 gstreamer-check-1.0; then
+  echo "gst: GStreamer's development files are missing; run scripts/setup.sh" >&2
+  exit 1
+fi
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$jobs" --target gstmorvinta morvinta morvinta_gst_frames_to_y4m
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export GST_PLUGIN_PATH_1_0=$PWD/$build/gst GST_REGISTRY_1_0=$work/registry.bin
+to_y4m=$build/gst/tests/morvinta_gst_frames_to_y4m
+
+# check NAME FORMAT WIDTH HEIGHT RANGE COLORIMETRY PATTERN [TOOL OPTIONS...]: one pipeline and
+# its comparison; the element gets the same settings as properties.
+check() {
+  local name=$1 format=$2 width=$3 height=$4 range=$5 colorimetry=$6 pattern=$7
+  shift 7
+  local props=() option
+  while [ $# -gt 0 ]; do
+    option=${1#--}
+    if [ "$option" = show-edges ]; then props+=(show-edges=true); shift; else props+=("$option=$2"); shift 2; fi
+  done
+  local tool_options=() prop
+  for prop in "${props[@]}"; do
+    case "$prop" in show-edges=true) tool_options+=(--show-edges) ;; *) tool_options+=("--${prop%%=*}" "${prop#*=}") ;; esac
+  done
+  local caps="video/x-raw,format=$format,width=$width,height=$height,framerate=25/1"
+  [ "$colorimetry" = none ] || caps+=",colorimetry=$colorimetry"
+  local dir=$work/$name
+  mkdir -p "$dir"
+  gst-launch-1.0 -q videotestsrc num-buffers=3 pattern="$pattern" ! "$caps" ! tee name=t \
+    t. ! queue ! filesink location="$dir/in.raw" \
+    t. ! queue ! morvinta "${props[@]}" ! filesink location="$dir/copied.raw" >"$dir/log" 2>&1 ||
+    { cat "$dir/log"; echo "gst: $name: the pipeline failed" >&2; exit 1; }
+  gst-launch-1.0 -q videotestsrc num-buffers=3 pattern="$pattern" ! "$caps" ! morvinta "${props[@]}" \
+    ! filesink location="$dir/in-place.raw" >"$dir/log" 2>&1 ||
+    { cat "$dir/log"; echo "gst: $name: the pipeline without a tee failed" >&2; exit 1; }
+  "$to_y4m" "$format" "$width" "$height" "$range" "$dir/in.raw" "$dir/in.y4m"
+  "$to_y4m" "$format" "$width" "$height" "$range" "$dir/copied.raw" "$dir/element.y4m"
+  "$build/tool/morvinta" --quiet "${tool_options[@]}" "$dir/in.y4m" "$dir/tool.y4m"
+  if ! cmp -s "$dir/element.y4m" "$dir/tool.y4m"; then
+    echo "gst: $name: the element's output differs from the tool's ($(cmp "$dir/element.y4m" "$dir/tool.y4m" | head -n 1))" >&2
+    exit 1
+  fi
+  # Row padding is left as the source's buffers had it, which may be anything,
+  # so the frames are compared without it.
+  "$to_y4m" "$format" "$width" "$height" "$range" "$dir/in-place.raw" "$dir/in-place.y4m"
+  if ! cmp -s "$dir/in-place.y4m" "$dir/tool.y4m"; then
+    echo "gst: $name: filtering in place gives other samples than the tool" >&2
+    exit 1
+  fi
+  if cmp -s "$dir/in.y4m" "$dir/tool.y4m"; then
+    echo "gst: $name: nothing was filtered, so the check proves nothing; pick a pattern with edges" >&2
+    exit 1
+  fi
+  echo "gst: $name ($format ${width}x$height, $range range${props[*]:+, ${props[*]}}): same as the tool" >&2
+}
+
+check i420 I420 333 187 limited bt601 smpte
+check i420-10-full I420_10LE 320 180 full 1:4:0:0 pinwheel --passes 3 --strength 200
+check nv12-preview NV12 333 187 limited bt709 ball --show-edges
+check p010 P010_10LE 64 48 limited bt2020 smpte --threshold-a 40
+check gray16 GRAY16_LE 101 37 full none spokes --angle-mask 0
+check y444-16 Y444_16LE 96 54 limited bt601 checkers-8 --threshold-a 30 --threshold-b 70
+
+# Caps it cannot take end the pipeline with an error, not a crash.
+status=0
+gst-launch-1.0 -q videotestsrc num-buffers=1 ! video/x-raw,format=RGB ! morvinta ! fakesink >"$work/refused.log" 2>&1 ||
+  status=$?
+if [ "$status" -ne 1 ]; then
+  cat "$work/refused.log"
+  echo "gst: RGB caps gave status $status, where an error (status 1) was expected" >&2
+  exit 1
+fi
+echo "gst: RGB caps are refused with an error" >&2
+
+gst-inspect-1.0 morvinta >"$work/inspect.log"
+for expected in "MIT/X11" "threshold-a" "link-thresholds" "P010_10LE"; do
+  grep -q -- "$expected" "$work/inspect.log" || { echo "gst: gst-inspect-1.0 morvinta does not show $expected" >&2; exit 1; }
+done
+echo "gst: gst-inspect-1.0 describes the element" >&2
+
+plugins_dir=$(pkg-config --variable=pluginsdir gstreamer-1.0)
+DESTDIR=$work/stage cmake --install "$build" --prefix /usr >"$work/install.log"
+if [ ! -f "$work/stage$plugins_dir/libgstmorvinta.so" ]; then
+  cat "$work/install.log"
+  echo "gst: cmake --install did not put libgstmorvinta.so into $plugins_dir" >&2
+  exit 1
+fi
+echo "gst: cmake --install puts the plug-in into $plugins_dir" >&2
