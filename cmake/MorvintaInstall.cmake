@@ -1,6 +1,6 @@
-# Where `cmake --install` puts things. Every path is relative to the prefix
-# (CMAKE_INSTALL_PREFIX, or /usr in the Debian package), so that any prefix
-# and DESTDIR work.
+# Where `cmake --install` puts things. Every path but the GStreamer folder is
+# relative to the prefix (CMAKE_INSTALL_PREFIX, or /usr in the Debian
+# package), so that any prefix and DESTDIR work.
 #
 # Components: `tool` (the command-line tool, its man page, the README and the
 # licence), `frei0r` and `gstreamer` (the plug-ins, when they are built).
@@ -16,27 +16,24 @@ include(GNUInstallDirs)
 # frei0r hosts search lib/frei0r-1 under the usual prefixes (/usr, /usr/local).
 set(MORVINTA_FREI0R_DIR lib/frei0r-1 CACHE PATH "Folder of the frei0r plug-in, under the prefix")
 
-# GStreamer's own plug-in folder, taken relative to GStreamer's prefix: with
-# the prefix /usr it is exactly the folder GStreamer searches; under another
-# prefix the plug-in lands in the same layout there (add it to
-# GST_PLUGIN_PATH).
+# GStreamer's own plug-in folder, as pkg-config names it: GStreamer looks
+# for plug-ins there and in GST_PLUGIN_PATH, never under /usr/local or another
+# prefix, so the element goes there whatever the prefix (DESTDIR still
+# applies). For a home install without root, set it to
+# ~/.local/share/gstreamer-1.0/plugins, which GStreamer also searches.
 function(morvinta_gstreamer_default_dir result)
   set(dir ${CMAKE_INSTALL_LIBDIR}/gstreamer-1.0)
   find_package(PkgConfig QUIET)
   if(PKG_CONFIG_FOUND)
     pkg_get_variable(plugins gstreamer-1.0 pluginsdir)
-    pkg_get_variable(prefix gstreamer-1.0 prefix)
-    if(plugins AND prefix)
-      cmake_path(IS_PREFIX prefix "${plugins}" NORMALIZE inside)
-      if(inside)
-        cmake_path(RELATIVE_PATH plugins BASE_DIRECTORY "${prefix}" OUTPUT_VARIABLE dir)
-      endif()
+    if(plugins)
+      set(dir ${plugins})
     endif()
   endif()
   set(${result} ${dir} PARENT_SCOPE)
 endfunction()
 morvinta_gstreamer_default_dir(gstreamer_dir)
-set(MORVINTA_GSTREAMER_DIR ${gstreamer_dir} CACHE PATH "Folder of the GStreamer plug-in, under the prefix")
+set(MORVINTA_GSTREAMER_DIR ${gstreamer_dir} CACHE PATH "Folder of the GStreamer plug-in (absolute: GStreamer's own)")
 
 # morvinta_install_plugin(<target> FREI0R|GSTREAMER): installs a plug-in
 # library into the folder its host loads plug-ins from.

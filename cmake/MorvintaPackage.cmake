@@ -13,6 +13,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "YUV4MPEG2 streams, so it fits in a pipe between two ffmpeg commands.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The GStreamer element installs to an absolute folder: stage it under the
+# package's root like everything else, never into this machine's /usr.
+set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)

@@ -5,8 +5,8 @@
 # tool, and the tool's output must equal the element's byte for byte. The
 # same pipeline without the tee (so that the element filters in place) must
 # give the tool's samples too. Then: caps it cannot take fail cleanly,
-# gst-inspect-1.0 describes the element, and cmake --install with the prefix
-# /usr puts the plug-in into GStreamer's plug-in folder. Uses the ci build.
+# gst-inspect-1.0 describes the element, and cmake --install under any prefix
+# puts the plug-in into GStreamer's own plug-in folder. Uses the ci build.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build/ci
@@ -93,7 +93,7 @@ done
 echo "gst: gst-inspect-1.0 describes the element" >&2
 
 plugins_dir=$(pkg-config --variable=pluginsdir gstreamer-1.0)
-DESTDIR=$work/stage cmake --install "$build" --prefix /usr >"$work/install.log"
+DESTDIR=$work/stage cmake --install "$build" --prefix /opt/morvinta-check >"$work/install.log"
 if [ ! -f "$work/stage$plugins_dir/libgstmorvinta.so" ]; then
   cat "$work/install.log"
   echo "gst: cmake --install did not put libgstmorvinta.so into $plugins_dir" >&2
