@@ -99,7 +99,8 @@ void StorePixels(const PixelOps&, YcPixel* p, Reg y, Reg cb, Reg cr) {
                           _mm_unpacklo_epi32(yc47, cr47), _mm_unpackhi_epi32(yc47, cr47)};
     for (int i = 0; i < 4; ++i) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 2 * i), pairs[i]);
-        _mm_storeh_pd(reinterpret_cast<double*>(p + 2 * i + 1), _mm_castsi128_pd(pairs[i]));
+        // Not movhpd: its intrinsic stores through a double*, which must be aligned.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 2 * i + 1), _mm_unpackhi_epi64(pairs[i], pairs[i]));
     }
 }
 
