@@ -1,0 +1,19 @@
+# WebAssembly for the browser tuner: Debian's clang and lld for wasm32-wasi,
+# with the WASI libc and libc++ that Debian installs where clang finds them
+# (hence no --sysroot). No threads and no exceptions on this target.
+set(CMAKE_SYSTEM_NAME WASI)
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+
+set(CMAKE_C_COMPILER clang)
+set(CMAKE_CXX_COMPILER clang++)
+set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
+set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
+
+# A module is a library for its page, not a program with main().
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-mexec-model=reactor")
+
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,0 +1,31 @@
+// The filter as the page hosts it: one RGBA picture at a time, settings
+// applied as a user of the host's window would apply them.
+#ifndef MORVINTA_WEB_RGBA_FILTER_H
+#define MORVINTA_WEB_RGBA_FILTER_H
+
+#include <cstdint>
+
+namespace morvinta::web {
+
+constexpr int32_t kSettingCount = 7;  // five sliders, then two checkboxes
+constexpr int32_t kRequestWords = kSettingCount + 1;
+constexpr int32_t kGivenThresholdA = 1, kGivenThresholdB = 2;
+
+// kSettingCount rows of {minimum, maximum, default}, read from the descriptor.
+const int32_t* SettingTable();
+
+// The descriptor's label of a setting (Shift-JIS), or "" for an unknown one.
+const char* SettingLabel(int32_t setting);
+
+// Replaces the first kSettingCount words of `request` by the values the
+// filter runs with.
+void SettleSettings(int32_t* request);
+
+// Filters width x height RGBA pixels (rows packed) from `in` into `out`;
+// alpha is copied. `request` holds the seven values and the word of given
+// thresholds. False when memory ran out.
+bool FilterRgba(const uint8_t* in, uint8_t* out, int32_t width, int32_t height, const int32_t* request);
+
+}  // namespace morvinta::web
+
+#endif  // MORVINTA_WEB_RGBA_FILTER_H

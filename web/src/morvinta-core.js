@@ -1,0 +1,219 @@
+// The filter's WebAssembly module behind a small JavaScript API. A plain
+// script with no import or export, so that morvinta.mjs, the tuner page and
+// the page's worker all run this same text.
+//
+// Every argument is checked here, before anything reaches the module: there
+// `size_t` is 32 bits wide, so a size that overflows would turn into a small
+// allocation rather than an error.
+
+/* exported instantiateMorvinta, decodeMorvintaWasm */
+
+// The settings in the filter's own order: the five sliders, then the two
+// checkboxes, with the English name shown beside each Japanese label.
+const MORVINTA_SETTINGS = Object.freeze([
+  { key: 'thresholdA', option: 'threshold-a', kind: 'slider', name: 'Threshold A (gradient)' },
+  { key: 'thresholdB', option: 'threshold-b', kind: 'slider', name: 'Threshold B (contrast)' },
+  { key: 'angleMask', option: 'angle-mask', kind: 'slider', name: 'Angle mask' },
+  { key: 'strength', option: 'strength', kind: 'slider', name: 'Strength' },
+  { key: 'passes', option: 'passes', kind: 'slider', name: 'Passes' },
+  { key: 'showEdges', option: 'show-edges', kind: 'checkbox', name: 'Show edges' },
+  { key: 'linkThresholds', option: 'link-thresholds', kind: 'checkbox', name: 'Link thresholds A and B' },
+]);
+
+// Pictures up to 8192 x 8192. The module holds the input, the output and the
+// filter's working images, all well inside its 32-bit address space.
+const MORVINTA_PIXEL_LIMIT = 8192 * 8192;
+
+const MORVINTA_GIVEN_THRESHOLD_A = 1;
+const MORVINTA_GIVEN_THRESHOLD_B = 2;
+
+function decodeMorvintaWasm(base64) {
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+// The module is built for WASI but does no input or output. Whatever WASI
+// functions it still imports get a stand-in that fails: "not supported",
+// and an exit becomes an exception.
+function morvintaWasiImports(module) {
+  const wasi = {};
+  for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
+    if (from !== 'wasi_snapshot_preview1' || kind !== 'function') {
+      throw new Error(`the filter's module asks for ${from}.${name}, which this page cannot give`);
+    }
+    wasi[name] =
+      name === 'proc_exit'
+        ? (code) => {
+            throw new Error(`the filter's module stopped (exit status ${code})`);
+          }
+        : () => 52; // ENOSYS
+  }
+  return { wasi_snapshot_preview1: wasi };
+}
+
+// `source` is the module's bytes or an already compiled WebAssembly.Module.
+async function instantiateMorvinta(source) {
+  const module = source instanceof WebAssembly.Module ? source : await WebAssembly.compile(source);
+  const instance = await WebAssembly.instantiate(module, morvintaWasiImports(module));
+  return createMorvintaApi(instance, module);
+}
+
+function createMorvintaApi(instance, module) {
+  const wasm = instance.exports;
+  wasm._initialize();
+
+  const table = new Int32Array(wasm.memory.buffer, wasm.settingTable(), MORVINTA_SETTINGS.length * 3).slice();
+  const labelDecoder = new TextDecoder('shift_jis');
+  const defaults = {};
+  const ranges = {};
+  const labels = {};
+  const settingList = MORVINTA_SETTINGS.map((setting, i) => {
+    const [min, max, byDefault] = table.subarray(3 * i, 3 * i + 3);
+    const slider = setting.kind === 'slider';
+    defaults[setting.key] = slider ? byDefault : byDefault !== 0;
+    ranges[setting.key] = slider ? Object.freeze({ min, max }) : Object.freeze({ min: false, max: true });
+    labels[setting.key] = labelDecoder.decode(cString(wasm, wasm.settingLabel(i)));
+    return Object.freeze({ ...setting, label: labels[setting.key], ...ranges[setting.key], default: defaults[setting.key] });
+  });
+  Object.freeze(defaults);
+  Object.freeze(ranges);
+  Object.freeze(labels);
+
+  // The settings a call asks for: every value, and which thresholds it gave.
+  function resolveSettings(settings) {
+    if (settings === undefined || settings === null) settings = {};
+    if (typeof settings !== 'object') throw new TypeError('settings must be an object of setting values');
+    for (const key of Object.keys(settings)) {
+      if (!(key in defaults)) {
+        throw new RangeError(`settings.${key} is not a setting; the settings are ${Object.keys(defaults).join(', ')}`);
+      }
+    }
+    const values = {};
+    let given = 0;
+    for (const setting of settingList) {
+      const value = settings[setting.key];
+      if (value === undefined) {
+        values[setting.key] = setting.default;
+        continue;
+      }
+      if (setting.kind === 'slider') {
+        if (typeof value !== 'number') throw new TypeError(`settings.${setting.key} must be a number`);
+        if (!Number.isInteger(value) || value < setting.min || value > setting.max) {
+          throw new RangeError(`settings.${setting.key} must be a whole number from ${setting.min} to ${setting.max}, not ${value}`);
+        }
+      } else if (typeof value !== 'boolean') {
+        throw new TypeError(`settings.${setting.key} must be true or false`);
+      }
+      values[setting.key] = value;
+      if (setting.key === 'thresholdA') given |= MORVINTA_GIVEN_THRESHOLD_A;
+      if (setting.key === 'thresholdB') given |= MORVINTA_GIVEN_THRESHOLD_B;
+    }
+    return { values, given };
+  }
+
+  // The values the filter runs with, as the module settles them: a lone
+  // threshold moves the other while the link is ticked, through the filter's
+  // own setting-changed callback, as moving one slider does in the host.
+  function effectiveSettings(settings) {
+    const { values, given } = resolveSettings(settings);
+    const request = requestWords(values, given);
+    const words = wasm.allocate(request.length * 4);
+    if (words === 0) throw new Error('not enough memory to settle the settings');
+    try {
+      new Int32Array(wasm.memory.buffer, words, request.length).set(request);
+      wasm.settleSettings(words);
+      const settled = new Int32Array(wasm.memory.buffer, words, settingList.length);
+      const effective = {};
+      settingList.forEach((setting, i) => {
+        effective[setting.key] = setting.kind === 'slider' ? settled[i] : settled[i] !== 0;
+      });
+      return effective;
+    } finally {
+      wasm.release(words);
+    }
+  }
+
+  function requestWords(values, given) {
+    const request = settingList.map((setting) => Number(values[setting.key]));
+    request.push(given);
+    return request;
+  }
+
+  function checkSize(name, value) {
+    if (typeof value !== 'number') throw new TypeError(`${name} must be a number`);
+    if (!Number.isInteger(value) || value < 1 || value > MORVINTA_PIXEL_LIMIT) {
+      throw new RangeError(`${name} must be a whole number from 1 to ${MORVINTA_PIXEL_LIMIT}, not ${value}`);
+    }
+  }
+
+  function filterRgba(pixels, width, height, settings) {
+    if (!(pixels instanceof Uint8ClampedArray || pixels instanceof Uint8Array)) {
+      throw new TypeError('pixels must be a Uint8ClampedArray (or Uint8Array) of RGBA bytes');
+    }
+    checkSize('width', width);
+    checkSize('height', height);
+    if (width * height > MORVINTA_PIXEL_LIMIT) {
+      throw new RangeError(`width x height must be at most ${MORVINTA_PIXEL_LIMIT} pixels, not ${width} x ${height}`);
+    }
+    const bytes = width * height * 4;
+    if (pixels.length !== bytes) {
+      throw new RangeError(`pixels must hold width x height x 4 = ${bytes} bytes, not ${pixels.length}`);
+    }
+    const { values, given } = resolveSettings(settings);
+
+    const request = requestWords(values, given);
+    const blocks = [];
+    try {
+      const [input, output, words] = [bytes, bytes, request.length * 4].map((size) => {
+        const block = wasm.allocate(size);
+        if (block === 0) throw new Error(`not enough memory to filter a picture of ${width} x ${height}`);
+        blocks.push(block);
+        return block;
+      });
+      new Uint8Array(wasm.memory.buffer, input, bytes).set(pixels);
+      new Int32Array(wasm.memory.buffer, words, request.length).set(request);
+      if (wasm.filterRgba(input, output, width, height, words) !== 0) {
+        throw new Error(`not enough memory to filter a picture of ${width} x ${height}`);
+      }
+      // The views are made afresh: the module's memory may have grown.
+      return new Uint8ClampedArray(wasm.memory.buffer.slice(output, output + bytes));
+    } finally {
+      for (const block of blocks) wasm.release(block);
+    }
+  }
+
+  function samplePicture() {
+    const width = wasm.sampleWidth();
+    const height = wasm.sampleHeight();
+    const bytes = width * height * 4;
+    const block = wasm.allocate(bytes);
+    if (block === 0) throw new Error('not enough memory for the sample picture');
+    try {
+      wasm.drawSample(block);
+      return { width, height, data: new Uint8ClampedArray(wasm.memory.buffer.slice(block, block + bytes)) };
+    } finally {
+      wasm.release(block);
+    }
+  }
+
+  return Object.freeze({
+    filterRgba,
+    effectiveSettings,
+    samplePicture,
+    defaults,
+    ranges,
+    labels,
+    settings: Object.freeze(settingList),
+    pixelLimit: MORVINTA_PIXEL_LIMIT,
+    module,
+  });
+}
+
+function cString(wasm, address) {
+  const memory = new Uint8Array(wasm.memory.buffer);
+  let end = address;
+  while (memory[end] !== 0) ++end;
+  return memory.slice(address, end);
+}
