@@ -29,8 +29,19 @@ const MORVINTA_WASM_BASE64 = '${wasmBase64}';
 ${core}
 const morvinta = await instantiateMorvinta(decodeMorvintaWasm(MORVINTA_WASM_BASE64));
 
-export const { filterRgba, effectiveSettings, samplePicture, defaults, ranges, labels, settings, pixelLimit } =
-  morvinta;
+export const {
+  filterRgba,
+  effectiveSettings,
+  toolArguments,
+  commandLine,
+  frei0rParams,
+  samplePicture,
+  defaults,
+  ranges,
+  labels,
+  settings,
+  pixelLimit,
+} = morvinta;
 export default morvinta;
 `;
 

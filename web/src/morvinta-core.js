@@ -198,8 +198,55 @@ function createMorvintaApi(instance, module) {
     }
   }
 
+  // The tool's options for the same result. The tool keeps the link ticked,
+  // so a lone threshold sets both: equal thresholds need one option, two
+  // different ones need both.
+  function toolArguments(settings) {
+    const values = effectiveSettings(settings);
+    const args = [];
+    const option = (key) => args.push(`--${settingList.find((s) => s.key === key).option}`, String(values[key]));
+    if (values.thresholdA === values.thresholdB) {
+      if (values.thresholdA !== defaults.thresholdA) option('thresholdA');
+    } else {
+      option('thresholdA');
+      option('thresholdB');
+    }
+    for (const key of ['angleMask', 'strength', 'passes']) {
+      if (values[key] !== defaults[key]) option(key);
+    }
+    if (values.showEdges) args.push('--show-edges');
+    return args;
+  }
+
+  function commandLine(settings, input = 'input.png', output = 'output.png') {
+    return ['morvinta', ...toolArguments(settings), input, output].map(shellWord).join(' ');
+  }
+
+  // The frei0r plug-in's seven parameters, in its order, for ffmpeg's
+  // `frei0r=filter_name=morvinta:filter_params=...`: each slider as a
+  // fraction of its range, short but exact once scaled back and rounded;
+  // checkboxes as y or n. The plug-in links the thresholds when only one of
+  // them differs from the last frame, so the link is given as ticked only
+  // when the two are equal, where it cannot change either.
+  function frei0rParams(settings) {
+    const values = effectiveSettings(settings);
+    return settingList
+      .map((setting) => {
+        const value = values[setting.key];
+        if (setting.kind === 'checkbox') {
+          const on = setting.key === 'linkThresholds' ? value && values.thresholdA === values.thresholdB : value;
+          return on ? 'y' : 'n';
+        }
+        return String(Number(((value - setting.min) / (setting.max - setting.min)).toFixed(6)));
+      })
+      .join('|');
+  }
+
   return Object.freeze({
     filterRgba,
+    toolArguments,
+    commandLine,
+    frei0rParams,
     effectiveSettings,
     samplePicture,
     defaults,
@@ -216,4 +263,10 @@ function cString(wasm, address) {
   let end = address;
   while (memory[end] !== 0) ++end;
   return memory.slice(address, end);
+}
+
+// A word as a POSIX shell reads it back: as it stands when it is plain,
+// else in single quotes.
+function shellWord(word) {
+  return /^[A-Za-z0-9_@%+=:,./-]+$/.test(word) ? word : `'${word.replace(/'/g, `'\\''`)}'`;
 }
