@@ -27,6 +27,9 @@ MORVINTA_REALIGN_STACK int32_t MORVINTA_CDECL SmoothBandAvx2(int32_t index, int3
                                                              FrameInfo* frame);
 MORVINTA_REALIGN_STACK int32_t MORVINTA_CDECL PreviewBandAvx2(int32_t index, int32_t count,
                                                               FilterDescriptor* handle, FrameInfo* frame);
+// WebAssembly SIMD128, built for WebAssembly only.
+int32_t MORVINTA_CDECL SmoothBandSimd128(int32_t index, int32_t count, FilterDescriptor* handle, FrameInfo* frame);
+int32_t MORVINTA_CDECL PreviewBandSimd128(int32_t index, int32_t count, FilterDescriptor* handle, FrameInfo* frame);
 
 }  // extern "C"
 

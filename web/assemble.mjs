@@ -31,6 +31,7 @@ const morvinta = await instantiateMorvinta(decodeMorvintaWasm(MORVINTA_WASM_BASE
 
 export const {
   filterRgba,
+  openPicture,
   effectiveSettings,
   toolArguments,
   commandLine,

@@ -1,12 +1,13 @@
 #include "rgba_filter.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include "morvinta/engine.h"
 #include "morvinta/filter_table.h"
 #include "morvinta/host.h"
-#include "yc_convert.h"
+#include "rgba8_convert.h"
 
 namespace morvinta::web {
 namespace {
@@ -52,8 +53,6 @@ void ApplyRequest(PageHost& host, const int32_t* request) {
     }
 }
 
-bool SamePixel(YcPixel a, YcPixel b) { return a.y == b.y && a.cb == b.cb && a.cr == b.cr; }
-
 }  // namespace
 
 const int32_t* SettingTable() {
@@ -88,31 +87,34 @@ void SettleSettings(int32_t* request) {
     for (int32_t i = 0; i < CheckCount; ++i) request[SliderCount + i] = host.checkValues[i];
 }
 
-bool FilterRgba(const uint8_t* in, uint8_t* out, int32_t width, int32_t height, const int32_t* request) {
+bool FilterRgba(RgbaImage in, RgbaOutput out, int32_t width, int32_t height, const int32_t* request) {
     PageHost host;
     InitHost(host);
     ApplyRequest(host, request);
 
+    // The filter works on a copy, so that the write-back can tell which
+    // pixels it changed from the values they were made of.
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    auto* image = static_cast<YcPixel*>(std::malloc(pixels * sizeof(YcPixel)));
-    auto* scratch = static_cast<YcPixel*>(std::malloc(pixels * sizeof(YcPixel)));
-    if (image == nullptr || scratch == nullptr) {
+    const size_t bytes = pixels * sizeof(YcPixel);
+    auto* unfiltered = static_cast<YcPixel*>(std::malloc(bytes));
+    auto* image = static_cast<YcPixel*>(std::malloc(bytes));
+    auto* scratch = static_cast<YcPixel*>(std::malloc(bytes));
+    if (unfiltered == nullptr || image == nullptr || scratch == nullptr) {
+        std::free(unfiltered);
         std::free(image);
         std::free(scratch);
         return false;
     }
-    for (size_t i = 0; i < pixels; ++i) image[i] = RgbToYc(in[4 * i], in[4 * i + 1], in[4 * i + 2], 255);
+    const auto row = [](auto rows, int32_t y) { return rows.first + static_cast<ptrdiff_t>(y) * rows.stride; };
+    for (int32_t y = 0; y < height; ++y) RgbaRowToYc(row(in, y), unfiltered + static_cast<size_t>(y) * static_cast<size_t>(width), width);
+    std::memcpy(image, unfiltered, bytes);
     FrameInfo frame{0, image, scratch, width, height, width};
     host.handle.processFrame(&host.handle, &frame);
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint8_t* from = in + 4 * i;
-        uint8_t* to = out + 4 * i;
-        std::memcpy(to, from, 4);
-        if (SamePixel(frame.current[i], RgbToYc(from[0], from[1], from[2], 255))) continue;
-        int32_t rgb[3];
-        YcToRgb(frame.current[i], 255, rgb);
-        for (int c = 0; c < 3; ++c) to[c] = static_cast<uint8_t>(rgb[c]);
+    for (int32_t y = 0; y < height; ++y) {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width);
+        YcRowToRgba(frame.current + at, unfiltered + at, row(in, y), row(out, y), width);
     }
+    std::free(unfiltered);
     std::free(image);
     std::free(scratch);
     return true;

@@ -21,10 +21,19 @@ const char* SettingLabel(int32_t setting);
 // filter runs with.
 void SettleSettings(int32_t* request);
 
-// Filters width x height RGBA pixels (rows packed) from `in` into `out`;
-// alpha is copied. `request` holds the seven values and the word of given
-// thresholds. False when memory ran out.
-bool FilterRgba(const uint8_t* in, uint8_t* out, int32_t width, int32_t height, const int32_t* request);
+// RGBA rows, `stride` bytes apart.
+template <typename Byte>
+struct RgbaRows {
+    Byte* first;
+    int32_t stride;
+};
+using RgbaImage = RgbaRows<const uint8_t>;
+using RgbaOutput = RgbaRows<uint8_t>;
+
+// Filters width x height RGBA pixels from `in` into `out`, as a picture of
+// its own; alpha is copied. `request` holds the seven values and the word of
+// given thresholds. False when memory ran out.
+bool FilterRgba(RgbaImage in, RgbaOutput out, int32_t width, int32_t height, const int32_t* request);
 
 }  // namespace morvinta::web
 

@@ -148,7 +148,7 @@ function createMorvintaApi(instance, module) {
     }
   }
 
-  function filterRgba(pixels, width, height, settings) {
+  function checkPicture(pixels, width, height) {
     if (!(pixels instanceof Uint8ClampedArray || pixels instanceof Uint8Array)) {
       throw new TypeError('pixels must be a Uint8ClampedArray (or Uint8Array) of RGBA bytes');
     }
@@ -161,27 +161,95 @@ function createMorvintaApi(instance, module) {
     if (pixels.length !== bytes) {
       throw new RangeError(`pixels must hold width x height x 4 = ${bytes} bytes, not ${pixels.length}`);
     }
-    const { values, given } = resolveSettings(settings);
+  }
 
+  function allocate(bytes, what) {
+    const block = wasm.allocate(bytes);
+    if (block === 0) throw new Error(`not enough memory for ${what}`);
+    return block;
+  }
+
+  // Runs the module on width x height pixels at `input`, rows `inputStride`
+  // bytes apart, into packed rows at `output`.
+  function runFilter(input, inputStride, output, width, height, settings) {
+    const { values, given } = resolveSettings(settings);
     const request = requestWords(values, given);
-    const blocks = [];
+    const words = allocate(request.length * 4, 'the settings');
     try {
-      const [input, output, words] = [bytes, bytes, request.length * 4].map((size) => {
-        const block = wasm.allocate(size);
-        if (block === 0) throw new Error(`not enough memory to filter a picture of ${width} x ${height}`);
-        blocks.push(block);
-        return block;
-      });
-      new Uint8Array(wasm.memory.buffer, input, bytes).set(pixels);
       new Int32Array(wasm.memory.buffer, words, request.length).set(request);
-      if (wasm.filterRgba(input, output, width, height, words) !== 0) {
+      if (wasm.filterRgba(input, inputStride, output, width * 4, width, height, words) !== 0) {
         throw new Error(`not enough memory to filter a picture of ${width} x ${height}`);
       }
+    } finally {
+      wasm.release(words);
+    }
+  }
+
+  function filterRgba(pixels, width, height, settings) {
+    checkPicture(pixels, width, height);
+    resolveSettings(settings);
+    const bytes = width * height * 4;
+    const input = allocate(bytes, `a picture of ${width} x ${height}`);
+    let output = 0;
+    try {
+      output = allocate(bytes, `a picture of ${width} x ${height}`);
+      new Uint8Array(wasm.memory.buffer, input, bytes).set(pixels);
+      runFilter(input, width * 4, output, width, height, settings);
       // The views are made afresh: the module's memory may have grown.
       return new Uint8ClampedArray(wasm.memory.buffer.slice(output, output + bytes));
     } finally {
-      for (const block of blocks) wasm.release(block);
+      wasm.release(input);
+      if (output) wasm.release(output);
     }
+  }
+
+  // A picture kept inside the module, of which parts can be filtered again
+  // and again without handing the whole picture over each time.
+  // filterRect(rect, settings) gives the pixels of rect { x, y, width, height }
+  // exactly as filterRgba gives them for the whole picture. release() frees it.
+  function openPicture(pixels, width, height) {
+    checkPicture(pixels, width, height);
+    const bytes = width * height * 4;
+    let block = allocate(bytes, `a picture of ${width} x ${height}`);
+    new Uint8Array(wasm.memory.buffer, block, bytes).set(pixels);
+
+    function filterRect(rect, settings) {
+      if (block === 0) throw new Error('the picture has been released');
+      const { x, y, width: w, height: h } = rect ?? {};
+      if (![x, y, w, h].every(Number.isInteger) || x < 0 || y < 0 || w < 1 || h < 1 || x + w > width || y + h > height) {
+        throw new RangeError(`rect must be whole pixels inside the picture of ${width} x ${height}, not ${JSON.stringify(rect)}`);
+      }
+      const { values } = resolveSettings(settings);
+      // Each pass reaches one pixel further, so the rectangle is filtered
+      // with a margin of as many pixels as there are passes (one for the edge
+      // map). The margin's own outer pixels are borders of the part filtered,
+      // not of the picture, so it is cut off again.
+      const margin = values.showEdges ? 1 : values.passes;
+      const x0 = Math.max(0, x - margin);
+      const y0 = Math.max(0, y - margin);
+      const partWidth = Math.min(width, x + w + margin) - x0;
+      const partHeight = Math.min(height, y + h + margin) - y0;
+      const output = allocate(partWidth * partHeight * 4, `a part of ${partWidth} x ${partHeight}`);
+      try {
+        runFilter(block + (y0 * width + x0) * 4, width * 4, output, partWidth, partHeight, settings);
+        const part = new Uint8ClampedArray(wasm.memory.buffer, output, partWidth * partHeight * 4);
+        const out = new Uint8ClampedArray(w * h * 4);
+        for (let row = 0; row < h; ++row) {
+          const from = ((y - y0 + row) * partWidth + (x - x0)) * 4;
+          out.set(part.subarray(from, from + w * 4), row * w * 4);
+        }
+        return out;
+      } finally {
+        wasm.release(output);
+      }
+    }
+
+    function release() {
+      if (block !== 0) wasm.release(block);
+      block = 0;
+    }
+
+    return Object.freeze({ width, height, filterRect, release });
   }
 
   function samplePicture() {
@@ -244,6 +312,7 @@ function createMorvintaApi(instance, module) {
 
   return Object.freeze({
     filterRgba,
+    openPicture,
     toolArguments,
     commandLine,
     frei0rParams,

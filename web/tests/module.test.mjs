@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { blockPicture, firstDifference, modulePath, noisePicture, runTool } from './pictures.mjs';
+import { blockPicture, firstDifference, modulePath, noisePicture, runTool, seededRandom } from './pictures.mjs';
 
 const morvinta = (await import(modulePath)).default;
 
@@ -68,6 +68,46 @@ describe('filterRgba equals the tool on the same PNG', () => {
     // Guards the table above against a module and a tool that both copy.
     const out = morvinta.filterRgba(sample.data, sample.width, sample.height, {});
     assert.notEqual(firstDifference(out, sample.data, sample.width), null);
+  });
+});
+
+describe('parts of a picture kept in the module', () => {
+  it('filterRect gives each part exactly as the whole picture has it', () => {
+    const picture = blockPicture(90, 41, 21);
+    const opened = morvinta.openPicture(picture.data, picture.width, picture.height);
+    const random = seededRandom(22);
+    const pick = (n) => Math.floor(random() * n);
+    try {
+      for (const settings of [{}, { angleMask: 0, passes: 8, strength: 200 }, { showEdges: true, thresholdA: 20 }, { passes: 3 }]) {
+        const whole = morvinta.filterRgba(picture.data, picture.width, picture.height, settings);
+        // Parts touching each border, one pixel, one row, the whole, and random ones.
+        const rects = [
+          { x: 0, y: 0, width: 90, height: 41 }, { x: 0, y: 0, width: 1, height: 1 }, { x: 89, y: 40, width: 1, height: 1 },
+          { x: 0, y: 20, width: 90, height: 1 }, { x: 30, y: 0, width: 9, height: 41 }, { x: 44, y: 17, width: 2, height: 3 },
+        ];
+        for (let i = 0; i < 12; ++i) {
+          const x = pick(90);
+          const y = pick(41);
+          rects.push({ x, y, width: 1 + pick(90 - x), height: 1 + pick(41 - y) });
+        }
+        for (const rect of rects) {
+          const part = opened.filterRect(rect, settings);
+          const wanted = new Uint8ClampedArray(rect.width * rect.height * 4);
+          for (let row = 0; row < rect.height; ++row) {
+            const from = ((rect.y + row) * picture.width + rect.x) * 4;
+            wanted.set(whole.subarray(from, from + rect.width * 4), row * rect.width * 4);
+          }
+          const difference = firstDifference(part, wanted, rect.width);
+          assert.equal(difference, null, `${JSON.stringify(settings)} ${JSON.stringify(rect)}: ${difference}`);
+        }
+      }
+      for (const rect of [{ x: -1, y: 0, width: 2, height: 2 }, { x: 0, y: 0, width: 91, height: 1 }, { x: 1, y: 1, width: 0, height: 1 }, null]) {
+        assert.throws(() => opened.filterRect(rect, {}), RangeError);
+      }
+    } finally {
+      opened.release();
+    }
+    assert.throws(() => opened.filterRect({ x: 0, y: 0, width: 1, height: 1 }, {}), /released/);
   });
 });
 
