@@ -1,6 +1,8 @@
-// Times one pass of every kernel level against memcpy of the same frame, at
-// 1080p and 4K (and a small frame that stays in the L2 cache, to show the
-// arithmetic alone), and ends with the speed goals and how far each is met.
+// Times one pass of every kernel level in the registry against memcpy of the
+// same frame, at 1080p and 4K (and a small frame that stays in the L2 cache,
+// to show the arithmetic alone), and ends with the speed goals and how far
+// each is met. The kernels are called directly, on the calling thread or on
+// a pool's threads, each taking one band of the interior rows.
 //
 // Every iteration times one pass (current to scratch) and then one memcpy of
 // the same bytes (current to scratch), so both see the same caches and the
@@ -19,7 +21,6 @@
 #include <vector>
 
 #include "bench_picture.h"
-#include "morvinta/engine.h"
 #include "morvinta/kernel_levels.h"
 #include "pool_runner.h"
 
@@ -51,9 +52,13 @@ const SettingsCase kSettings[] = {
     {"none-blended", 96, 96, 45},  // angle mask 45: no pixel qualifies
 };
 
+using morvinta::engine::KernelLevel;
+using morvinta::engine::PassParams;
+using morvinta::engine::RowsKernel;
+
 struct Variant {
     std::string name;
-    BandWorker worker;
+    RowsKernel kernel;  // null: memcpy of the band's rows
     int32_t threads;
 };
 
@@ -83,15 +88,37 @@ Frame& FrameOf(const Resolution& r) {
     return *f;
 }
 
-// A band worker that only copies its rows: memcpy split the way passes are,
+// One pass: the frame, the kernel and its settings.
+struct PassRun {
+    const YcPixel* current;
+    YcPixel* scratch;
+    int32_t width;
+    int32_t height;
+    RowsKernel kernel;
+    PassParams params;
+};
+
+// Thread `index` of `count` takes one contiguous band of the interior rows,
+// and the first and last thread the border rows, as the band workers do. A
+// run without a kernel only copies its rows: memcpy split the way passes are,
 // to show how far the machine's memory lets any pass scale with threads.
-int32_t MORVINTA_CDECL CopyBand(int32_t index, int32_t count, FilterDescriptor*, FrameInfo* frame) {
-    const int64_t rows = frame->height;
-    const int64_t first = index * rows / count, end = (index + 1) * rows / count;
-    const size_t rowBytes = static_cast<size_t>(frame->stride) * sizeof(YcPixel);
-    std::memcpy(frame->scratch + first * frame->stride, frame->current + first * frame->stride,
-                static_cast<size_t>(end - first) * rowBytes);
-    return 1;
+void RunBand(void* context, int32_t index, int32_t count) {
+    const PassRun& run = *static_cast<const PassRun*>(context);
+    const int64_t interior = run.height - 2;
+    const int32_t first = static_cast<int32_t>(index * interior / count + 1);
+    const int32_t last = static_cast<int32_t>((index + 1) * interior / count);
+    const size_t rowBytes = static_cast<size_t>(run.width) * sizeof(YcPixel);
+    auto copyRows = [&](int32_t from, int32_t to) {
+        const size_t at = static_cast<size_t>(from) * static_cast<size_t>(run.width);
+        std::memcpy(run.scratch + at, run.current + at, static_cast<size_t>(to - from + 1) * rowBytes);
+    };
+    if (index == 0) copyRows(0, 0);
+    if (index == count - 1) copyRows(run.height - 1, run.height - 1);
+    if (run.kernel == nullptr) {
+        copyRows(first, last);
+    } else {
+        run.kernel(run.current, run.scratch, run.width, run.width, first, last, run.params);
+    }
 }
 
 struct Figures {
@@ -116,25 +143,20 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 
 void TimePass(benchmark::State& state, const Resolution& r, const SettingsCase& s, const Variant& v) {
     Frame& f = FrameOf(r);
-    WorkerPool* pool = StartWorkerPool(v.threads);
-    auto host = std::make_unique<PoolHost>();
-    InitPoolHost(*host, pool);
-    int32_t* sliders = host->host.sliderValues;
-    sliders[ThresholdA] = s.thresholdA;
-    sliders[ThresholdB] = s.thresholdB;
-    sliders[AngleMask] = s.angleMask;
-    sliders[Strength] = 128;
-    sliders[PassCount] = 1;
-    FilterDescriptor* handle = &host->host.handle;
-    FrameInfo frame{0, f.current.data(), f.scratch.data(), r.width, r.height, r.width};
+    WorkerPool* pool = v.threads > 1 ? StartWorkerPool(v.threads) : nullptr;
+    PassRun run{f.current.data(), f.scratch.data(), r.width, r.height, v.kernel,
+                morvinta::engine::DerivePassParams(s.thresholdA, s.thresholdB, s.angleMask, 128)};
     const size_t bytes = f.current.size() * sizeof(YcPixel);
-    RunMultiThreadedFn run = v.threads == 1 ? RunOnCallingThread : RunOnPool;
 
     double passSeconds = 0, copySeconds = 0;
     int64_t runs = 0;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
-        run(v.worker, handle, &frame);
+        if (pool == nullptr) {
+            RunBand(&run, 0, 1);
+        } else {
+            RunOnWorkerPool(pool, RunBand, &run);
+        }
         benchmark::ClobberMemory();
         const Clock::time_point t1 = Clock::now();
         std::memcpy(f.scratch.data(), f.current.data(), bytes);
@@ -145,38 +167,41 @@ void TimePass(benchmark::State& state, const Resolution& r, const SettingsCase& 
         copySeconds += Seconds(t1, t2);
         ++runs;
     }
-    StopWorkerPool(pool);
+    if (pool != nullptr) StopWorkerPool(pool);
     const Figures figures{1e3 * passSeconds / static_cast<double>(runs), 1e3 * copySeconds / static_cast<double>(runs)};
     state.counters["memcpy_ms"] = figures.memcpyMs;
     state.counters["x_memcpy"] = figures.passMs / figures.memcpyMs;
     Results()[Key(r, s, v.name, v.threads)] = figures;
 }
 
-// The scalar workers once more, from a build without auto-vectorisation. A
-// module of their own, opened locally, keeps their names apart from ours.
-BandWorker ScalarWithoutVectorisation() {
+// The scalar kernel once more, from a build without auto-vectorisation. A
+// module of its own, opened locally, keeps its names apart from ours.
+RowsKernel ScalarWithoutVectorisation() {
     void* module = dlopen(MORVINTA_NOVEC_MODULE, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         std::fprintf(stderr, "cannot open %s: %s\n", MORVINTA_NOVEC_MODULE, dlerror());
         return nullptr;
     }
-    return reinterpret_cast<BandWorker>(dlsym(module, "SmoothBand"));
+    using KernelOfModule = RowsKernel (*)();
+    auto kernelOf = reinterpret_cast<KernelOfModule>(dlsym(module, "NovecSmoothRows"));
+    return kernelOf == nullptr ? nullptr : kernelOf();
 }
 
+// Every level the CPU has on one thread, and the fastest on more.
 std::vector<Variant> Variants() {
     std::vector<Variant> variants;
-    if (BandWorker novec = ScalarWithoutVectorisation()) variants.push_back({"scalar-novec", novec, 1});
-    for (const CpuLevel level : {CpuLevel::Scalar, CpuLevel::Sse2, CpuLevel::Avx2}) {
-        if (!CpuHasLevel(level)) {
-            std::printf("note: this CPU lacks %s; its passes are not timed\n", CpuLevelName(level));
+    if (RowsKernel novec = ScalarWithoutVectorisation()) variants.push_back({"scalar-novec", novec, 1});
+    const uint32_t features = morvinta::engine::QueryCpuFeatures();
+    for (const KernelLevel& level : morvinta::engine::KernelLevels()) {
+        if (!morvinta::engine::LevelRunsOn(level, features)) {
+            std::printf("note: this CPU lacks %s; its passes are not timed\n", level.name);
             continue;
         }
-        variants.push_back({CpuLevelName(level), BandWorkersAtLevel(level).smooth, 1});
+        variants.push_back({level.name, level.smoothRows, 1});
     }
-    for (const int32_t threads : {2, 4, 8}) {
-        if (CpuHasLevel(CpuLevel::Avx2)) variants.push_back({"avx2", BandWorkersAtLevel(CpuLevel::Avx2).smooth, threads});
-    }
-    for (const int32_t threads : {1, 2, 4, 8}) variants.push_back({"memcpy", CopyBand, threads});
+    const KernelLevel& best = morvinta::engine::BestLevel(features);
+    for (const int32_t threads : {2, 4, 8}) variants.push_back({best.name, best.smoothRows, threads});
+    for (const int32_t threads : {1, 2, 4, 8}) variants.push_back({"memcpy", nullptr, threads});
     return variants;
 }
 
@@ -223,10 +248,12 @@ void PrintGoals() {
     const Resolution& small = kResolutions[2];
     const SettingsCase& defaults = kSettings[0];
     const SettingsCase& open = kSettings[1];
-    std::printf("\nGoals (AVX2; a ratio to memcpy is to memcpy of the same frame in the same run):\n");
+    const char* const best = morvinta::engine::BestLevel(morvinta::engine::QueryCpuFeatures()).name;
+    std::printf("\nGoals (%s, the best level here; a ratio to memcpy is to memcpy of the same frame in the same run):\n",
+                best);
     auto ratioGoal = [&](const std::string& what, const Resolution& r, const SettingsCase& s, double limit,
                          const char* goal) {
-        const Figures* f = Find(r, s, "avx2", 1);
+        const Figures* f = Find(r, s, best, 1);
         if (f == nullptr) return NotMeasured(what);
         PrintGoal(what, f->passMs / f->memcpyMs, "x memcpy", f->passMs / f->memcpyMs <= limit, goal);
     };
@@ -235,21 +262,21 @@ void PrintGoals() {
     ratioGoal("1 thread, every interior pixel blended, 1080p", hd, open, 4.0, "<= 4");
     for (const Resolution* r : {&hd, &uhd, &small}) {
         const Figures* novec = Find(*r, defaults, "scalar-novec", 1);
-        const Figures* avx2 = Find(*r, defaults, "avx2", 1);
+        const Figures* fastest = Find(*r, defaults, best, 1);
         const std::string what = std::string("faster than scalar without auto-vectorisation, default, ") + r->name +
                                  (r->withThreads ? "" : " (arithmetic only)");
-        if (novec == nullptr || avx2 == nullptr) {
+        if (novec == nullptr || fastest == nullptr) {
             NotMeasured(what);
             continue;
         }
-        const double speedup = novec->passMs / avx2->passMs;
+        const double speedup = novec->passMs / fastest->passMs;
         PrintGoal(what, speedup, " times  ", speedup >= 10.0, ">= 10");
     }
     const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
     const int32_t threads = cores >= 8 ? 8 : cores >= 4 ? 4 : 2;
     for (const SettingsCase* s : {&defaults, &open}) {
-        const Figures* one = Find(uhd, *s, "avx2", 1);
-        const Figures* many = Find(uhd, *s, "avx2", threads);
+        const Figures* one = Find(uhd, *s, best, 1);
+        const Figures* many = Find(uhd, *s, best, threads);
         const std::string what = std::to_string(threads) + " threads over 1, 4K, " + s->name;
         if (one == nullptr || many == nullptr) {
             NotMeasured(what);
@@ -272,7 +299,7 @@ void PrintGoals() {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::printf("best level on this CPU: %s\n", CpuLevelName(BestCpuLevel()));
+    std::printf("best level on this CPU: %s\n", morvinta::engine::BestLevel(morvinta::engine::QueryCpuFeatures()).name);
     const std::vector<Variant> variants = Variants();
     for (const Resolution& r : kResolutions) {
         for (const SettingsCase& s : kSettings) {

@@ -13,9 +13,8 @@ struct WorkerPool {
     uint64_t generation = 0;  // bumped for every run
     int32_t pending = 0;      // pool threads still in the current run
     bool stopping = false;
-    BandWorker worker = nullptr;
-    FilterDescriptor* handle = nullptr;
-    FrameInfo* frame = nullptr;
+    PoolTask task = nullptr;
+    void* context = nullptr;
     std::vector<std::thread> members;
 };
 
@@ -24,19 +23,17 @@ namespace {
 void ServePool(WorkerPool* pool, int32_t index) {
     uint64_t seen = 0;
     for (;;) {
-        BandWorker worker;
-        FilterDescriptor* handle;
-        FrameInfo* frame;
+        PoolTask task;
+        void* context;
         {
             std::unique_lock<std::mutex> lock(pool->mutex);
             pool->wake.wait(lock, [&] { return pool->stopping || pool->generation != seen; });
             if (pool->stopping) return;
             seen = pool->generation;
-            worker = pool->worker;
-            handle = pool->handle;
-            frame = pool->frame;
+            task = pool->task;
+            context = pool->context;
         }
-        worker(index, pool->threads, handle, frame);
+        task(context, index, pool->threads);
         std::lock_guard<std::mutex> lock(pool->mutex);
         if (--pool->pending == 0) pool->done.notify_one();
     }
@@ -61,27 +58,18 @@ void StopWorkerPool(WorkerPool* pool) {
     delete pool;
 }
 
-void InitPoolHost(PoolHost& host, WorkerPool* pool) {
-    FilterDescriptor descriptor{};
-    InitTestHost(host.host, descriptor, 0);
-    host.pool = pool;
-    host.host.threadCount = pool->threads;
-    host.host.services.runMultiThreaded = RunOnPool;
-}
+int32_t PoolThreads(const WorkerPool* pool) { return pool->threads; }
 
-int32_t MORVINTA_CDECL RunOnPool(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
-    WorkerPool* pool = reinterpret_cast<PoolHost*>(handle)->pool;
+void RunOnWorkerPool(WorkerPool* pool, PoolTask task, void* context) {
     {
         std::lock_guard<std::mutex> lock(pool->mutex);
-        pool->worker = worker;
-        pool->handle = handle;
-        pool->frame = frame;
+        pool->task = task;
+        pool->context = context;
         pool->pending = pool->threads - 1;
         ++pool->generation;
     }
     pool->wake.notify_all();
-    worker(0, pool->threads, handle, frame);
+    task(context, 0, pool->threads);
     std::unique_lock<std::mutex> lock(pool->mutex);
     pool->done.wait(lock, [&] { return pool->pending == 0; });
-    return 1;
 }

@@ -1,13 +1,9 @@
-// A host-style multi-thread runner for timing: its threads live as long as
-// the pool, so a run costs a wake-up rather than thread start-up, as in a
-// real host.
+// A pool of threads for timing: its threads live as long as the pool, so a
+// run costs a wake-up rather than thread start-up, as in a real host.
 #ifndef MORVINTA_BENCH_POOL_RUNNER_H
 #define MORVINTA_BENCH_POOL_RUNNER_H
 
 #include <cstdint>
-
-#include "morvinta/host.h"
-#include "morvinta/testhost.h"
 
 struct WorkerPool;
 
@@ -15,14 +11,12 @@ struct WorkerPool;
 WorkerPool* StartWorkerPool(int32_t threads);
 void StopWorkerPool(WorkerPool* pool);
 
-// A test host whose RunMultiThreaded slot runs on `pool`.
-struct PoolHost {
-    TestHost host;  // first, so that the runner finds the pool from the handle
-    WorkerPool* pool;
-};
+int32_t PoolThreads(const WorkerPool* pool);
 
-void InitPoolHost(PoolHost& host, WorkerPool* pool);
-
-int32_t MORVINTA_CDECL RunOnPool(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame);
+// Calls task(context, index, count) for every index 0 to count - 1, count
+// being the pool's threads, each on a thread of its own; returns when all
+// have finished.
+using PoolTask = void (*)(void* context, int32_t index, int32_t count);
+void RunOnWorkerPool(WorkerPool* pool, PoolTask task, void* context);
 
 #endif  // MORVINTA_BENCH_POOL_RUNNER_H

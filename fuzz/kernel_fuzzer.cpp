@@ -1,6 +1,8 @@
-// libFuzzer target: frames and settings chosen by the fuzzer, run through
-// every kernel level the CPU has, must come out as the scalar workers leave
-// them. A mismatch prints the case and its first differing pixel and traps.
+// libFuzzer target: frames and settings chosen by the fuzzer, run through the
+// kernels of every level the CPU has, called directly over row ranges the
+// fuzzer cuts, must come out as the 64-bit model (for the scalar kernels) or
+// the scalar kernels (for every other level) leave them. A mismatch prints
+// the case and its first differing pixel and traps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +35,7 @@ KernelCase CaseFrom(ByteReader& in) {
     c.settings.passCount = static_cast<int32_t>(1 + in.Byte() % 3);
     const uint32_t flags = in.Byte();
     c.settings.showEdges = (flags & 1u) != 0;
-    c.threads = static_cast<int32_t>(1 + (flags >> 1) % 6);
+    c.threads = static_cast<int32_t>(1 + (flags >> 1) % 6);  // row ranges the kernel is called on
     c.input.resize(static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
     for (YcPixel& p : c.input) {
         p.y = static_cast<int16_t>(in.Word());
@@ -48,10 +50,10 @@ KernelCase CaseFrom(ByteReader& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteReader in{data, size};
     const KernelCase c = CaseFrom(in);
-    for (const CpuLevel level : {CpuLevel::Sse2, CpuLevel::Avx2}) {
-        if (!CpuHasLevel(level)) continue;
-        // Bands in turn: the same split as threads, without starting any.
-        const std::string mismatch = CompareWithScalar(c, level, true);
+    const uint32_t features = morvinta::engine::QueryCpuFeatures();
+    for (const morvinta::engine::KernelLevel& level : morvinta::engine::KernelLevels()) {
+        if (!morvinta::engine::LevelRunsOn(level, features)) continue;
+        const std::string mismatch = CompareKernels(c, level);
         if (!mismatch.empty()) {
             std::fprintf(stderr, "kernel mismatch: %s\n", mismatch.c_str());
             __builtin_trap();

@@ -1,20 +1,23 @@
 // No kernel reads or writes a byte outside the frame: the shared guarded runs
-// (see support/bounds_cases.h) at every level the CPU has. A stray access
-// faults on a guard page and ends the test with the run under way reported.
+// (see support/bounds_cases.h) through the kernels of every level the CPU
+// has, called directly, the interior rows cut into the run's pieces. A stray
+// access faults on a guard page and ends the test with the run under way
+// reported.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include <unistd.h>
 
+#include "level_param.h"
 #include "support/bounds_cases.h"
-#include "support/filter_rig.h"
 #include "support/kernel_comparison.h"
 
 namespace {
+
+using morvinta::engine::KernelLevel;
 
 void ReportFault(int signal) {
     const char prefix[] = "\nguard page hit during: ";
@@ -25,38 +28,34 @@ void ReportFault(int signal) {
     std::raise(signal);
 }
 
-// The bands run in turn on the calling thread; "" unless a write strayed.
-std::string RunGuarded(const GuardedRun& run, CpuLevel level) {
+std::string RunGuarded(const GuardedRun& run, const KernelLevel& level) {
     PageGuardedImage current(run.width, run.height, run.stride, run.around, run.against);
     PageGuardedImage scratch(run.width, run.height, run.stride, run.around, run.against);
     current.Fill(GuardedRunInput(run));
-    auto host = std::make_unique<TestHost>();
-    InitTestHost(*host, FilterDescriptor{}, run.threads);
-    host->services.runMultiThreaded = RunBandsInTurn;
-    FilterRig::ApplyTo(*host, run.settings);
-    FrameInfo frame{0, current.pixels(), scratch.pixels(), run.width, run.height, current.stride()};
-    if (ProcessFrameAtLevel(&host->handle, &frame, level) != 1) return "did not run";
+    const morvinta::engine::RowsKernel kernel = KernelFor(level, run.settings);
+    const morvinta::engine::PassParams params = PassParamsFor(run.settings);
+    const int64_t interior = run.height > 2 ? run.height - 2 : 0;
+    for (int32_t i = 0; i < run.threads; ++i) {
+        kernel(current.pixels(), scratch.pixels(), current.stride(), run.width,
+               static_cast<int32_t>(1 + i * interior / run.threads),
+               static_cast<int32_t>((i + 1) * interior / run.threads), params);
+    }
     if (!current.PatternIntact() || !scratch.PatternIntact()) return "wrote outside the frame";
     return "";
 }
 
-class KernelBounds : public testing::TestWithParam<CpuLevel> {};
+class KernelBounds : public testing::TestWithParam<KernelLevel> {};
 
 TEST_P(KernelBounds, TouchNothingOutsideTheFrame) {
-    const CpuLevel level = GetParam();
-    if (!CpuHasLevel(level)) {
-        GTEST_SKIP() << "this CPU lacks " << CpuLevelName(level) << ": its kernels were not tested";
-    }
+    const KernelLevel& level = GetParam();
+    SKIP_UNLESS_CPU_RUNS(level);
     std::signal(SIGSEGV, ReportFault);
     std::signal(SIGBUS, ReportFault);
-    EXPECT_EQ(SweepGuardedRuns(level, [level](const GuardedRun& run) { return RunGuarded(run, level); }), "");
+    EXPECT_EQ(SweepGuardedRuns(level.name, [&level](const GuardedRun& run) { return RunGuarded(run, level); }), "");
     std::signal(SIGSEGV, SIG_DFL);
     std::signal(SIGBUS, SIG_DFL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, KernelBounds, testing::Values(CpuLevel::Scalar, CpuLevel::Sse2, CpuLevel::Avx2),
-                         [](const testing::TestParamInfo<CpuLevel>& level) {
-                             return std::string(CpuLevelName(level.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, KernelBounds, EveryKernelLevel(), LevelTestName);
 
 }  // namespace

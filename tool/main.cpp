@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     ToolHost host;
     InitToolHost(host, descriptor, pool);
     ApplySettings(host, options.settings);
-    if (options.cpuGiven) ChooseCpuLevel(host, options.cpuLevel);
+    if (options.cpuGiven) ChooseCpuLevel(host, *options.cpuLevel);
 
     try {
         if (options.command == Command::Demo) return RunDemo(options, host);

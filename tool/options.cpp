@@ -112,6 +112,17 @@ std::string WithRange(std::string message, const std::vector<OptionRange>& range
     return message;
 }
 
+// The registry's level names as a choice: "scalar, sse2 or avx2".
+std::string LevelChoices() {
+    std::string choices;
+    const morvinta::engine::LevelList levels = morvinta::engine::KernelLevels();
+    for (int32_t i = 0; i < levels.count; ++i) {
+        if (i > 0) choices += i + 1 == levels.count ? " or " : ", ";
+        choices += levels.first[i].name;
+    }
+    return choices;
+}
+
 int32_t DefaultThreadCount() {
     const unsigned cores = std::thread::hardware_concurrency();
     return static_cast<int32_t>(std::clamp(cores, 1u, 256u));
@@ -162,9 +173,11 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         ->type_name("N")
         ->check(IntegerIn(1, 256));
     ranges.push_back({"--threads", RangeText(1, 256)});
+    const uint32_t cpuFeatures = morvinta::engine::QueryCpuFeatures();
+    const char* const bestLevel = morvinta::engine::BestLevel(cpuFeatures).name;
     CLI::Option* cpuOption = app.add_option("--cpu", cpu,
-                   "instruction set of the filter: scalar, sse2 or avx2 (default: the best the CPU has, here " +
-                       std::string(CpuLevelName(BestCpuLevel())) + "); the output is the same with each")
+                   "instruction set of the filter: " + LevelChoices() + " (default: the best the CPU has, here " +
+                       bestLevel + "); the output is the same with each")
         ->type_name("LEVEL");
     app.add_flag("--quiet", options.quiet, "no progress and no summary line");
 
@@ -197,12 +210,13 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     if (!passes.empty()) options.settings.passCount = ToInt(passes);
     options.threads = threads.empty() ? defaultThreads : ToInt(threads);
     if (cpuOption->count() > 0) {
-        if (!ParseCpuLevel(cpu.c_str(), &options.cpuLevel)) {
-            return {false, UsageError("--cpu: unknown level '" + cpu + "' (choose scalar, sse2 or avx2)")};
+        options.cpuLevel = morvinta::engine::FindLevel(cpu.c_str());
+        if (options.cpuLevel == nullptr) {
+            return {false, UsageError("--cpu: unknown level '" + cpu + "' (choose " + LevelChoices() + ")")};
         }
-        if (!CpuHasLevel(options.cpuLevel)) {
+        if (!morvinta::engine::LevelRunsOn(*options.cpuLevel, cpuFeatures)) {
             return {false, UsageError("--cpu " + cpu + ": this CPU (or its operating system) cannot run it; " +
-                                      "best here is " + CpuLevelName(BestCpuLevel()))};
+                                      "best here is " + bestLevel)};
         }
         options.cpuGiven = true;
     }

@@ -22,7 +22,7 @@ struct ToolOptions {
     FilterSettings settings;
     int32_t threads = 1;
     bool cpuGiven = false;  // false: the descriptor's processFrame chooses, as in the module
-    CpuLevel cpuLevel = CpuLevel::Scalar;
+    const morvinta::engine::KernelLevel* cpuLevel = nullptr;  // when given; the CPU has it
     bool quiet = false;
 };
 

@@ -60,14 +60,10 @@ void InitToolHost(ToolHost& host, const FilterDescriptor& descriptor, ThreadPool
     host.handle.checkValues = host.checkValues;
     host.handle.services = &host.services;
     host.pool = &pool;
-    host.levelChosen = false;
-    host.level = CpuLevel::Scalar;
+    host.level = nullptr;
 }
 
-void ChooseCpuLevel(ToolHost& host, CpuLevel level) {
-    host.levelChosen = true;
-    host.level = level;
-}
+void ChooseCpuLevel(ToolHost& host, const morvinta::engine::KernelLevel& level) { host.level = &level; }
 
 void ApplySettings(ToolHost& host, const FilterSettings& settings) {
     const bool givenA = settings.thresholdA >= 0, givenB = settings.thresholdB >= 0;
@@ -87,8 +83,8 @@ void ApplySettings(ToolHost& host, const FilterSettings& settings) {
 
 const YcPixel* FilterImage(ToolHost& host, YcPixel* image, YcPixel* scratch, int32_t width, int32_t height) {
     FrameInfo frame{0, image, scratch, width, height, width};
-    if (host.levelChosen) {
-        ProcessFrameAtLevel(&host.handle, &frame, host.level);
+    if (host.level != nullptr) {
+        morvinta::engine::RunFrameAtLevel(*host.level, &host.handle, &frame);
     } else {
         host.handle.processFrame(&host.handle, &frame);
     }

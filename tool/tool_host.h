@@ -15,8 +15,8 @@ struct ToolHost {
     int32_t checkValues[CheckCount];
     HostServices services;
     ThreadPool* pool;  // runs RunMultiThreaded; owned by the caller
-    bool levelChosen;  // false: the descriptor's processFrame picks the level, as it does in the module
-    CpuLevel level;    // when chosen; the CPU has it
+    const morvinta::engine::KernelLevel* level;  // null: the descriptor's processFrame picks it, as in the
+                                                 // module; else the CPU has it
 };
 
 // Settings as asked for on the command line; a threshold of -1 was not given.
@@ -42,7 +42,7 @@ void InitToolHost(ToolHost& host, const FilterDescriptor& descriptor, ThreadPool
 void ApplySettings(ToolHost& host, const FilterSettings& settings);
 
 // Makes FilterImage run the workers of `level`, which the CPU must have.
-void ChooseCpuLevel(ToolHost& host, CpuLevel level);
+void ChooseCpuLevel(ToolHost& host, const morvinta::engine::KernelLevel& level);
 
 // Filters a width x height image (rows packed, stride = width) through the
 // descriptor's processing callback (or the chosen level's entry), using `scratch` of the same size, and

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "morvinta/kernel_levels.h"
 #include "noise_frame.h"
 #include "page_guarded_image.h"
 #include "reference_filter.h"
@@ -33,10 +32,11 @@ inline std::vector<YcPixel> GuardedRunInput(const GuardedRun& run) {
     return NoiseFrame(run.width, run.height, static_cast<uint32_t>(run.width * 131 + run.height), true);
 }
 
-// Calls run(guardedRun) for every run at `level`; run returns "" unless a
-// pattern byte outside the frame changed. Returns the first complaint.
+// Calls run(guardedRun) for every run of the level named `levelName`; run
+// returns "" unless a pattern byte outside the frame changed. Returns the
+// first complaint.
 template <typename Run>
-std::string SweepGuardedRuns(CpuLevel level, Run run) {
+std::string SweepGuardedRuns(const char* levelName, Run run) {
     using Against = PageGuardedImage::Against;
     using Around = PageGuardedImage::Around;
     FilterSettings open;
@@ -55,7 +55,7 @@ std::string SweepGuardedRuns(CpuLevel level, Run run) {
                         GuardedRun r{width, height, width + padding, around, against, open, 1 + width % 3};
                         r.settings.showEdges = preview;
                         std::snprintf(RunUnderWay(), 256, "%s on %dx%d, %s %d, against the %s pixel%s",
-                                      CpuLevelName(level), width, height,
+                                      levelName, width, height,
                                       around == Around::EveryRow ? "every row guarded, threads" : "stride",
                                       around == Around::EveryRow ? r.threads : r.stride,
                                       against == Against::FirstPixel ? "first" : "last", preview ? ", preview" : "");

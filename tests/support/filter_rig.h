@@ -35,7 +35,9 @@ struct FilterRig {
     }
 
     int32_t Run() { return host->handle.processFrame(&host->handle, &frame); }
-    int32_t RunAtLevel(CpuLevel level) { return ProcessFrameAtLevel(&host->handle, &frame, level); }
+    int32_t RunAtLevel(const morvinta::engine::KernelLevel& level) {
+        return morvinta::engine::RunFrameAtLevel(level, &host->handle, &frame);
+    }
 
     // The image that `current` points at, as a dense frame.
     std::vector<YcPixel> Output() const {

@@ -1,4 +1,4 @@
-// The engine's band workers at every level the CPU has, built as the module
+// The engine's band workers at every level of the registry that the CPU has, built as the module
 // builds them (32-bit, stack realignment, per-file instruction sets) and run
 // under Wine on Windows threads whose stack is 0, 4, 8 or 12 bytes off the
 // 16-byte boundary: the scalar workers against the 64-bit model, the SSE2 and
@@ -41,7 +41,10 @@ void ApplySettings(WinHost& host, const FilterSettings& s) {
 }
 
 // What `level` leaves in `current`; `fault` says what else went wrong.
-std::vector<YcPixel> RunOnWinHost(const KernelCase& c, CpuLevel level, uint32_t stackOffset, std::string& fault) {
+using morvinta::engine::KernelLevel;
+
+std::vector<YcPixel> RunOnWinHost(const KernelCase& c, const KernelLevel& level, uint32_t stackOffset,
+                                  std::string& fault) {
     GuardedImage image(c.width, c.height, c.stride);
     GuardedImage scratch(c.width, c.height, c.stride);
     image.Fill(c.input);
@@ -50,25 +53,25 @@ std::vector<YcPixel> RunOnWinHost(const KernelCase& c, CpuLevel level, uint32_t 
     if (c.threads > 0 && c.width % 8 != 0) host->services.runMultiThreaded = RunBandsInTurnAtOffset;
     ApplySettings(*host, c.settings);
     FrameInfo frame{0, image.pixels(), scratch.pixels(), c.width, c.height, c.stride};
-    if (ProcessFrameAtLevel(&host->handle, &frame, level) != 1) fault = "did not run";
+    if (morvinta::engine::RunFrameAtLevel(level, &host->handle, &frame) != 1) fault = "did not run";
     if (!image.CanariesIntact() || !scratch.CanariesIntact()) fault = "wrote outside the frame";
     return (frame.current == image.pixels() ? image : scratch).Dense();
 }
 
-std::string CompareAtLevel(const KernelCase& c, CpuLevel level) {
+std::string CompareAtLevel(const KernelCase& c, const KernelLevel& level) {
     const uint32_t stackOffset = kStackOffsets[static_cast<uint32_t>(c.width) % 4];
     std::string fault;
-    const std::vector<YcPixel> want = level == CpuLevel::Scalar
-                                          ? ReferenceFilter(c.input, c.width, c.height, c.settings)
-                                          : RunOnWinHost(c, CpuLevel::Scalar, 0, fault);
+    const KernelLevel& scalar = morvinta::engine::ScalarLevel();
+    const std::vector<YcPixel> want = level.id == scalar.id ? ReferenceFilter(c.input, c.width, c.height, c.settings)
+                                                        : RunOnWinHost(c, scalar, 0, fault);
     const std::vector<YcPixel> got = RunOnWinHost(c, level, stackOffset, fault);
     const std::string difference = fault.empty() ? FirstDifference(c, want, got) : fault;
     if (difference.empty()) return "";
-    return std::string(CpuLevelName(level)) + " on " + DescribeKernelCase(c) + ", stack offset " +
+    return std::string(level.name) + " on " + DescribeKernelCase(c) + ", stack offset " +
            std::to_string(stackOffset) + ": " + difference;
 }
 
-std::string RunGuarded(const GuardedRun& run, CpuLevel level) {
+std::string RunGuarded(const GuardedRun& run, const KernelLevel& level) {
     PageGuardedImage current(run.width, run.height, run.stride, run.around, run.against);
     PageGuardedImage scratch(run.width, run.height, run.stride, run.around, run.against);
     current.Fill(GuardedRunInput(run));
@@ -77,7 +80,7 @@ std::string RunGuarded(const GuardedRun& run, CpuLevel level) {
     host->services.runMultiThreaded = RunBandsInTurnAtOffset;
     ApplySettings(*host, run.settings);
     FrameInfo frame{0, current.pixels(), scratch.pixels(), run.width, run.height, current.stride()};
-    if (ProcessFrameAtLevel(&host->handle, &frame, level) != 1) return "did not run";
+    if (morvinta::engine::RunFrameAtLevel(level, &host->handle, &frame) != 1) return "did not run";
     if (!current.PatternIntact() || !scratch.PatternIntact()) return "wrote outside the frame";
     return "";
 }
@@ -95,18 +98,19 @@ LONG WINAPI ReportGuardFault(EXCEPTION_POINTERS* exception) {
 
 void RunKernelChecks() {
     SetUnhandledExceptionFilter(ReportGuardFault);
-    for (const CpuLevel level : {CpuLevel::Scalar, CpuLevel::Sse2, CpuLevel::Avx2}) {
-        SetCheckCase(std::string(CpuLevelName(level)) + " kernels");
-        if (!CpuHasLevel(level)) {
-            std::printf("skipped: this CPU lacks %s, whose kernels were not run\n", CpuLevelName(level));
+    const uint32_t features = morvinta::engine::QueryCpuFeatures();
+    for (const KernelLevel& level : morvinta::engine::KernelLevels()) {
+        SetCheckCase(std::string(level.name) + " kernels");
+        if (!morvinta::engine::LevelRunsOn(level, features)) {
+            std::printf("skipped: this CPU lacks %s, whose kernels were not run\n", level.name);
             continue;
         }
         const std::string mismatch =
-            SweepKernelCases([level](const KernelCase& c) { return CompareAtLevel(c, level); });
+            SweepKernelCases([&level](const KernelCase& c) { return CompareAtLevel(c, level); });
         if (!CHECK(mismatch.empty())) std::printf("       %s\n", mismatch.c_str());
         const std::string fault =
-            SweepGuardedRuns(level, [level](const GuardedRun& run) { return RunGuarded(run, level); });
+            SweepGuardedRuns(level.name, [&level](const GuardedRun& run) { return RunGuarded(run, level); });
         if (!CHECK(fault.empty())) std::printf("       %s\n", fault.c_str());
-        std::printf("%s: kernel cases and guarded runs done\n", CpuLevelName(level));
+        std::printf("%s: kernel cases and guarded runs done\n", level.name);
     }
 }

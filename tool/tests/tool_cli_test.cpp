@@ -210,21 +210,21 @@ TEST(ToolCli, EveryCpuLevelGivesTheDefaultOutput) {
         if (setting.empty()) {
             EXPECT_NE(reference.out, stream) << "the fixture must be smoothed";
         }
-        for (const CpuLevel level : {CpuLevel::Scalar, CpuLevel::Sse2, CpuLevel::Avx2}) {
+        for (const morvinta::engine::KernelLevel& level : morvinta::engine::KernelLevels()) {
             std::vector<std::string> chosen = args;
-            chosen.insert(chosen.end(), {"--cpu", CpuLevelName(level), "-", "-"});
+            chosen.insert(chosen.end(), {"--cpu", level.name, "-", "-"});
             std::string line;
             for (const std::string& arg : chosen) line += arg + " ";
             SCOPED_TRACE(line);
             const ToolRun run = RunTool(chosen, stream);
-            if (CpuHasLevel(level)) {
+            if (morvinta::engine::LevelRunsOn(level, morvinta::engine::QueryCpuFeatures())) {
                 EXPECT_EQ(run.exitCode, 0) << run.err;
                 EXPECT_TRUE(run.out == reference.out);
             } else {
-                std::cout << "[ SKIPPED  ] " << CpuLevelName(level) << ": not on this CPU; checked as refused\n";
+                std::cout << "[ SKIPPED  ] " << level.name << ": not on this CPU; checked as refused\n";
                 EXPECT_EQ(run.exitCode, 2);
                 EXPECT_TRUE(run.out.empty());
-                EXPECT_TRUE(Contains(run.err, std::string("--cpu ") + CpuLevelName(level))) << run.err;
+                EXPECT_TRUE(Contains(run.err, std::string("--cpu ") + level.name)) << run.err;
                 EXPECT_TRUE(Contains(run.err, "cannot run it")) << run.err;
             }
         }

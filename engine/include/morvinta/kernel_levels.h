@@ -1,6 +1,28 @@
-// The instruction-set levels of the band workers, and the entry that runs a
-// frame at a chosen level. ProcessFrame picks the best level the CPU has on
-// every call; tests, benchmarks and tools name a level explicitly.
+// The registry of kernel levels: every instruction-set version of the filter's
+// kernels that this build holds, with what each needs of the CPU, and the
+// entries that run a frame at a chosen level.
+//
+// A kernel works on plain arguments: a source and a destination image with
+// the same stride, the width, a range of interior rows and the settings in
+// derived form. A band-worker adapter per operation and level wraps it in the
+// host's BandWorker shape (band split, settings read from the handle, stack
+// realignment for 32-bit hosts). ProcessFrame picks the best level the CPU
+// has; tests, benchmarks, tools and hosts of our own iterate or name levels.
+//
+// Adding a level (say, a new instruction set on some processor):
+//   1. Give it an id in LevelId below, before kLevelIdCount. Ids never change
+//      meaning, so tables elsewhere may be indexed by them.
+//   2. Write its kernels in files of their own in a folder for its processor
+//      (engine/x86/ holds SSE2 and AVX2, engine/wasm/ SIMD128), compiled with their own flags and
+//      only for targets that can run them (engine/CMakeLists.txt), bit-exact
+//      with the scalar kernels.
+//   3. Declare them in engine/level_kernels.h and add one entry to the list
+//      in engine/kernel_registry.cpp, both under the same target guard, after
+//      every slower level. A level that needs a feature found at run time
+//      gets a bit in CpuFeature, set by that processor's QueryCpuFeatures;
+//      one that its build alone guarantees needs none.
+// The --cpu option, the differential tests, the fuzzer and the benchmark go
+// through the registry and take the new level up by themselves.
 #ifndef MORVINTA_KERNEL_LEVELS_H
 #define MORVINTA_KERNEL_LEVELS_H
 
@@ -8,38 +30,89 @@
 
 #include "morvinta/host.h"
 
-enum class CpuLevel : int32_t {
-    Scalar = 0,  // the reference workers; every CPU has them
+namespace morvinta::engine {
+
+// Stable ids of the levels. Not every id has a level in every build: the x86
+// levels exist only in x86 builds, SIMD128 only in WebAssembly (see LevelById).
+enum class LevelId : int32_t {
+    Scalar = 0,  // the reference kernels; every build and every CPU has them
     Sse2 = 1,
     Avx2 = 2,
+    Simd128 = 3,  // WebAssembly SIMD128
+};
+constexpr int32_t kLevelIdCount = 4;
+
+// What a level may need of the CPU, as bits of QueryCpuFeatures().
+enum CpuFeature : uint32_t {
+    kCpuSse2 = 1u << 0,
+    kCpuAvx2 = 1u << 1,  // the instructions, and an operating system that keeps YMM state
 };
 
-constexpr int32_t kCpuLevelCount = 3;
-
-// The two band workers of one level.
-struct BandWorkers {
-    BandWorker smooth;
-    BandWorker preview;
+// The settings of one run in the form the kernels use.
+struct PassParams {
+    int32_t thresholdA2;  // (16 x ThresholdA)^2
+    int32_t thresholdB2;  // (16 x ThresholdB)^2
+    int32_t angleFactor;  // AngleTable[AngleMask]; negative: mask off
+    int32_t strength;     // neighbour weight out of 256; the preview ignores it
 };
 
-// Whether this CPU, and for AVX2 its operating system, can run the level.
-// Asks the CPU each time; nothing is cached.
-bool CpuHasLevel(CpuLevel level);
+// From slider values within their ranges (AngleMask 0 to 45).
+PassParams DerivePassParams(int32_t thresholdA, int32_t thresholdB, int32_t angleMask, int32_t strength);
 
-// The fastest level the CPU has.
-CpuLevel BestCpuLevel();
+// From the slider values behind a filter handle.
+PassParams PassParamsOf(const FilterDescriptor& handle);
 
-// The workers of a level. Running them needs CpuHasLevel(level).
-BandWorkers BandWorkersAtLevel(CpuLevel level);
+// A kernel: rows firstRow to lastRow of `destination` from `source`, each row
+// `stride` pixels after the one before in both images. Every row in the range
+// must be an interior row: the kernel reads rows firstRow - 1 to lastRow + 1
+// of `source`, columns 0 to width - 1, and writes nothing else. Columns 0 and
+// width - 1 are border pixels (copied, or black in the preview). Nothing
+// happens when firstRow > lastRow or width < 1. The two images must not
+// overlap.
+using RowsKernel = void (*)(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width,
+                            int32_t firstRow, int32_t lastRow, const PassParams& params);
 
-// ProcessFrame with the workers of `level`. Returns 1, or 0 without touching
-// the frame when the CPU lacks the level.
-int32_t ProcessFrameAtLevel(FilterDescriptor* handle, FrameInfo* frame, CpuLevel level);
+struct KernelLevel {
+    LevelId id;
+    const char* name;           // "scalar", "sse2", "avx2", "simd128": what --cpu takes
+    uint32_t requiredFeatures;  // CpuFeature bits the CPU must have
+    BandWorker smoothBand;      // the host-shaped workers (adapters around the kernels)
+    BandWorker previewBand;
+    RowsKernel smoothRows;      // the kernels themselves
+    RowsKernel previewRows;
+};
 
-// "scalar", "sse2" or "avx2".
-const char* CpuLevelName(CpuLevel level);
+// The levels of this build, slowest first; the first is always the scalar one.
+struct LevelList {
+    const KernelLevel* first;
+    int32_t count;
 
-// Reads one of the names above; false for anything else.
-bool ParseCpuLevel(const char* name, CpuLevel* level);
+    const KernelLevel* begin() const { return first; }
+    const KernelLevel* end() const { return first + count; }
+};
+LevelList KernelLevels();
+
+const KernelLevel& ScalarLevel();
+
+// The level of that name or id in this build, or null.
+const KernelLevel* FindLevel(const char* name);
+const KernelLevel* LevelById(LevelId id);
+
+// Asks the CPU (and its operating system) which CpuFeature bits it has. Each
+// call asks anew; on processors without run-time levels it returns 0.
+uint32_t QueryCpuFeatures();
+
+bool LevelRunsOn(const KernelLevel& level, uint32_t cpuFeatures);
+
+// The fastest level that runs on a CPU with these features.
+const KernelLevel& BestLevel(uint32_t cpuFeatures);
+
+// ProcessFrame at `level`, which the caller has checked against the CPU
+// once: runs the passes (or the preview) through the handle's runner, or on
+// the calling thread when the handle offers none, and asks the CPU nothing.
+// Hosts that cut frames into strips call it for every strip. Returns 1.
+int32_t RunFrameAtLevel(const KernelLevel& level, FilterDescriptor* handle, FrameInfo* frame);
+
+}  // namespace morvinta::engine
 
 #endif  // MORVINTA_KERNEL_LEVELS_H

@@ -1,6 +1,6 @@
 // The edge test and the blend on 16 pixels at a time in AVX2 registers, exact
 // with respect to the scalar rules for every 16-bit input. Only the AVX2
-// workers include this, compiled with -mavx2.
+// kernels include this, compiled with -mavx2.
 //
 // A block of 16 pixels is 48 words, three registers in memory order. Y sits
 // at words 0, 3, .., 15 of register 0, at 2, 5, .., 14 of register 1 and at
@@ -17,11 +17,11 @@
 
 #include <cstdint>
 
-#include "band_params.h"
-#include "band_walk.h"
+#include "band_rows.h"
 #include "morvinta/host.h"
+#include "morvinta/kernel_levels.h"
 
-// Internal linkage throughout, for the reason given in band_split.h.
+// Internal linkage throughout, for the reason given in band_rows.h.
 namespace {
 
 constexpr int32_t kAvx2BlockPixels = 16;
@@ -66,6 +66,22 @@ inline __m256i Avx2AbsDiff(__m256i a, __m256i b) {
 inline bool Avx2NoneSet(__m256i lanes) { return _mm256_testz_si256(lanes, lanes) != 0; }
 inline bool Avx2AllSet(__m256i lanes) { return _mm256_testc_si256(lanes, _mm256_set1_epi32(-1)) != 0; }
 
+// The largest b with 2 b^2 < tA^2 (0 when tA is 0). A pixel whose gradient
+// components are both at most b fails the gradient test, which lets the
+// kernels pass over flat blocks without forming any square.
+inline int32_t FlatGradientBound(int32_t thresholdA2) {
+    int32_t low = 0, high = 4096;  // 2 x 4096^2 exceeds every tA^2
+    while (low < high) {
+        const int32_t mid = (low + high + 1) / 2;
+        if (2 * mid * mid < thresholdA2) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return low;
+}
+
 struct Avx2EdgeConstants {
     __m256i thresholdA2;   // 32-bit lanes
     __m256i thresholdB2;   // 32-bit lanes
@@ -76,7 +92,7 @@ struct Avx2EdgeConstants {
     bool gradientCanFail;  // tA > 0
 };
 
-inline Avx2EdgeConstants MakeAvx2EdgeConstants(const BandParams& p) {
+inline Avx2EdgeConstants MakeAvx2EdgeConstants(const morvinta::engine::PassParams& p) {
     const bool maskOn = p.angleFactor >= 0;
     const int32_t g = maskOn ? p.angleFactor : 256;
     return Avx2EdgeConstants{_mm256_set1_epi32(p.thresholdA2),

@@ -1,4 +1,4 @@
-// Which kernel levels this CPU can run. Compiled without any instruction-set
+// Which CpuFeature bits this x86 CPU has. Compiled without any instruction-set
 // flags, since it must run on every CPU to find out what else may.
 #include <cpuid.h>
 
@@ -6,12 +6,8 @@
 
 #include "morvinta/kernel_levels.h"
 
+namespace morvinta::engine {
 namespace {
-
-struct CpuFeatures {
-    bool sse2;
-    bool avx2;
-};
 
 // XCR0 bits 1 and 2: the operating system saves and restores the XMM and
 // YMM registers. Without both, AVX2 code would lose state on a task switch.
@@ -25,39 +21,20 @@ uint32_t EnabledStateComponents() {
     return low;
 }
 
-CpuFeatures QueryCpu() {
-    CpuFeatures f{false, false};
+}  // namespace
+
+uint32_t QueryCpuFeatures() {
+    uint32_t features = 0;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return f;
-    f.sse2 = (edx & bit_SSE2) != 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return features;
+    if ((edx & bit_SSE2) != 0) features |= kCpuSse2;
     const bool osSavesState = (ecx & bit_OSXSAVE) != 0 && (ecx & bit_AVX) != 0 &&
                               (EnabledStateComponents() & kXmmAndYmmState) == kXmmAndYmmState;
     if (osSavesState && __get_cpuid_max(0, nullptr) >= 7) {
         __cpuid_count(7, 0, eax, ebx, ecx, edx);
-        f.avx2 = (ebx & bit_AVX2) != 0;
+        if ((ebx & bit_AVX2) != 0) features |= kCpuAvx2;
     }
-    return f;
+    return features;
 }
 
-}  // namespace
-
-bool CpuHasLevel(CpuLevel level) {
-    switch (level) {
-        case CpuLevel::Scalar:
-            return true;
-        case CpuLevel::Sse2:
-            return QueryCpu().sse2;
-        case CpuLevel::Avx2: {
-            const CpuFeatures f = QueryCpu();
-            return f.sse2 && f.avx2;
-        }
-    }
-    return false;
-}
-
-CpuLevel BestCpuLevel() {
-    const CpuFeatures f = QueryCpu();
-    if (f.sse2 && f.avx2) return CpuLevel::Avx2;
-    if (f.sse2) return CpuLevel::Sse2;
-    return CpuLevel::Scalar;
-}
+}  // namespace morvinta::engine

@@ -1,6 +1,6 @@
 // The edge test and the blend on 8 pixels at a time in SSE2 registers, exact
 // with respect to the scalar rules for every 16-bit input. Only the SSE2
-// workers include this, compiled with -msse2.
+// kernels include this, compiled with -msse2.
 //
 // A block of 8 pixels is 24 words, three registers in memory order. Y sits at
 // words 0, 3, 6 of register 0, at 1, 4, 7 of register 1 and at 2, 5 of
@@ -18,11 +18,11 @@
 
 #include <cstdint>
 
-#include "band_params.h"
-#include "band_walk.h"
+#include "band_rows.h"
 #include "morvinta/host.h"
+#include "morvinta/kernel_levels.h"
 
-// Internal linkage throughout, for the reason given in band_split.h.
+// Internal linkage throughout, for the reason given in band_rows.h.
 namespace {
 
 constexpr int32_t kSse2BlockPixels = 8;
@@ -79,7 +79,7 @@ struct Sse2EdgeConstants {
     bool angleMaskOn;
 };
 
-inline Sse2EdgeConstants MakeSse2EdgeConstants(const BandParams& p) {
+inline Sse2EdgeConstants MakeSse2EdgeConstants(const morvinta::engine::PassParams& p) {
     const bool maskOn = p.angleFactor >= 0;
     const int32_t g = maskOn ? p.angleFactor : 256;
     return Sse2EdgeConstants{_mm_set1_epi32(p.thresholdA2), _mm_set1_epi32(p.thresholdB2),

@@ -7,18 +7,18 @@
 // works lane by lane; the blend works on the three registers as they are,
 // every word alike, and a third shuffle spreads each pixel's verdict over its
 // three words.
-#ifndef MORVINTA_ENGINE_LANES_SIMD128_H
-#define MORVINTA_ENGINE_LANES_SIMD128_H
+#ifndef MORVINTA_ENGINE_WASM_LANES_SIMD128_H
+#define MORVINTA_ENGINE_WASM_LANES_SIMD128_H
 
 #include <wasm_simd128.h>
 
 #include <cstdint>
 
-#include "band_params.h"
-#include "band_walk.h"
+#include "band_rows.h"
 #include "morvinta/host.h"
+#include "morvinta/kernel_levels.h"
 
-// Internal linkage throughout, for the reason given in band_split.h.
+// Internal linkage throughout, for the reason given in band_rows.h.
 namespace {
 
 constexpr int32_t kSimd128BlockPixels = 8;
@@ -60,7 +60,7 @@ struct Simd128EdgeConstants {
     bool angleMaskOn;
 };
 
-inline Simd128EdgeConstants MakeSimd128EdgeConstants(const BandParams& p) {
+inline Simd128EdgeConstants MakeSimd128EdgeConstants(const morvinta::engine::PassParams& p) {
     const bool maskOn = p.angleFactor >= 0;
     return Simd128EdgeConstants{wasm_i32x4_splat(p.thresholdA2), wasm_i32x4_splat(p.thresholdB2),
                                 wasm_i16x8_splat(static_cast<int16_t>(maskOn ? p.angleFactor : 0)), maskOn};
@@ -186,4 +186,4 @@ void BlendSimd128Register(const BandRows& rows, int32_t x, v128_t edge, const Si
 
 }  // namespace
 
-#endif  // MORVINTA_ENGINE_LANES_SIMD128_H
+#endif  // MORVINTA_ENGINE_WASM_LANES_SIMD128_H
