@@ -11,6 +11,10 @@ set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
 
+# Programs built for the target (the tests) run in node.
+find_program(MORVINTA_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVINTA_NODE} --no-warnings ${CMAKE_CURRENT_LIST_DIR}/../web/wasi-run.mjs)
+
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
