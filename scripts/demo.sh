@@ -12,3 +12,7 @@ for preset in default windows; do
 done
 echo "Windows module: build/windows/module/morvinta.auf; package: $(ls build/windows/morvinta-*.zip)"
 ./build/default/tool/morvinta demo build/demo
+# The tuner page: the same filter in the browser, one file that works offline.
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs" --target morvinta_web >/dev/null
+echo "Tuner page: build/web/morvinta-tuner.html (open it in a browser, straight from disk)"
