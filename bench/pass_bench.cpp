@@ -22,7 +22,7 @@
 
 #include "bench_picture.h"
 #include "morvinta/kernel_levels.h"
-#include "pool_runner.h"
+#include "morvinta/kit/pool.h"
 
 namespace {
 
@@ -143,7 +143,14 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 
 void TimePass(benchmark::State& state, const Resolution& r, const SettingsCase& s, const Variant& v) {
     Frame& f = FrameOf(r);
-    WorkerPool* pool = v.threads > 1 ? StartWorkerPool(v.threads) : nullptr;
+    // The kit's pool: its threads live as long as it does, so that a run
+    // costs a wake-up rather than thread start-up, as in a real host.
+    morvinta::kit::ThreadPool pool;
+    std::string error;
+    if (!morvinta::kit::StartThreadPool(pool, v.threads, error)) {
+        state.SkipWithError(("cannot start the threads: " + error).c_str());
+        return;
+    }
     PassRun run{f.current.data(), f.scratch.data(), r.width, r.height, v.kernel,
                 morvinta::engine::DerivePassParams(s.thresholdA, s.thresholdB, s.angleMask, 128)};
     const size_t bytes = f.current.size() * sizeof(YcPixel);
@@ -152,11 +159,7 @@ void TimePass(benchmark::State& state, const Resolution& r, const SettingsCase& 
     int64_t runs = 0;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
-        if (pool == nullptr) {
-            RunBand(&run, 0, 1);
-        } else {
-            RunOnWorkerPool(pool, RunBand, &run);
-        }
+        morvinta::kit::RunOnThreadPool(pool, RunBand, &run);
         benchmark::ClobberMemory();
         const Clock::time_point t1 = Clock::now();
         std::memcpy(f.scratch.data(), f.current.data(), bytes);
@@ -167,7 +170,6 @@ void TimePass(benchmark::State& state, const Resolution& r, const SettingsCase& 
         copySeconds += Seconds(t1, t2);
         ++runs;
     }
-    if (pool != nullptr) StopWorkerPool(pool);
     const Figures figures{1e3 * passSeconds / static_cast<double>(runs), 1e3 * copySeconds / static_cast<double>(runs)};
     state.counters["memcpy_ms"] = figures.memcpyMs;
     state.counters["x_memcpy"] = figures.passMs / figures.memcpyMs;

@@ -1,23 +1,13 @@
 #include "morvinta/testhost.h"
 
-#include <cstring>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
+static_assert(std::is_standard_layout<TestHost>::value, "services find the host from the handle");
+
 void InitTestHost(TestHost& host, const FilterDescriptor& descriptor, int32_t threads) {
-    host.handle = descriptor;
-    for (int32_t i = 0; i < SliderCount; ++i) {
-        host.sliderValues[i] = descriptor.sliderDefaults != nullptr ? descriptor.sliderDefaults[i] : 0;
-    }
-    for (int32_t i = 0; i < CheckCount; ++i) {
-        host.checkValues[i] = descriptor.checkDefaults != nullptr ? descriptor.checkDefaults[i] : 0;
-    }
-    std::memset(&host.services, 0, sizeof host.services);
-    host.services.refreshWindow = CountRefresh;
-    host.handle.sliderValues = host.sliderValues;
-    host.handle.checkValues = host.checkValues;
-    host.handle.services = &host.services;
-    host.refreshCount = 0;
+    morvinta::kit::InitHandle(host.kit, descriptor);
     host.runCount = 0;
     SetHostThreads(host, threads);
 }
@@ -26,7 +16,7 @@ TestHost& HostOfHandle(FilterDescriptor* handle) { return *reinterpret_cast<Test
 
 void SetHostThreads(TestHost& host, int32_t threads) {
     host.threadCount = threads;
-    host.services.runMultiThreaded = threads > 0 ? RunOnThreads : nullptr;
+    morvinta::kit::SetRunner(host.kit, threads > 0 ? RunOnThreads : nullptr, &host);
 }
 
 int32_t MORVINTA_CDECL RunOnThreads(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
@@ -39,10 +29,5 @@ int32_t MORVINTA_CDECL RunOnThreads(BandWorker worker, FilterDescriptor* handle,
         threads.emplace_back([=] { worker(index, count, handle, frame); });
     }
     for (std::thread& t : threads) t.join();
-    return 1;
-}
-
-int32_t MORVINTA_CDECL CountRefresh(FilterDescriptor* handle) {
-    ++HostOfHandle(handle).refreshCount;
     return 1;
 }

@@ -99,15 +99,15 @@ TEST(ThresholdLink, CopiesAMovedThresholdOnlyWhileTicked) {
     for (const Case& c : cases) {
         auto host = std::make_unique<TestHost>();
         InitTestHost(*host, *GetFilterTable(), 0);
-        host->checkValues[LinkThresholds] = c.linked ? 1 : 0;
-        host->sliderValues[ThresholdA] = c.a;
-        host->sliderValues[ThresholdB] = c.b;
-        EXPECT_EQ(GetFilterTable()->onSettingChanged(&host->handle, c.status), 1) << c.what;
-        EXPECT_EQ(host->sliderValues[ThresholdA], c.wantA) << c.what;
-        EXPECT_EQ(host->sliderValues[ThresholdB], c.wantB) << c.what;
-        EXPECT_EQ(host->refreshCount, c.wantRefreshes) << c.what;
-        EXPECT_EQ(host->sliderValues[AngleMask], 8) << c.what;
-        EXPECT_EQ(host->checkValues[ShowEdges], 0) << c.what;
+        host->kit.checkValues[LinkThresholds] = c.linked ? 1 : 0;
+        host->kit.sliderValues[ThresholdA] = c.a;
+        host->kit.sliderValues[ThresholdB] = c.b;
+        EXPECT_EQ(GetFilterTable()->onSettingChanged(&host->kit.filter, c.status), 1) << c.what;
+        EXPECT_EQ(host->kit.sliderValues[ThresholdA], c.wantA) << c.what;
+        EXPECT_EQ(host->kit.sliderValues[ThresholdB], c.wantB) << c.what;
+        EXPECT_EQ(host->kit.refreshCount, c.wantRefreshes) << c.what;
+        EXPECT_EQ(host->kit.sliderValues[AngleMask], 8) << c.what;
+        EXPECT_EQ(host->kit.checkValues[ShowEdges], 0) << c.what;
     }
 }
 
@@ -121,9 +121,9 @@ int32_t MORVINTA_CDECL RecordThresholdB(FilterDescriptor* handle) {
 TEST(ThresholdLink, RefreshComesAfterTheWrite) {
     auto host = std::make_unique<TestHost>();
     InitTestHost(*host, *GetFilterTable(), 0);
-    host->services.refreshWindow = RecordThresholdB;
-    host->sliderValues[ThresholdA] = 17;
-    OnSettingChanged(&host->handle, 0x10000);
+    host->kit.services.refreshWindow = RecordThresholdB;
+    host->kit.sliderValues[ThresholdA] = 17;
+    OnSettingChanged(&host->kit.filter, 0x10000);
     EXPECT_EQ(valueAtRefresh, 17);
 }
 

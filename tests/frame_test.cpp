@@ -22,7 +22,7 @@ void ExpectSameFrame(const std::vector<YcPixel>& got, const std::vector<YcPixel>
 }
 
 std::vector<YcPixel> Filter(const std::vector<YcPixel>& input, int32_t w, int32_t h, int32_t stride,
-                            const FilterSettings& s, int32_t threads) {
+                            const Settings& s, int32_t threads) {
     FilterRig rig(w, h, stride, threads);
     rig.image.Fill(input);
     rig.Apply(s);
@@ -31,9 +31,9 @@ std::vector<YcPixel> Filter(const std::vector<YcPixel>& input, int32_t w, int32_
     return rig.Output();
 }
 
-FilterSettings RandomSettings(std::mt19937& rng) {
+Settings RandomSettings(std::mt19937& rng) {
     auto in = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
-    FilterSettings s;
+    Settings s = DefaultFilterSettings();
     // Low thresholds are over-represented so that plenty of pixels qualify.
     s.thresholdA = in(0, 3) == 0 ? in(0, 256) : in(0, 24);
     s.thresholdB = in(0, 3) == 0 ? in(0, 256) : in(0, 24);
@@ -50,7 +50,7 @@ TEST(Frame, MatchesTheWideArithmeticModelOnRandomFrames) {
         const int32_t w = std::uniform_int_distribution<int32_t>(1, 40)(rng);
         const int32_t h = std::uniform_int_distribution<int32_t>(1, 24)(rng);
         const int32_t stride = w + std::uniform_int_distribution<int32_t>(0, 5)(rng);
-        const FilterSettings s = RandomSettings(rng);
+        const Settings s = RandomSettings(rng);
         const std::vector<YcPixel> input = NoiseFrame(w, h, seed, seed % 2 == 0);
         const int32_t threads = std::uniform_int_distribution<int32_t>(0, 9)(rng);
         ExpectSameFrame(Filter(input, w, h, stride, s, threads), ReferenceFilter(input, w, h, s), w,
@@ -72,7 +72,7 @@ TEST(Frame, ExtremeLumaStepsAreEdgesWithoutOverflow) {
         }
     }
     for (int32_t threshold : {0, 1, 96, 256}) {
-        FilterSettings s;
+        Settings s = DefaultFilterSettings();
         s.thresholdA = s.thresholdB = threshold;
         s.showEdges = true;
         const std::vector<YcPixel> out = Filter(input, w, h, w, s, 1);
@@ -86,7 +86,7 @@ TEST(Frame, BordersAreCopiedWhateverTheSettings) {
     const std::vector<YcPixel> input = NoiseFrame(w, h, 7, true);
     for (int32_t strength : {0, 128, 256}) {
         for (int32_t passes : {1, 3, 8}) {
-            FilterSettings s;
+            Settings s = DefaultFilterSettings();
             s.thresholdA = s.thresholdB = s.angleMask = 0;
             s.strength = strength;
             s.passCount = passes;
@@ -106,7 +106,7 @@ TEST(Frame, OutputDoesNotDependOnTheThreadCount) {
     const int32_t w = 23, h = 11;
     const std::vector<YcPixel> input = NoiseFrame(w, h, 99, false);
     for (bool preview : {false, true}) {
-        FilterSettings s;
+        Settings s = DefaultFilterSettings();
         s.thresholdA = 10;
         s.thresholdB = 30;
         s.angleMask = 3;
@@ -132,7 +132,7 @@ TEST(Frame, EachRunExchangesTheImages) {
         for (int32_t threads : {0, 2}) {
             FilterRig rig(6, 5, 6, threads);
             rig.image.Fill(NoiseFrame(6, 5, 3, false));
-            FilterSettings s;
+            Settings s = DefaultFilterSettings();
             s.passCount = c.passes;
             s.showEdges = c.preview;
             rig.Apply(s);
@@ -157,7 +157,7 @@ TEST(Frame, EachRunExchangesTheImages) {
 TEST(Frame, TwoPassesLeaveTheFirstResultInScratch) {
     const int32_t w = 12, h = 9;
     const std::vector<YcPixel> input = NoiseFrame(w, h, 5, false);
-    FilterSettings s;
+    Settings s = DefaultFilterSettings();
     s.thresholdA = s.thresholdB = 4;
     s.angleMask = 0;
     s.passCount = 2;
@@ -165,7 +165,7 @@ TEST(Frame, TwoPassesLeaveTheFirstResultInScratch) {
     rig.image.Fill(input);
     rig.Apply(s);
     rig.Run();
-    FilterSettings once = s;
+    Settings once = s;
     once.passCount = 1;
     ExpectSameFrame(rig.scratch.Dense(), ReferenceFilter(input, w, h, once), w, "first pass");
     ExpectSameFrame(rig.image.Dense(), ReferenceFilter(input, w, h, s), w, "second pass");
@@ -177,7 +177,7 @@ TEST(Frame, TinyFramesAreAllBorder) {
         for (int32_t w = 0; w <= 3; ++w) {
             for (bool preview : {false, true}) {
                 for (int32_t threads : {0, 1, 2, 5}) {
-                    FilterSettings s;
+                    Settings s = DefaultFilterSettings();
                     s.thresholdA = s.thresholdB = s.angleMask = 0;
                     s.showEdges = preview;
                     const std::vector<YcPixel> input = NoiseFrame(w, h, 11, true);
@@ -199,7 +199,7 @@ TEST(Frame, TinyFramesAreAllBorder) {
 TEST(Frame, PaddingBetweenRowsIsNeverTouched) {
     for (int32_t pad : {1, 7, 33}) {
         const int32_t w = 17, h = 6;
-        FilterSettings s;
+        Settings s = DefaultFilterSettings();
         s.thresholdA = s.thresholdB = s.angleMask = 0;
         s.passCount = 2;
         for (bool preview : {false, true}) {

@@ -28,13 +28,13 @@ TEST_P(KernelDifferential, KernelsMatchBitForBit) {
 TEST_P(KernelDifferential, BandWorkersOnHostThreadsMatchTheModel) {
     const KernelLevel& level = GetParam();
     SKIP_UNLESS_CPU_RUNS(level);
-    const FilterSettings settings[] = {
+    const Settings settings[] = {
         MakeSettings(96, 96, 8, 128, 1),     MakeSettings(0, 0, 0, 200, 3),
         MakeSettings(0, 0, 0, 77, 1, true),  MakeSettings(5, 5, 1, 256, 2),
         MakeSettings(1, 3, 30, 128, 1, true),
     };
     uint32_t seed = 0;
-    for (const FilterSettings& s : settings) {
+    for (const Settings& s : settings) {
         for (const int32_t width : {1, 2, 3, 9, 17, 18, 19, 40, 70}) {
             for (const int32_t height : {1, 2, 3, 4, 7, 20}) {
                 for (const int32_t threads : {0, 1, 3, 8}) {

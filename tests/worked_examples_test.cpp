@@ -23,14 +23,14 @@ std::vector<YcPixel> Cross(YcPixel centre, YcPixel up, YcPixel left, YcPixel rig
 const std::vector<int32_t> kDiagonal = {0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 const std::vector<int32_t> kVertical = {0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1};
 
-FilterSettings Defaults() { return FilterSettings{}; }
-FilterSettings Open(int32_t strength = 128) {
-    FilterSettings s;
+Settings Defaults() { return DefaultFilterSettings(); }
+Settings Open(int32_t strength = 128) {
+    Settings s = DefaultFilterSettings();
     s.thresholdA = s.thresholdB = s.angleMask = 0;
     s.strength = strength;
     return s;
 }
-FilterSettings With(FilterSettings s, int32_t passes, int32_t angle, bool edges) {
+Settings With(Settings s, int32_t passes, int32_t angle, bool edges) {
     s.passCount = passes;
     s.angleMask = angle;
     s.showEdges = edges;
@@ -41,16 +41,16 @@ struct Example {
     std::string name;
     int32_t size;
     std::vector<YcPixel> input;
-    FilterSettings settings;
+    Settings settings = DefaultFilterSettings();
     std::vector<YcPixel> expected;
 };
 
 std::vector<Example> Examples() {
     const YcPixel zero{0, 0, 0};
-    FilterSettings equality = Open();
+    Settings equality = Open();
     equality.thresholdA = equality.thresholdB = 1;
     equality.showEdges = true;
-    FilterSettings equalitySmooth = equality;
+    Settings equalitySmooth = equality;
     equalitySmooth.showEdges = false;
     equalitySmooth.strength = 256;
     return {

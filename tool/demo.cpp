@@ -18,7 +18,7 @@ bool WritePicture(const std::string& path, const PngPicture& picture, std::strin
 
 }  // namespace
 
-int RunDemo(const ToolOptions& options, ToolHost& host) {
+int RunDemo(const ToolOptions& options, ToolFilter& host) {
     const std::string& folder = options.demoFolder;
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
@@ -28,14 +28,14 @@ int RunDemo(const ToolOptions& options, ToolHost& host) {
     }
 
     // The demo shows the defaults, whatever settings the command line gave.
-    FilterSettings settings = DefaultSettings(host.handle);
+    morvinta::kit::Settings settings = morvinta::kit::DefaultSettings(host.handle.filter);
     const PngPicture input = DrawDemoPicture();
     PngPicture output = input, edges = input;
     std::string error;
-    ApplySettings(host, settings);
+    ApplyToolSettings(host, settings, morvinta::kit::LoneThreshold::None);
     bool ok = FilterPicture(host, output, error);
     settings.showEdges = true;
-    ApplySettings(host, settings);
+    ApplyToolSettings(host, settings, morvinta::kit::LoneThreshold::None);
     ok = ok && FilterPicture(host, edges, error);
     if (!ok) {
         std::fprintf(stderr, "morvinta: demo: %s\n", error.c_str());

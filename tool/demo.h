@@ -7,6 +7,6 @@
 #include "tool_host.h"
 
 // Returns the exit status; failures are reported on standard error.
-int RunDemo(const ToolOptions& options, ToolHost& host);
+int RunDemo(const ToolOptions& options, ToolFilter& host);
 
 #endif  // MORVINTA_TOOL_DEMO_H

@@ -9,7 +9,6 @@
 #include "morvinta/filter_table.h"
 #include "options.h"
 #include "png_job.h"
-#include "thread_pool.h"
 #include "tool_host.h"
 #include "y4m_stream.h"
 
@@ -20,19 +19,19 @@ int main(int argc, char** argv) {
     if (!parsed.run) return parsed.exitCode;
 
     InstallOutputCleanup();
-    ThreadPool pool;
+    morvinta::kit::ThreadPool pool;
     {
         CleanupSignalsBlocked blocked;
         std::string error;
-        if (!StartThreadPool(pool, options.threads, error)) {
+        if (!morvinta::kit::StartThreadPool(pool, options.threads, error)) {
             std::fprintf(stderr, "morvinta: cannot start %d threads: %s\n", static_cast<int>(options.threads),
                          error.c_str());
             return kExitFailure;
         }
     }
-    ToolHost host;
-    InitToolHost(host, descriptor, pool);
-    ApplySettings(host, options.settings);
+    ToolFilter host;
+    InitToolFilter(host, descriptor, pool);
+    ApplyToolSettings(host, options.settings, options.loneThreshold);
     if (options.cpuGiven) ChooseCpuLevel(host, *options.cpuLevel);
 
     try {

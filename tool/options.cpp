@@ -142,7 +142,7 @@ CLI::Option* AddSlider(CLI::App& app, const FilterDescriptor& descriptor, int32_
 
 ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& descriptor, ToolOptions& options) {
     options = ToolOptions{};
-    options.settings = DefaultSettings(descriptor);
+    options.settings = morvinta::kit::DefaultSettings(descriptor);
 
     CLI::App app(
         "Morvinta smooths the hard, aliased edges of pictures and video streams.\n"
@@ -205,6 +205,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
 
     if (!thresholdA.empty()) options.settings.thresholdA = ToInt(thresholdA);
     if (!thresholdB.empty()) options.settings.thresholdB = ToInt(thresholdB);
+    options.loneThreshold = morvinta::kit::LoneThresholdOf(!thresholdA.empty(), !thresholdB.empty());
     if (!angleMask.empty()) options.settings.angleMask = ToInt(angleMask);
     if (!strength.empty()) options.settings.strength = ToInt(strength);
     if (!passes.empty()) options.settings.passCount = ToInt(passes);

@@ -7,7 +7,7 @@
 
 #include "morvinta/host.h"
 #include "morvinta/kernel_levels.h"
-#include "tool_host.h"
+#include "morvinta/kit/settings.h"
 
 enum class FileKind { Png, Y4m };
 
@@ -19,7 +19,8 @@ struct ToolOptions {
     std::string output;  // "-" is standard output
     FileKind kind = FileKind::Png;
     std::string demoFolder = ".";
-    FilterSettings settings;
+    morvinta::kit::Settings settings;
+    morvinta::kit::LoneThreshold loneThreshold = morvinta::kit::LoneThreshold::None;  // given on its own
     int32_t threads = 1;
     bool cpuGiven = false;  // false: the descriptor's processFrame chooses, as in the module
     const morvinta::engine::KernelLevel* cpuLevel = nullptr;  // when given; the CPU has it

@@ -7,7 +7,6 @@
 #include "file_bytes.h"
 #include "png_io.h"
 #include "y4m_format.h"
-#include "yc_convert.h"
 
 namespace {
 
@@ -18,25 +17,40 @@ int Fail(const std::string& name, const std::string& message) {
 
 }  // namespace
 
-bool FilterPicture(ToolHost& host, PngPicture& picture, std::string& error) {
-    const size_t pixels = size_t{picture.width} * picture.height;
-    std::vector<YcPixel> image, scratch;
+bool FilterPicture(ToolFilter& host, PngPicture& picture, std::string& error) {
+    namespace kit = morvinta::kit;
+    const kit::Layout layouts[] = {kit::Layout::Gray, kit::Layout::GrayAlpha, kit::Layout::Rgb, kit::Layout::Rgba};
+    // The decoder widens every sample to 16 bits, whatever the picture's depth.
+    const kit::ImageFormat format{layouts[picture.channels - 1], static_cast<int32_t>(picture.width),
+                                  static_cast<int32_t>(picture.height), picture.bitDepth,
+                                  static_cast<int32_t>(sizeof picture.samples[0]), false};
+    const std::string noMemory =
+        "not enough memory for a picture of " + std::to_string(picture.width) + "x" + std::to_string(picture.height);
+    std::vector<uint16_t> output;
     try {
-        image.resize(pixels);
-        scratch.resize(pixels);
+        output.resize(picture.samples.size());
     } catch (const std::bad_alloc&) {
-        error = "not enough memory for a picture of " + std::to_string(picture.width) + "x" +
-                std::to_string(picture.height);
+        error = noMemory;
         return false;
     }
-    PngToYc(picture, image.data());
-    const YcPixel* result = FilterImage(host, image.data(), scratch.data(), static_cast<int32_t>(picture.width),
-                                        static_cast<int32_t>(picture.height));
-    YcToPng(result, picture);
+    kit::Converter converter;
+    ToolStrips strips;
+    if (kit::InitConverter(converter, format) != kit::ConverterStatus::Ready) {
+        error = noMemory;
+        return false;
+    }
+    if (!PrepareToolStrips(host, format, strips, error)) return false;
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(picture.samples.data());
+    uint8_t* out = reinterpret_cast<uint8_t*>(output.data());
+    if (!FilterInStrips(host, converter, strips, kit::PackedImageIn(format, in), kit::PackedImageOut(format, out))) {
+        error = "the picture could not be filtered";
+        return false;
+    }
+    picture.samples.swap(output);
     return true;
 }
 
-int RunPngFile(const ToolOptions& options, ToolHost& host) {
+int RunPngFile(const ToolOptions& options, ToolFilter& host) {
     std::vector<uint8_t> file;
     std::string error;
     PngPicture picture;

@@ -1,52 +1,56 @@
-// The tool as a host of the filter: it keeps the seven settings, offers the
-// two host services, and filters frames through the descriptor's callback.
+// The tool as a host of the filter: the settings as the user gave them, the
+// pool that filters, and the level the filter runs at. Pictures and frames
+// are filtered in strips on the pool, from an input into an output of the
+// same format.
 #ifndef MORVINTA_TOOL_TOOL_HOST_H
 #define MORVINTA_TOOL_TOOL_HOST_H
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "morvinta/host.h"
 #include "morvinta/kernel_levels.h"
-#include "thread_pool.h"
+#include "morvinta/kit/convert.h"
+#include "morvinta/kit/handle.h"
+#include "morvinta/kit/image.h"
+#include "morvinta/kit/pool.h"
+#include "morvinta/kit/strips.h"
 
-struct ToolHost {
-    FilterDescriptor handle;  // first, so that a service finds its host from the handle
-    int32_t sliderValues[SliderCount];
-    int32_t checkValues[CheckCount];
-    HostServices services;
-    ThreadPool* pool;  // runs RunMultiThreaded; owned by the caller
-    const morvinta::engine::KernelLevel* level;  // null: the descriptor's processFrame picks it, as in the
-                                                 // module; else the CPU has it
+struct ToolFilter {
+    morvinta::kit::Handle handle;       // the settings, with the link applied as a user's window would
+    morvinta::kit::ThreadPool* pool;    // owned by the caller
+    const morvinta::engine::KernelLevel* level;  // null: the best the CPU has, asked once per frame;
+                                                 // else the CPU has it
 };
 
-// Settings as asked for on the command line; a threshold of -1 was not given.
-struct FilterSettings {
-    int32_t thresholdA = -1;
-    int32_t thresholdB = -1;
-    int32_t angleMask;
-    int32_t strength;
-    int32_t passCount;
-    bool showEdges = false;
+// Takes the descriptor's defaults and the started `pool`.
+void InitToolFilter(ToolFilter& filter, const FilterDescriptor& descriptor, morvinta::kit::ThreadPool& pool);
+
+// The settings from the command line: a threshold given alone is moved
+// through the filter's setting-changed callback, so that the ticked link
+// carries it to the other.
+void ApplyToolSettings(ToolFilter& filter, const morvinta::kit::Settings& settings,
+                       morvinta::kit::LoneThreshold lone);
+
+// Makes every frame run at `level`, which the CPU must have.
+void ChooseCpuLevel(ToolFilter& filter, const morvinta::engine::KernelLevel& level);
+
+// One strip buffer for every thread of the pool, for pictures of one format.
+struct ToolStrips {
+    std::unique_ptr<morvinta::kit::StripBuffer[]> buffers;
+    int32_t count = 0;
+    int32_t stripRows = 0;
 };
 
-// The descriptor's defaults for every setting.
-FilterSettings DefaultSettings(const FilterDescriptor& descriptor);
+// Makes the buffers for pictures of `format` under the filter's settings.
+// False, with what to tell the user in `error`, when the memory cannot be had.
+bool PrepareToolStrips(const ToolFilter& filter, const morvinta::kit::ImageFormat& format, ToolStrips& strips,
+                       std::string& error);
 
-// Copies the descriptor into the handle, takes the settings' defaults from it
-// and offers RunMultiThreaded on the started `pool`.
-void InitToolHost(ToolHost& host, const FilterDescriptor& descriptor, ThreadPool& pool);
-
-// Sets the settings as a user would in the host's window: a threshold given
-// alone is moved through the filter's setting-changed callback, so that the
-// ticked link carries it to the other; two given thresholds are set each.
-void ApplySettings(ToolHost& host, const FilterSettings& settings);
-
-// Makes FilterImage run the workers of `level`, which the CPU must have.
-void ChooseCpuLevel(ToolHost& host, const morvinta::engine::KernelLevel& level);
-
-// Filters a width x height image (rows packed, stride = width) through the
-// descriptor's processing callback (or the chosen level's entry), using `scratch` of the same size, and
-// returns whichever of the two holds the result.
-const YcPixel* FilterImage(ToolHost& host, YcPixel* image, YcPixel* scratch, int32_t width, int32_t height);
+// Filters `input` into `output`, which must not overlap it, strip by strip
+// on the pool. False when the strips could not be run (nothing is written).
+bool FilterInStrips(ToolFilter& filter, const morvinta::kit::Converter& converter, ToolStrips& strips,
+                    const morvinta::kit::ImageIn& input, const morvinta::kit::ImageOut& output);
 
 #endif  // MORVINTA_TOOL_TOOL_HOST_H

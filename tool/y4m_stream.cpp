@@ -18,27 +18,24 @@
 #include "progress.h"
 #include "y4m_reader.h"
 #include "y4m_writer.h"
-#include "yc_convert.h"
+#include "y4m_image.h"
 
 namespace {
+
+namespace kit = morvinta::kit;
 
 // One reading, one filtering and one writing at a time.
 constexpr int kSlots = 3;
 
 struct FrameSlot {
-    Y4mFrame frame;
-    std::vector<YcPixel> image;
-    std::vector<YcPixel> scratch;
-    const YcPixel* result = nullptr;
+    Y4mFrame frame;               // as read; once filtered, its data holds the output
+    std::vector<uint8_t> output;  // what the filter writes, swapped into the frame
 };
 
 struct Stream {
     Y4mReader reader;
-    Y4mConverter converter;
-    // With helpers in the pool, the pool converts each frame by bands; alone,
-    // the filtering thread leaves conversion to the reader and the writer, so
-    // that the three overlap.
-    bool poolConverts = false;
+    kit::Converter converter;
+    ToolStrips strips;
     int outputFd = -1;
     FrameQueue<FrameSlot*> free, toFilter, toWrite;
     std::atomic<bool> stopReading{false};
@@ -52,22 +49,19 @@ std::string NameOf(const std::string& path, const char* standard) { return path 
 
 void ReadFrames(Stream& stream) {
     const Y4mFormat& format = stream.reader.format;
-    const size_t pixels = static_cast<size_t>(format.width) * static_cast<size_t>(format.height);
     FrameSlot* slot = nullptr;
     while (!stream.stopReading.load() && PopFrame(stream.free, slot)) {
-        // The images are made only for a frame that has arrived whole, so that
-        // a stream with a large frame size and no frames costs nothing.
+        // A slot's memory is had only for a frame that has arrived whole, so
+        // that a stream with a large frame size and no frames costs nothing.
         try {
             const Y4mReadResult result = ReadY4mFrame(stream.reader, slot->frame, stream.readError);
             if (result != Y4mReadResult::Frame) break;
-            slot->image.resize(pixels);
-            slot->scratch.resize(pixels);
+            slot->output.resize(slot->frame.data.size());
         } catch (const std::bad_alloc&) {
             stream.readError = "not enough memory for frames of " + std::to_string(format.width) + "x" +
                                std::to_string(format.height);
             break;
         }
-        if (!stream.poolConverts) Y4mFrameToYc(stream.converter, slot->frame.data.data(), slot->image.data());
         PushFrame(stream.toFilter, slot);
     }
     CloseFrames(stream.toFilter);
@@ -78,7 +72,6 @@ void WriteFrames(Stream& stream) {
     FrameSlot* slot = nullptr;
     while (PopFrame(stream.toWrite, slot)) {
         if (stream.writeError.empty()) {
-            if (!stream.poolConverts) YcToY4mFrame(stream.converter, slot->result, slot->frame.data.data());
             if (WriteY4mFrame(stream.outputFd, slot->frame, stream.writeError)) {
                 UpdateProgress(stream.progress, ++stream.framesWritten);
             } else {
@@ -87,21 +80,6 @@ void WriteFrames(Stream& stream) {
         }
         PushFrame(stream.free, slot);
     }
-}
-
-struct BandJob {
-    const Y4mConverter* converter;
-    FrameSlot* slot;
-};
-
-void BandToYc(void* context, int32_t band, int32_t bands) {
-    const BandJob& job = *static_cast<const BandJob*>(context);
-    Y4mBandToYc(*job.converter, job.slot->frame.data.data(), job.slot->image.data(), band, bands);
-}
-
-void BandBack(void* context, int32_t band, int32_t bands) {
-    const BandJob& job = *static_cast<const BandJob*>(context);
-    YcToY4mBand(*job.converter, job.slot->result, job.slot->frame.data.data(), band, bands);
 }
 
 // Frames in a regular file of plain FRAME headers, or -1 when that cannot be told.
@@ -120,7 +98,7 @@ int Fail(const std::string& name, const std::string& message) {
 
 }  // namespace
 
-int RunY4mStream(const ToolOptions& options, ToolHost& host) {
+int RunY4mStream(const ToolOptions& options, ToolFilter& host) {
     const std::string inputName = NameOf(options.input, "standard input");
     const std::string outputName = NameOf(options.output, "standard output");
     std::FILE* input = options.input == "-" ? stdin : std::fopen(options.input.c_str(), "rb");
@@ -135,8 +113,11 @@ int RunY4mStream(const ToolOptions& options, ToolHost& host) {
     Stream stream;
     std::string error;
     if (!OpenY4mReader(input, kMaxFramePixels, stream.reader, error)) return Fail(inputName, error);
-    InitY4mConverter(stream.reader.format, stream.converter);
-    stream.poolConverts = host.pool->count > 1;
+    const kit::ImageFormat imageFormat = Y4mImageFormat(stream.reader.format);
+    if (kit::InitConverter(stream.converter, imageFormat) != kit::ConverterStatus::Ready) {
+        return Fail(inputName, "not enough memory for the conversion tables");
+    }
+    if (!PrepareToolStrips(host, imageFormat, stream.strips, error)) return Fail(inputName, error);
 
     AtomicOutput output;
     if (options.output == "-") {
@@ -170,19 +151,26 @@ int RunY4mStream(const ToolOptions& options, ToolHost& host) {
         std::fprintf(stderr, "morvinta: %s\n", startError.c_str());
         return kExitFailure;
     }
-    const Y4mFormat& format = stream.reader.format;
     FrameSlot* slot = nullptr;
+    bool filtered = true;
     while (PopFrame(stream.toFilter, slot)) {
-        BandJob job{&stream.converter, slot};
-        if (stream.poolConverts) RunOnThreadPool(*host.pool, BandToYc, &job);
-        slot->result = FilterImage(host, slot->image.data(), slot->scratch.data(), format.width, format.height);
-        if (stream.poolConverts) RunOnThreadPool(*host.pool, BandBack, &job);
+        filtered = filtered && FilterInStrips(host, stream.converter, stream.strips,
+                                              kit::PackedImageIn(imageFormat, slot->frame.data.data()),
+                                              kit::PackedImageOut(imageFormat, slot->output.data()));
+        if (!filtered) {
+            // Nothing more is written; the reader stops at its next frame.
+            stream.stopReading.store(true);
+            PushFrame(stream.free, slot);
+            continue;
+        }
+        slot->frame.data.swap(slot->output);
         PushFrame(stream.toWrite, slot);
     }
     CloseFrames(stream.toWrite);
     reader.join();
     writer.join();
 
+    if (!filtered) stream.readError = "the frames could not be filtered";
     if (!stream.writeError.empty() || !stream.readError.empty()) {
         if (options.output != "-") AbandonAtomicOutput(output);
         AbandonProgress(stream.progress);

@@ -1,6 +1,6 @@
 // Filtering a YUV4MPEG2 stream frame by frame, in bounded memory: a reader
-// thread reads and converts, the calling thread filters, a writer thread
-// converts back and writes.
+// thread reads, the pool converts and filters each frame strip by strip from
+// its slot into a second one, and a writer thread writes.
 #ifndef MORVINTA_TOOL_Y4M_STREAM_H
 #define MORVINTA_TOOL_Y4M_STREAM_H
 
@@ -8,6 +8,6 @@
 #include "tool_host.h"
 
 // Returns the exit status; failures are reported on standard error.
-int RunY4mStream(const ToolOptions& options, ToolHost& host);
+int RunY4mStream(const ToolOptions& options, ToolFilter& host);
 
 #endif  // MORVINTA_TOOL_Y4M_STREAM_H

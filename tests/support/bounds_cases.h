@@ -18,7 +18,7 @@ struct GuardedRun {
     int32_t width, height, stride;
     PageGuardedImage::Around around;
     PageGuardedImage::Against against;
-    FilterSettings settings;
+    Settings settings = DefaultFilterSettings();
     int32_t threads;
 };
 
@@ -39,7 +39,7 @@ template <typename Run>
 std::string SweepGuardedRuns(const char* levelName, Run run) {
     using Against = PageGuardedImage::Against;
     using Around = PageGuardedImage::Around;
-    FilterSettings open;
+    Settings open = DefaultFilterSettings();
     open.thresholdA = open.thresholdB = open.angleMask = 0;
     std::vector<int32_t> widths;
     for (int32_t w = 1; w <= 70; ++w) widths.push_back(w);

@@ -27,16 +27,11 @@ struct FilterRig {
         frame.stride = stride;
     }
 
-    void Apply(const FilterSettings& s) { ApplyTo(*host, s); }
+    void Apply(const Settings& s) { morvinta::kit::WriteSettings(host->kit, s); }
 
-    static void ApplyTo(TestHost& h, const FilterSettings& s) {
-        WriteSettings(s, h.sliderValues, h.checkValues);
-        h.checkValues[LinkThresholds] = 1;
-    }
-
-    int32_t Run() { return host->handle.processFrame(&host->handle, &frame); }
+    int32_t Run() { return host->kit.filter.processFrame(&host->kit.filter, &frame); }
     int32_t RunAtLevel(const morvinta::engine::KernelLevel& level) {
-        return morvinta::engine::RunFrameAtLevel(level, &host->handle, &frame);
+        return morvinta::engine::RunFrameAtLevel(level, &host->kit.filter, &frame);
     }
 
     // The image that `current` points at, as a dense frame.

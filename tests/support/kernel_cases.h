@@ -25,17 +25,17 @@ struct KernelCase {
     int32_t height;
     int32_t stride;
     int32_t threads;  // host threads for the level under test; 0: no runner
-    FilterSettings settings;
+    Settings settings = DefaultFilterSettings();
     std::vector<YcPixel> input;  // dense, width x height
 };
 
-inline FilterSettings RandomKernelSettings(uint32_t seed) {
+inline Settings RandomKernelSettings(uint32_t seed) {
     std::mt19937 rng(seed);
     auto in = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
     return MakeSettings(in(0, 256), in(0, 40), in(0, 45), in(0, 256), in(1, 3));
 }
 
-inline std::vector<FilterSettings> KernelSettingsTable() {
+inline std::vector<Settings> KernelSettingsTable() {
     return {
         MakeSettings(96, 96, 8, 128),    // the defaults
         MakeSettings(0, 0, 0, 128),      // every interior pixel blended
@@ -53,7 +53,7 @@ inline std::vector<FilterSettings> KernelSettingsTable() {
     };
 }
 
-inline std::string DescribeSettings(const FilterSettings& s) {
+inline std::string DescribeSettings(const Settings& s) {
     std::ostringstream out;
     out << "ThresholdA " << s.thresholdA << ", ThresholdB " << s.thresholdB << ", AngleMask " << s.angleMask
         << ", Strength " << s.strength << ", PassCount " << s.passCount << (s.showEdges ? ", preview" : "");
@@ -110,7 +110,7 @@ std::string SweepKernelCases(Compare compare) {
     static const int32_t kPaddings[] = {0, 1, 5};
     static const int32_t kThreadCounts[] = {0, 1, 2, 3, 5};
     uint32_t scenario = 0;
-    for (const FilterSettings& base : KernelSettingsTable()) {
+    for (const Settings& base : KernelSettingsTable()) {
         for (const Fill fill : kFills) {
             ++scenario;
             for (int32_t width = 1; width <= 70; ++width) {

@@ -18,11 +18,11 @@
 // rows, and every row of a frame without interior rows.
 constexpr YcPixel kUnwritten{0x1234, -0x0567, 0x0ABC};
 
-inline morvinta::engine::PassParams PassParamsFor(const FilterSettings& s) {
+inline morvinta::engine::PassParams PassParamsFor(const Settings& s) {
     return morvinta::engine::DerivePassParams(s.thresholdA, s.thresholdB, s.angleMask, s.strength);
 }
 
-inline morvinta::engine::RowsKernel KernelFor(const morvinta::engine::KernelLevel& level, const FilterSettings& s) {
+inline morvinta::engine::RowsKernel KernelFor(const morvinta::engine::KernelLevel& level, const Settings& s) {
     return s.showEdges ? level.previewRows : level.smoothRows;
 }
 

@@ -42,7 +42,7 @@ inline int16_t ClampToInt16(int64_t v) {
 }
 
 // Luma values from which random neighbours differ by the interesting amounts.
-inline std::vector<int32_t> LumaAlphabet(Fill fill, const FilterSettings& s) {
+inline std::vector<int32_t> LumaAlphabet(Fill fill, const Settings& s) {
     std::vector<int32_t> values{0};
     auto around = [&](int32_t v) {
         for (int32_t d : {-1, 0, 1}) {
@@ -77,7 +77,7 @@ inline std::vector<int32_t> LumaAlphabet(Fill fill, const FilterSettings& s) {
     return values;
 }
 
-inline std::vector<YcPixel> MakeFill(Fill fill, int32_t w, int32_t h, const FilterSettings& s, uint32_t seed) {
+inline std::vector<YcPixel> MakeFill(Fill fill, int32_t w, int32_t h, const Settings& s, uint32_t seed) {
     std::mt19937 rng(seed);
     auto in = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);

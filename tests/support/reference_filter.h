@@ -9,31 +9,22 @@
 #include <vector>
 
 #include "morvinta/host.h"
+#include "morvinta/kit/settings.h"
 
-struct FilterSettings {
-    int32_t thresholdA = 96;
-    int32_t thresholdB = 96;
-    int32_t angleMask = 8;
-    int32_t strength = 128;
-    int32_t passCount = 1;
-    bool showEdges = false;
-};
+using morvinta::kit::Settings;
 
-inline FilterSettings MakeSettings(int32_t a, int32_t b, int32_t angle, int32_t strength, int32_t passes = 1,
-                                   bool showEdges = false) {
-    FilterSettings s;
-    s.thresholdA = a;
-    s.thresholdB = b;
-    s.angleMask = angle;
-    s.strength = strength;
-    s.passCount = passes;
-    s.showEdges = showEdges;
-    return s;
+// The link stays ticked, as the host has it by default; no frame reads it.
+inline Settings MakeSettings(int32_t a, int32_t b, int32_t angle, int32_t strength, int32_t passes = 1,
+                             bool showEdges = false) {
+    return Settings{a, b, angle, strength, passes, showEdges, true};
 }
+
+// The filter's defaults, as its settings table states them.
+inline Settings DefaultFilterSettings() { return MakeSettings(96, 96, 8, 128); }
 
 // Puts the settings into a host's slider and checkbox values; the threshold
 // link, which no frame reads, is left as the host has it.
-inline void WriteSettings(const FilterSettings& s, int32_t* sliderValues, int32_t* checkValues) {
+inline void WriteSettings(const Settings& s, int32_t* sliderValues, int32_t* checkValues) {
     sliderValues[ThresholdA] = s.thresholdA;
     sliderValues[ThresholdB] = s.thresholdB;
     sliderValues[AngleMask] = s.angleMask;
@@ -47,7 +38,7 @@ inline const int64_t kReferenceAngles[46] = {
     893, 837,   788,  743,  703,  667,  634,  603,  575,  549,  525,  502,  481,  462,  443,  426,
     410, 394,   380,  365,  352,  340,  328,  316,  305,  294,  284,  275,  265,  256};
 
-inline bool ReferenceEdge(int64_t l, int64_t r, int64_t u, int64_t d, int64_t c, const FilterSettings& s) {
+inline bool ReferenceEdge(int64_t l, int64_t r, int64_t u, int64_t d, int64_t c, const Settings& s) {
     const int64_t ta = 16 * s.thresholdA, tb = 16 * s.thresholdB, g = kReferenceAngles[s.angleMask];
     const int64_t dx = r - l, dy = d - u;
     if (dx * dx + dy * dy < ta * ta) return false;
@@ -62,7 +53,7 @@ inline bool ReferenceEdge(int64_t l, int64_t r, int64_t u, int64_t d, int64_t c,
 
 // One run over a dense w x h frame: a smoothing pass, or the preview.
 inline std::vector<YcPixel> ReferenceRun(const std::vector<YcPixel>& in, int32_t w, int32_t h,
-                                         const FilterSettings& s, bool preview) {
+                                         const Settings& s, bool preview) {
     std::vector<YcPixel> out(in.size());
     auto px = [&](int32_t x, int32_t y) -> const YcPixel& { return in[static_cast<size_t>(y * w + x)]; };
     for (int32_t y = 0; y < h; ++y) {
@@ -96,7 +87,7 @@ inline std::vector<YcPixel> ReferenceRun(const std::vector<YcPixel>& in, int32_t
 
 // What the filter as a whole leaves in `current`.
 inline std::vector<YcPixel> ReferenceFilter(std::vector<YcPixel> frame, int32_t w, int32_t h,
-                                            const FilterSettings& s) {
+                                            const Settings& s) {
     if (s.showEdges) return ReferenceRun(frame, w, h, s, true);
     for (int32_t pass = 0; pass < s.passCount; ++pass) frame = ReferenceRun(frame, w, h, s, false);
     return frame;

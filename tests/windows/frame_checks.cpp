@@ -31,7 +31,7 @@ struct FrameCase {
     int32_t height;
     int32_t stride;
     bool fullRange;
-    FilterSettings settings;
+    Settings settings = DefaultFilterSettings();
 };
 
 const FrameCase kCases[] = {
@@ -67,11 +67,11 @@ void RunCase(const FilterDescriptor& descriptor, const FrameCase& c, uint32_t se
 
     WinHost host;
     InitWinHost(host, descriptor, threads, offset);
-    WriteSettings(c.settings, host.sliderValues, host.checkValues);
+    morvinta::kit::WriteSettings(host.kit, c.settings);
 
     HostFrame frame{{kHostWord0, image.pixels(), scratch.pixels(), c.width, c.height, c.stride},
                     {kLaterWord, kLaterWord, kLaterWord, kLaterWord}};
-    CHECK_EQ(CallAtStackOffset(offset, descriptor.processFrame, &host.handle, &frame.info), 1);
+    CHECK_EQ(CallAtStackOffset(offset, descriptor.processFrame, &host.kit.filter, &frame.info), 1);
 
     const int32_t runs = c.settings.showEdges ? 1 : c.settings.passCount;
     const bool resultInScratch = runs % 2 == 1;
@@ -108,7 +108,7 @@ void RunDiagonalStep(const FilterDescriptor& descriptor, int32_t threads, uint32
     WinHost host;
     InitWinHost(host, descriptor, threads, offset);
     FrameInfo frame{0, image.pixels(), scratch.pixels(), kSide, kSide, kSide};
-    CHECK_EQ(CallAtStackOffset(offset, descriptor.processFrame, &host.handle, &frame), 1);
+    CHECK_EQ(CallAtStackOffset(offset, descriptor.processFrame, &host.kit.filter, &frame), 1);
     if (!CHECK(frame.current == scratch.pixels())) return;
     for (int32_t y = 0; y < kSide; ++y) {
         for (int32_t x = 0; x < kSide; ++x) {

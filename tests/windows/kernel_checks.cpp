@@ -36,9 +36,7 @@ int32_t MORVINTA_CDECL RunBandsInTurnAtOffset(BandWorker worker, FilterDescripto
     return 1;
 }
 
-void ApplySettings(WinHost& host, const FilterSettings& s) {
-    WriteSettings(s, host.sliderValues, host.checkValues);
-}
+void ApplySettings(WinHost& host, const Settings& s) { morvinta::kit::WriteSettings(host.kit, s); }
 
 // What `level` leaves in `current`; `fault` says what else went wrong.
 using morvinta::engine::KernelLevel;
@@ -50,10 +48,10 @@ std::vector<YcPixel> RunOnWinHost(const KernelCase& c, const KernelLevel& level,
     image.Fill(c.input);
     auto host = std::make_unique<WinHost>();
     InitWinHost(*host, *GetFilterTable(), c.threads, stackOffset);
-    if (c.threads > 0 && c.width % 8 != 0) host->services.runMultiThreaded = RunBandsInTurnAtOffset;
+    if (c.threads > 0 && c.width % 8 != 0) host->kit.services.runMultiThreaded = RunBandsInTurnAtOffset;
     ApplySettings(*host, c.settings);
     FrameInfo frame{0, image.pixels(), scratch.pixels(), c.width, c.height, c.stride};
-    if (morvinta::engine::RunFrameAtLevel(level, &host->handle, &frame) != 1) fault = "did not run";
+    if (morvinta::engine::RunFrameAtLevel(level, &host->kit.filter, &frame) != 1) fault = "did not run";
     if (!image.CanariesIntact() || !scratch.CanariesIntact()) fault = "wrote outside the frame";
     return (frame.current == image.pixels() ? image : scratch).Dense();
 }
@@ -77,10 +75,10 @@ std::string RunGuarded(const GuardedRun& run, const KernelLevel& level) {
     current.Fill(GuardedRunInput(run));
     auto host = std::make_unique<WinHost>();
     InitWinHost(*host, *GetFilterTable(), run.threads, kStackOffsets[static_cast<uint32_t>(run.width) % 4]);
-    host->services.runMultiThreaded = RunBandsInTurnAtOffset;
+    host->kit.services.runMultiThreaded = RunBandsInTurnAtOffset;
     ApplySettings(*host, run.settings);
     FrameInfo frame{0, current.pixels(), scratch.pixels(), run.width, run.height, current.stride()};
-    if (morvinta::engine::RunFrameAtLevel(level, &host->handle, &frame) != 1) return "did not run";
+    if (morvinta::engine::RunFrameAtLevel(level, &host->kit.filter, &frame) != 1) return "did not run";
     if (!current.PatternIntact() || !scratch.PatternIntact()) return "wrote outside the frame";
     return "";
 }

@@ -40,23 +40,23 @@ void RunCase(const FilterDescriptor& descriptor, const SettingCase& c, uint32_t 
     SetCheckCase(std::string(c.label) + ", stack offset " + std::to_string(offset));
     WinHost host;
     InitWinHost(host, descriptor, 0, 0);
-    host.sliderValues[ThresholdA] = c.thresholdA;
-    host.sliderValues[ThresholdB] = c.thresholdB;
-    host.checkValues[LinkThresholds] = c.link;
+    host.kit.sliderValues[ThresholdA] = c.thresholdA;
+    host.kit.sliderValues[ThresholdB] = c.thresholdB;
+    host.kit.checkValues[LinkThresholds] = c.link;
 
-    CHECK_EQ(CallAtStackOffset(offset, descriptor.onSettingChanged, &host.handle, c.status), 1);
-    CHECK_EQ(host.sliderValues[ThresholdA], c.wantA);
-    CHECK_EQ(host.sliderValues[ThresholdB], c.wantB);
+    CHECK_EQ(CallAtStackOffset(offset, descriptor.onSettingChanged, &host.kit.filter, c.status), 1);
+    CHECK_EQ(host.kit.sliderValues[ThresholdA], c.wantA);
+    CHECK_EQ(host.kit.sliderValues[ThresholdB], c.wantB);
     CHECK_EQ(host.refreshCount, c.wantRefreshes);
     if (c.wantRefreshes > 0) {
         // The copy must be in place when the host redraws.
-        CHECK(host.refreshHandle == &host.handle);
+        CHECK(host.refreshHandle == &host.kit.filter);
         CHECK_EQ(host.slidersAtRefresh[ThresholdA], c.wantA);
         CHECK_EQ(host.slidersAtRefresh[ThresholdB], c.wantB);
     }
-    for (int32_t i = AngleMask; i < SliderCount; ++i) CHECK_EQ(host.sliderValues[i], descriptor.sliderDefaults[i]);
-    CHECK_EQ(host.checkValues[ShowEdges], 0);
-    CHECK_EQ(host.checkValues[LinkThresholds], c.link);
+    for (int32_t i = AngleMask; i < SliderCount; ++i) CHECK_EQ(host.kit.sliderValues[i], descriptor.sliderDefaults[i]);
+    CHECK_EQ(host.kit.checkValues[ShowEdges], 0);
+    CHECK_EQ(host.kit.checkValues[LinkThresholds], c.link);
 }
 
 }  // namespace

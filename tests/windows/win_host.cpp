@@ -49,22 +49,21 @@ int32_t MORVINTA_CDECL CountRefresh(FilterDescriptor* handle) {
     WinHost& host = HostOfHandle(handle);
     InterlockedIncrement(&host.refreshCount);
     host.refreshHandle = handle;
-    std::memcpy(host.slidersAtRefresh, host.sliderValues, sizeof host.sliderValues);
+    std::memcpy(host.slidersAtRefresh, host.kit.sliderValues, sizeof host.kit.sliderValues);
     return 1;
 }
 
 }  // namespace
 
 void InitWinHost(WinHost& host, const FilterDescriptor& descriptor, int32_t threads, uint32_t stackOffset) {
-    std::memset(&host, 0, sizeof host);
-    host.handle = descriptor;
-    std::memcpy(host.sliderValues, descriptor.sliderDefaults, sizeof host.sliderValues);
-    std::memcpy(host.checkValues, descriptor.checkDefaults, sizeof host.checkValues);
-    host.services.refreshWindow = CountRefresh;
-    host.services.runMultiThreaded = threads > 0 ? RunOnWindowsThreads : nullptr;
+    morvinta::kit::InitHandle(host.kit, descriptor);
+    host.kit.services.refreshWindow = CountRefresh;
+    morvinta::kit::SetRunner(host.kit, threads > 0 ? RunOnWindowsThreads : nullptr, &host);
     host.threadCount = threads;
     host.stackOffset = stackOffset;
-    host.handle.sliderValues = host.sliderValues;
-    host.handle.checkValues = host.checkValues;
-    host.handle.services = &host.services;
+    host.runCount = 0;
+    host.workerCalls = 0;
+    host.refreshCount = 0;
+    host.refreshHandle = nullptr;
+    std::memset(host.slidersAtRefresh, 0, sizeof host.slidersAtRefresh);
 }

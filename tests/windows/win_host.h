@@ -1,6 +1,6 @@
-// The host side of the Windows tests: a filter handle copied from the
-// module's descriptor, the settings the host keeps, and the two services,
-// with RunMultiThreaded running the worker on real Windows threads.
+// The host side of the Windows tests: the kit's filter handle, built from the
+// module's descriptor, with two services of its own: RunMultiThreaded runs
+// the worker on real Windows threads, and RefreshWindow records what it saw.
 #ifndef MORVINTA_WINTESTS_WIN_HOST_H
 #define MORVINTA_WINTESTS_WIN_HOST_H
 
@@ -9,12 +9,10 @@
 #include <cstdint>
 
 #include "morvinta/host.h"
+#include "morvinta/kit/handle.h"
 
 struct WinHost {
-    FilterDescriptor handle;  // first, so that a service can find its host from the handle
-    int32_t sliderValues[SliderCount];
-    int32_t checkValues[CheckCount];
-    HostServices services;
+    morvinta::kit::Handle kit;  // first, so that a service can find its host from the handle
     int32_t threadCount;   // threads per run; 0 leaves RunMultiThreaded null
     uint32_t stackOffset;  // how far off the 16-byte boundary each worker is called
     volatile LONG runCount;
@@ -24,8 +22,8 @@ struct WinHost {
     int32_t slidersAtRefresh[SliderCount];  // the sliders as RefreshWindow saw them
 };
 
-// Copies the descriptor into the handle, takes the settings' defaults from
-// its arrays and fills slots 17, 18 and 24.
+// Builds the handle from the descriptor (its defaults, slots 17, 18 and 24
+// filled) and puts this host's services in it.
 void InitWinHost(WinHost& host, const FilterDescriptor& descriptor, int32_t threads, uint32_t stackOffset);
 
 #endif  // MORVINTA_WINTESTS_WIN_HOST_H

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "y4m_reader.h"
-#include "yc_convert.h"
+#include "morvinta/kit/convert.h"
+#include "y4m_image.h"
 
 namespace {
 
@@ -23,16 +24,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Y4mReader reader;
     std::string error;
     if (OpenY4mReader(stream, kFuzzMaxPixels, reader, error)) {
-        Y4mConverter converter;
-        InitY4mConverter(reader.format, converter);
-        const size_t pixels = static_cast<size_t>(reader.format.width) * static_cast<size_t>(reader.format.height);
+        namespace kit = morvinta::kit;
+        const kit::ImageFormat format = Y4mImageFormat(reader.format);
+        kit::Converter converter;
+        if (kit::InitConverter(converter, format) != kit::ConverterStatus::Ready) std::abort();
+        const kit::ConversionKernels& kernels = kit::ScalarConversionKernels();
+        const size_t pixels = static_cast<size_t>(format.width) * static_cast<size_t>(format.height);
         std::vector<YcPixel> image(pixels);
         Y4mFrame frame;
+        std::vector<uint8_t> back;
         while (ReadY4mFrame(reader, frame, error) == Y4mReadResult::Frame) {
-            const std::vector<uint8_t> original = frame.data;
-            Y4mFrameToYc(converter, frame.data.data(), image.data());
-            YcToY4mFrame(converter, image.data(), frame.data.data());
-            if (frame.data != original) std::abort();  // an unchanged picture must come back byte for byte
+            back.assign(frame.data.size(), 0);
+            const kit::ImageIn in = kit::PackedImageIn(format, frame.data.data());
+            kit::RowsToYc(converter, kernels, in, 0, format.height, image.data(), format.width);
+            kit::RowsBack(converter, kernels, image.data(), format.width, in, kit::PackedImageOut(format, back.data()),
+                          0, format.height);
+            if (back != frame.data) std::abort();  // an unchanged picture must come back byte for byte
         }
     }
     std::fclose(stream);

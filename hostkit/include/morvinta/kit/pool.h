@@ -1,0 +1,75 @@
+// A persistent pool of threads for hosts that have none of their own to
+// offer: started once, woken for every run, the calling thread taking part
+// as index 0. It serves as the filter's RunMultiThreaded and as the strip
+// processor's runner.
+#ifndef MORVINTA_KIT_POOL_H
+#define MORVINTA_KIT_POOL_H
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "morvinta/host.h"
+#include "morvinta/kit/handle.h"
+#include "morvinta/kit/strips.h"
+
+namespace morvinta::kit {
+
+using PoolTask = void (*)(void* context, int32_t index, int32_t count);
+
+struct ThreadPool {
+    int32_t count = 1;  // participants, the caller included
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    uint64_t generation = 0;  // counts runs; a change wakes the threads
+    int32_t unfinished = 0;   // pool threads still busy with the current run
+    bool stopping = false;
+    PoolTask task = nullptr;
+    void* context = nullptr;
+    std::mutex running;  // held for the whole of a run
+
+    ThreadPool() = default;
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+    ~ThreadPool();
+};
+
+// Starts count - 1 threads (count from 1 on). When the system cannot start
+// them all, stops those it started, leaves a pool of the calling thread alone
+// and returns false with the system's reason in `error`. Never throws.
+bool StartThreadPool(ThreadPool& pool, int32_t count, std::string& error);
+
+// Calls task(context, i, count) for every i from 0 to count - 1, index 0 on
+// the calling thread and the others at the same time on the pool's threads,
+// and returns when all have finished. Runs from several threads at once take
+// turns.
+void RunOnThreadPool(ThreadPool& pool, PoolTask task, void* context);
+
+// The same, unless a run is already under way: then it runs nothing and
+// returns false at once, so that a caller that may have been called from
+// inside a run (a plug-in whose host nests its calls) can work alone instead.
+bool TryRunOnThreadPool(ThreadPool& pool, PoolTask task, void* context);
+
+// Ends and joins the threads; the pool may be started again afterwards.
+void StopThreadPool(ThreadPool& pool);
+
+// RunMultiThreaded on the pool that HandleOf(handle).runnerContext points at.
+int32_t MORVINTA_CDECL RunBandsOnPool(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame);
+
+// Offers the pool to the filter as the handle's RunMultiThreaded.
+void OfferPool(Handle& handle, ThreadPool& pool);
+
+// A RunStripsFn: `runner` is the ThreadPool. Each thread takes the next strip
+// not yet taken until none is left; thread indices stay below the pool's
+// count, so the job needs that many buffers. When the pool is busy with
+// another run, every strip runs on the calling thread as thread 0.
+void RunStripsOnPool(void* runner, int32_t strips, StripTask task, void* context);
+
+}  // namespace morvinta::kit
+
+#endif  // MORVINTA_KIT_POOL_H

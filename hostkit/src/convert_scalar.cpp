@@ -1,0 +1,242 @@
+// The reference conversion kernels, one template per row shape.
+#include <cstddef>
+#include <cstring>
+
+#include "morvinta/kit/convert.h"
+#include "morvinta/kit/convert_kernels.h"
+#include "convert_internal.h"
+#include "rounding.h"
+
+namespace morvinta::kit {
+
+namespace {
+
+// Samples are read and written through memcpy: planes are bytes, and a
+// two-byte sample may lie at any offset a host gives.
+template <typename Sample>
+uint32_t Load(const uint8_t* plane, size_t index) {
+    Sample value;
+    std::memcpy(&value, plane + index * sizeof(Sample), sizeof value);
+    return value;
+}
+
+template <typename Sample>
+void Store(uint8_t* plane, size_t index, uint32_t value) {
+    const Sample sample = static_cast<Sample>(value);
+    std::memcpy(plane + index * sizeof(Sample), &sample, sizeof sample);
+}
+
+// --- YUV --------------------------------------------------------------------
+
+template <typename Sample>
+void MonoToYc(const uint8_t* luma, const uint8_t*, const uint8_t*, YcPixel* out, int32_t width,
+              const YuvTables* tables) {
+    const int16_t* lumaToYc = tables->lumaToYc;
+    for (size_t x = 0; x < static_cast<size_t>(width); ++x) out[x] = YcPixel{lumaToYc[Load<Sample>(luma, x)], 0, 0};
+}
+
+// Step: samples from one chroma value to the next, 2 where Cb and Cr alternate.
+template <typename Sample, int ShiftX, int Step>
+void ToYc(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, YcPixel* out, int32_t width,
+          const YuvTables* tables) {
+    const int16_t* lumaToYc = tables->lumaToYc;
+    const int16_t* chromaToYc = tables->chromaToYc;
+    const size_t columns = static_cast<size_t>(width);
+    const size_t blocks = columns >> ShiftX;
+    for (size_t c = 0; c < blocks; ++c) {
+        const int16_t cbValue = chromaToYc[Load<Sample>(cb, c * Step)];
+        const int16_t crValue = chromaToYc[Load<Sample>(cr, c * Step)];
+        for (size_t j = 0; j < (size_t{1} << ShiftX); ++j) {
+            const size_t x = (c << ShiftX) + j;
+            out[x] = YcPixel{lumaToYc[Load<Sample>(luma, x)], cbValue, crValue};
+        }
+    }
+    if (ShiftX != 0 && (columns & 1) != 0) {
+        out[columns - 1] = YcPixel{lumaToYc[Load<Sample>(luma, columns - 1)],
+                                   chromaToYc[Load<Sample>(cb, blocks * Step)],
+                                   chromaToYc[Load<Sample>(cr, blocks * Step)]};
+    }
+}
+
+// Compare: whether to compare with the stored sample's own value. Without,
+// the value goes back as it is, which gives the same sample when every stored
+// value comes back from its own YC value.
+template <typename Sample, bool Compare>
+void LumaBack(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t width, const YuvTables* tables) {
+    const uint16_t* ycToLuma = tables->ycToLuma;
+    const int16_t* lumaToYc = tables->lumaToYc;
+    for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+        const int16_t y = image[x].y;
+        const uint32_t back = ycToLuma[static_cast<size_t>(y + 32768)];
+        if (Compare) {
+            const uint32_t stored = Load<Sample>(in, x);
+            Store<Sample>(out, x, y != lumaToYc[stored] ? back : stored);
+        } else {
+            Store<Sample>(out, x, back);
+        }
+    }
+}
+
+// The sample for the mean of 2^log2Count chroma values summing to `sum`: the
+// divisor 4096 x count is a power of two, so the rounding is a shift.
+int32_t ChromaFromSum(const YuvTables& tables, int64_t sum, int32_t log2Count) {
+    const int32_t shift = 12 + log2Count;
+    const int64_t numerator = sum * tables.chromaScale + (tables.chromaCentre << shift);
+    // Below zero the sample would be clamped to 0 whichever way it rounded.
+    const int64_t rounded = ((numerator > 0 ? numerator : 0) + (int64_t{1} << (shift - 1))) >> shift;
+    return static_cast<int32_t>(ClampTo(rounded, 0, tables.maxSample) << tables.sampleShift);
+}
+
+// One chroma sample and the Columns x Rows positions it covers, x being the
+// first of them and c the sample's index in its row.
+template <typename Sample, int Step, int Columns, int Rows, bool Compare>
+void BlockBack(const YuvTables& tables, const YcPixel* const* lines, size_t x, const uint8_t* cbIn,
+               const uint8_t* crIn, uint8_t* cbOut, uint8_t* crOut, size_t c) {
+    int32_t cbSum = 0, crSum = 0;
+    for (int r = 0; r < Rows; ++r) {
+        for (int j = 0; j < Columns; ++j) {
+            cbSum += lines[r][x + static_cast<size_t>(j)].cb;
+            crSum += lines[r][x + static_cast<size_t>(j)].cr;
+        }
+    }
+    constexpr int32_t log2Count = (Columns == 2) + (Rows == 2);
+    const size_t at = c * Step;
+    if (Compare) {
+        const uint32_t cbStored = Load<Sample>(cbIn, at), crStored = Load<Sample>(crIn, at);
+        const int16_t cbWas = tables.chromaToYc[cbStored], crWas = tables.chromaToYc[crStored];
+        bool cbChanged = false, crChanged = false;
+        for (int r = 0; r < Rows; ++r) {
+            for (int j = 0; j < Columns; ++j) {
+                const YcPixel pixel = lines[r][x + static_cast<size_t>(j)];
+                cbChanged |= pixel.cb != cbWas;
+                crChanged |= pixel.cr != crWas;
+            }
+        }
+        Store<Sample>(cbOut, at,
+                      cbChanged ? static_cast<uint32_t>(ChromaFromSum(tables, cbSum, log2Count)) : cbStored);
+        Store<Sample>(crOut, at,
+                      crChanged ? static_cast<uint32_t>(ChromaFromSum(tables, crSum, log2Count)) : crStored);
+    } else {
+        Store<Sample>(cbOut, at, static_cast<uint32_t>(ChromaFromSum(tables, cbSum, log2Count)));
+        Store<Sample>(crOut, at, static_cast<uint32_t>(ChromaFromSum(tables, crSum, log2Count)));
+    }
+}
+
+template <typename Sample, int ShiftX, int Step, int Rows, bool Compare>
+void ChromaBack(const YcPixel* row, const YcPixel* below, const uint8_t* cbIn, const uint8_t* crIn, uint8_t* cbOut,
+                uint8_t* crOut, int32_t width, const YuvTables* tables) {
+    const YcPixel* lines[2] = {row, Rows == 2 ? below : row};
+    constexpr int Columns = 1 << ShiftX;
+    const size_t columns = static_cast<size_t>(width);
+    const size_t blocks = columns >> ShiftX;
+    for (size_t c = 0; c < blocks; ++c) {
+        BlockBack<Sample, Step, Columns, Rows, Compare>(*tables, lines, c << ShiftX, cbIn, crIn, cbOut, crOut, c);
+    }
+    if (ShiftX != 0 && (columns & 1) != 0) {
+        BlockBack<Sample, Step, 1, Rows, Compare>(*tables, lines, columns - 1, cbIn, crIn, cbOut, crOut, blocks);
+    }
+}
+
+template <typename Sample, int ShiftX, int Step>
+constexpr void FillChromaBack(YuvChromaBack (&entries)[2][2]) {
+    entries[0][0] = ChromaBack<Sample, ShiftX, Step, 1, false>;
+    entries[0][1] = ChromaBack<Sample, ShiftX, Step, 1, true>;
+    entries[1][0] = ChromaBack<Sample, ShiftX, Step, 2, false>;
+    entries[1][1] = ChromaBack<Sample, ShiftX, Step, 2, true>;
+}
+
+template <typename Sample>
+constexpr YuvKernels YuvKernelsOf() {
+    YuvKernels k{};
+    k.monoToYc = MonoToYc<Sample>;
+    k.toYc[0][0] = ToYc<Sample, 0, 1>;
+    k.toYc[0][1] = ToYc<Sample, 0, 2>;
+    k.toYc[1][0] = ToYc<Sample, 1, 1>;
+    k.toYc[1][1] = ToYc<Sample, 1, 2>;
+    k.lumaBack[0] = LumaBack<Sample, false>;
+    k.lumaBack[1] = LumaBack<Sample, true>;
+    FillChromaBack<Sample, 0, 1>(k.chromaBack[0][0]);
+    FillChromaBack<Sample, 0, 2>(k.chromaBack[0][1]);
+    FillChromaBack<Sample, 1, 1>(k.chromaBack[1][0]);
+    FillChromaBack<Sample, 1, 2>(k.chromaBack[1][1]);
+    return k;
+}
+
+// --- interleaved --------------------------------------------------------------
+
+bool SamePixel(YcPixel a, YcPixel b) { return a.y == b.y && a.cb == b.cb && a.cr == b.cr; }
+
+template <typename Sample, int Channels>
+YcPixel PixelToYc(const uint8_t* in, size_t x, int32_t maxSample) {
+    const size_t at = x * Channels;
+    if (Channels >= 3) {
+        return RgbToYc(static_cast<int32_t>(Load<Sample>(in, at)), static_cast<int32_t>(Load<Sample>(in, at + 1)),
+                       static_cast<int32_t>(Load<Sample>(in, at + 2)), maxSample);
+    }
+    return GrayToYc(static_cast<int32_t>(Load<Sample>(in, at)), maxSample);
+}
+
+template <typename Sample, int Channels>
+void InterleavedToYc(const uint8_t* in, YcPixel* out, int32_t width, int32_t maxSample) {
+    for (size_t x = 0; x < static_cast<size_t>(width); ++x) out[x] = PixelToYc<Sample, Channels>(in, x, maxSample);
+}
+
+template <typename Sample, int Channels>
+void InterleavedBack(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t width, int32_t maxSample) {
+    for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+        const size_t at = x * Channels;
+        if (SamePixel(image[x], PixelToYc<Sample, Channels>(in, x, maxSample))) {
+            if (in != out) std::memcpy(out + at * sizeof(Sample), in + at * sizeof(Sample), Channels * sizeof(Sample));
+            continue;
+        }
+        if (Channels >= 3) {
+            int32_t rgb[3];
+            YcToRgb(image[x], maxSample, rgb);
+            for (size_t channel = 0; channel < 3; ++channel) {
+                Store<Sample>(out, at + channel, static_cast<uint32_t>(rgb[channel]));
+            }
+        } else {
+            Store<Sample>(out, at, static_cast<uint32_t>(YcToGray(image[x], maxSample)));
+        }
+        // Alpha is never touched.
+        if (Channels == 2 || Channels == 4) {
+            Store<Sample>(out, at + Channels - 1, Load<Sample>(in, at + Channels - 1));
+        }
+    }
+}
+
+template <typename Sample>
+constexpr InterleavedKernels InterleavedKernelsOf() {
+    InterleavedKernels k{};
+    k.toYc[0] = InterleavedToYc<Sample, 1>;
+    k.toYc[1] = InterleavedToYc<Sample, 2>;
+    k.toYc[2] = InterleavedToYc<Sample, 3>;
+    k.toYc[3] = InterleavedToYc<Sample, 4>;
+    k.back[0] = InterleavedBack<Sample, 1>;
+    k.back[1] = InterleavedBack<Sample, 2>;
+    k.back[2] = InterleavedBack<Sample, 3>;
+    k.back[3] = InterleavedBack<Sample, 4>;
+    return k;
+}
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "two-byte samples are little-endian, as y4m has them");
+
+constexpr ConversionKernels kScalar = {
+    {YuvKernelsOf<uint8_t>(), YuvKernelsOf<uint16_t>()},
+    {InterleavedKernelsOf<uint8_t>(), InterleavedKernelsOf<uint16_t>()},
+};
+
+}  // namespace
+
+int32_t ChromaSampleFromSum(const YuvTables& tables, int64_t sum, int32_t log2Count) {
+    return ChromaFromSum(tables, sum, log2Count);
+}
+
+const ConversionKernels& ScalarConversionKernels() { return kScalar; }
+
+const ConversionKernels& ConversionKernelsAt(const engine::KernelLevel& level) {
+    (void)level;  // no level has kernels of its own yet
+    return kScalar;
+}
+
+}  // namespace morvinta::kit

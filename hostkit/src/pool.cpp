@@ -1,0 +1,156 @@
+#include "morvinta/kit/pool.h"
+
+#include <atomic>
+#include <system_error>
+
+namespace morvinta::kit {
+
+namespace {
+
+// `seen` is the run count when the thread was started: it waits for the next run.
+void PoolThreadMain(ThreadPool* pool, int32_t index, uint64_t seen) {
+    for (;;) {
+        PoolTask task;
+        void* context;
+        int32_t count;
+        {
+            std::unique_lock<std::mutex> lock(pool->mutex);
+            pool->wake.wait(lock, [&] { return pool->stopping || pool->generation != seen; });
+            if (pool->stopping) return;
+            seen = pool->generation;
+            task = pool->task;
+            context = pool->context;
+            count = pool->count;
+        }
+        task(context, index, count);
+        {
+            std::lock_guard<std::mutex> lock(pool->mutex);
+            if (--pool->unfinished == 0) pool->finished.notify_one();
+        }
+    }
+}
+
+// One run; the caller holds `running`.
+void RunHeld(ThreadPool& pool, PoolTask task, void* context) {
+    const int32_t helpers = pool.count - 1;
+    if (helpers > 0) {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        pool.task = task;
+        pool.context = context;
+        pool.unfinished = helpers;
+        ++pool.generation;
+        pool.wake.notify_all();
+    }
+    task(context, 0, pool.count);
+    if (helpers > 0) {
+        std::unique_lock<std::mutex> lock(pool.mutex);
+        pool.finished.wait(lock, [&] { return pool.unfinished == 0; });
+    }
+}
+
+struct BandRun {
+    BandWorker worker;
+    FilterDescriptor* handle;
+    FrameInfo* frame;
+};
+
+void CallBandWorker(void* context, int32_t index, int32_t count) {
+    const BandRun* run = static_cast<const BandRun*>(context);
+    run->worker(index, count, run->handle, run->frame);
+}
+
+struct StripShare {
+    StripTask task;
+    void* context;
+    int32_t strips;
+    std::atomic<int32_t> next{0};
+};
+
+// Every thread takes the next strip until none is left, so that a slow
+// strip holds up no other.
+void TakeStrips(void* context, int32_t index, int32_t) {
+    StripShare& share = *static_cast<StripShare*>(context);
+    for (;;) {
+        const int32_t strip = share.next.fetch_add(1, std::memory_order_relaxed);
+        if (strip >= share.strips) return;
+        share.task(share.context, strip, index);
+    }
+}
+
+}  // namespace
+
+ThreadPool::~ThreadPool() { StopThreadPool(*this); }
+
+bool StartThreadPool(ThreadPool& pool, int32_t count, std::string& error) {
+    StopThreadPool(pool);
+    std::lock_guard<std::mutex> running(pool.running);
+    pool.count = count < 1 ? 1 : count;
+    pool.stopping = false;
+    try {
+        pool.threads.reserve(static_cast<size_t>(pool.count - 1));
+        for (int32_t index = 1; index < pool.count; ++index) {
+            pool.threads.emplace_back(PoolThreadMain, &pool, index, pool.generation);
+        }
+    } catch (const std::system_error& failure) {
+        error = failure.code().message();
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory";
+    }
+    if (static_cast<int32_t>(pool.threads.size()) == pool.count - 1) return true;
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        pool.stopping = true;
+        pool.wake.notify_all();
+    }
+    for (std::thread& thread : pool.threads) thread.join();
+    pool.threads.clear();
+    pool.count = 1;
+    return false;
+}
+
+void RunOnThreadPool(ThreadPool& pool, PoolTask task, void* context) {
+    std::lock_guard<std::mutex> running(pool.running);
+    RunHeld(pool, task, context);
+}
+
+bool TryRunOnThreadPool(ThreadPool& pool, PoolTask task, void* context) {
+    std::unique_lock<std::mutex> running(pool.running, std::try_to_lock);
+    if (!running.owns_lock()) return false;
+    RunHeld(pool, task, context);
+    return true;
+}
+
+void StopThreadPool(ThreadPool& pool) {
+    std::lock_guard<std::mutex> running(pool.running);
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        pool.stopping = true;
+        pool.wake.notify_all();
+    }
+    for (std::thread& thread : pool.threads) thread.join();
+    pool.threads.clear();
+    pool.count = 1;
+}
+
+int32_t MORVINTA_CDECL RunBandsOnPool(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
+    BandRun run{worker, handle, frame};
+    RunOnThreadPool(*static_cast<ThreadPool*>(HandleOf(handle).runnerContext), CallBandWorker, &run);
+    return 1;
+}
+
+void OfferPool(Handle& handle, ThreadPool& pool) { SetRunner(handle, RunBandsOnPool, &pool); }
+
+void RunStripsOnPool(void* runner, int32_t strips, StripTask task, void* context) {
+    ThreadPool& pool = *static_cast<ThreadPool*>(runner);
+    if (strips <= 1 || pool.count <= 1) {
+        RunStripsInTurn(nullptr, strips, task, context);
+        return;
+    }
+    StripShare share;
+    share.task = task;
+    share.context = context;
+    share.strips = strips;
+    if (!TryRunOnThreadPool(pool, TakeStrips, &share)) RunStripsInTurn(nullptr, strips, task, context);
+}
+
+}  // namespace morvinta::kit
