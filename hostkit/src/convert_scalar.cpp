@@ -235,7 +235,10 @@ int32_t ChromaSampleFromSum(const YuvTables& tables, int64_t sum, int32_t log2Co
 const ConversionKernels& ScalarConversionKernels() { return kScalar; }
 
 const ConversionKernels& ConversionKernelsAt(const engine::KernelLevel& level) {
-    (void)level;  // no level has kernels of its own yet
+#if defined(MORVINTA_WASM_LEVELS)
+    if (level.id == engine::LevelId::Simd128) return Simd128ConversionKernels();
+#endif
+    (void)level;  // no other level has kernels of its own yet
     return kScalar;
 }
 

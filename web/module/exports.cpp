@@ -26,14 +26,13 @@ MORVINTA_EXPORT(settingLabel) const char* SettingLabel(int32_t setting) {
 // `in`, into rows `outStride` bytes apart in `out`. request: the seven values
 // in the table's order, then a word whose bit 0 says that the caller gave
 // ThresholdA and bit 1 that it gave ThresholdB. Returns 0, or 1 when memory
-// ran out (`out` is then unspecified).
+// ran out, 2 for a picture the filter cannot take (`out` is then unspecified).
 MORVINTA_EXPORT(filterRgba)
 int32_t FilterRgba(const uint8_t* in, int32_t inStride, uint8_t* out, int32_t outStride, int32_t width,
                    int32_t height, const int32_t* request) {
-    return morvinta::web::FilterRgba(morvinta::web::RgbaImage{in, inStride}, morvinta::web::RgbaOutput{out, outStride},
-                                     width, height, request)
-               ? 0
-               : 1;
+    using namespace morvinta::web;
+    return static_cast<int32_t>(
+        morvinta::web::FilterRgba(RgbaImage{in, inStride}, RgbaOutput{out, outStride}, width, height, request));
 }
 
 // Replaces the request's first seven words by the values the filter would

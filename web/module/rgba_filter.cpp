@@ -1,57 +1,41 @@
 #include "rgba_filter.h"
 
-#include <cstddef>
-#include <cstdlib>
-#include <cstring>
-
-#include "morvinta/engine.h"
 #include "morvinta/filter_table.h"
-#include "morvinta/host.h"
-#include "rgba8_convert.h"
+#include "morvinta/kernel_levels.h"
+#include "morvinta/kit/convert.h"
+#include "morvinta/kit/handle.h"
+#include "morvinta/kit/settings.h"
+#include "morvinta/kit/strips.h"
 
 namespace morvinta::web {
 namespace {
 
-struct PageHost {
-    FilterDescriptor handle;
-    int32_t sliderValues[SliderCount];
-    int32_t checkValues[CheckCount];
-    HostServices services;
-};
+// The request's words: the sliders, then the checkboxes.
+constexpr int32_t kFirstCheck = SliderCount;
 
-// The page redraws its own controls from the values it gets back.
-int32_t MORVINTA_CDECL IgnoreRefresh(FilterDescriptor*) { return 1; }
-
-void InitHost(PageHost& host) {
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    host.handle = descriptor;
-    for (int32_t i = 0; i < SliderCount; ++i) host.sliderValues[i] = descriptor.sliderDefaults[i];
-    for (int32_t i = 0; i < CheckCount; ++i) host.checkValues[i] = descriptor.checkDefaults[i];
-    std::memset(&host.services, 0, sizeof host.services);
-    host.services.refreshWindow = IgnoreRefresh;
-    host.handle.sliderValues = host.sliderValues;
-    host.handle.checkValues = host.checkValues;
-    host.handle.services = &host.services;
+kit::Settings SettingsOf(const int32_t* request) {
+    return kit::Settings{request[ThresholdA], request[ThresholdB], request[AngleMask], request[Strength],
+                         request[PassCount],  request[kFirstCheck + ShowEdges] != 0,
+                         request[kFirstCheck + LinkThresholds] != 0};
 }
 
-void MoveSlider(PageHost& host, int32_t slider, int32_t value) {
-    host.sliderValues[slider] = value;
-    host.handle.onSettingChanged(&host.handle, kStatusSliderMoved + slider);
-}
-
-void ApplyRequest(PageHost& host, const int32_t* request) {
-    for (int32_t i = 0; i < CheckCount; ++i) host.checkValues[i] = request[SliderCount + i];
-    for (int32_t i = AngleMask; i < SliderCount; ++i) host.sliderValues[i] = request[i];
+kit::LoneThreshold LoneOf(const int32_t* request) {
     const int32_t given = request[kSettingCount];
-    if ((given & kGivenThresholdA) != 0 && (given & kGivenThresholdB) != 0) {
-        host.sliderValues[ThresholdA] = request[ThresholdA];
-        host.sliderValues[ThresholdB] = request[ThresholdB];
-    } else if ((given & kGivenThresholdA) != 0) {
-        MoveSlider(host, ThresholdA, request[ThresholdA]);
-    } else if ((given & kGivenThresholdB) != 0) {
-        MoveSlider(host, ThresholdB, request[ThresholdB]);
-    }
+    return kit::LoneThresholdOf((given & kGivenThresholdA) != 0, (given & kGivenThresholdB) != 0);
 }
+
+// The values the filter runs with, settled in a handle of the filter's own
+// descriptor as a user's moves settle them in the host's window.
+kit::Settings Settle(const int32_t* request) {
+    kit::Handle handle;
+    kit::InitHandle(handle, *GetFilterTable());
+    kit::ApplySettings(handle, SettingsOf(request), LoneOf(request));
+    return kit::ReadSettings(handle);
+}
+
+// Kept from one call to the next: the page filters one part after another of
+// the same picture, and a buffer that is large enough is used again.
+kit::StripBuffer stripBuffer;
 
 }  // namespace
 
@@ -59,15 +43,17 @@ const int32_t* SettingTable() {
     static int32_t table[kSettingCount * 3];
     const FilterDescriptor& descriptor = *GetFilterTable();
     for (int32_t i = 0; i < SliderCount; ++i) {
-        table[3 * i] = descriptor.sliderMinimums[i];
-        table[3 * i + 1] = descriptor.sliderMaximums[i];
-        table[3 * i + 2] = descriptor.sliderDefaults[i];
+        const kit::SliderRange range = kit::RangeOfSlider(descriptor, i);
+        table[3 * i] = range.minimum;
+        table[3 * i + 1] = range.maximum;
+        table[3 * i + 2] = range.byDefault;
     }
+    const kit::Settings defaults = kit::DefaultSettings(descriptor);
     for (int32_t i = 0; i < CheckCount; ++i) {
-        int32_t* row = table + 3 * (SliderCount + i);
+        int32_t* row = table + 3 * (kFirstCheck + i);
         row[0] = 0;
         row[1] = 1;
-        row[2] = descriptor.checkDefaults[i] != 0 ? 1 : 0;
+        row[2] = kit::CheckValue(defaults, i);
     }
     return table;
 }
@@ -80,44 +66,44 @@ const char* SettingLabel(int32_t setting) {
 }
 
 void SettleSettings(int32_t* request) {
-    PageHost host;
-    InitHost(host);
-    ApplyRequest(host, request);
-    for (int32_t i = 0; i < SliderCount; ++i) request[i] = host.sliderValues[i];
-    for (int32_t i = 0; i < CheckCount; ++i) request[SliderCount + i] = host.checkValues[i];
+    const kit::Settings settled = Settle(request);
+    for (int32_t i = 0; i < SliderCount; ++i) request[i] = kit::SliderValue(settled, i);
+    for (int32_t i = 0; i < CheckCount; ++i) request[kFirstCheck + i] = kit::CheckValue(settled, i);
 }
 
-bool FilterRgba(RgbaImage in, RgbaOutput out, int32_t width, int32_t height, const int32_t* request) {
-    PageHost host;
-    InitHost(host);
-    ApplyRequest(host, request);
-
-    // The filter works on a copy, so that the write-back can tell which
-    // pixels it changed from the values they were made of.
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const size_t bytes = pixels * sizeof(YcPixel);
-    auto* unfiltered = static_cast<YcPixel*>(std::malloc(bytes));
-    auto* image = static_cast<YcPixel*>(std::malloc(bytes));
-    auto* scratch = static_cast<YcPixel*>(std::malloc(bytes));
-    if (unfiltered == nullptr || image == nullptr || scratch == nullptr) {
-        std::free(unfiltered);
-        std::free(image);
-        std::free(scratch);
-        return false;
+FilterStatus FilterRgba(RgbaImage in, RgbaOutput out, int32_t width, int32_t height, const int32_t* request) {
+    const kit::ImageFormat format{kit::Layout::Rgba, width, height, 8, 1, false};
+    kit::Converter converter;
+    switch (kit::InitConverter(converter, format)) {
+        case kit::ConverterStatus::Ready:
+            break;
+        case kit::ConverterStatus::NoMemory:
+            return FilterStatus::NoMemory;
+        case kit::ConverterStatus::BadFormat:
+            return FilterStatus::BadPicture;
     }
-    const auto row = [](auto rows, int32_t y) { return rows.first + static_cast<ptrdiff_t>(y) * rows.stride; };
-    for (int32_t y = 0; y < height; ++y) RgbaRowToYc(row(in, y), unfiltered + static_cast<size_t>(y) * static_cast<size_t>(width), width);
-    std::memcpy(image, unfiltered, bytes);
-    FrameInfo frame{0, image, scratch, width, height, width};
-    host.handle.processFrame(&host.handle, &frame);
-    for (int32_t y = 0; y < height; ++y) {
-        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width);
-        YcRowToRgba(frame.current + at, unfiltered + at, row(in, y), row(out, y), width);
+    const kit::Settings settings = Settle(request);
+    const int32_t stripRows = kit::ChooseStripRows(format, settings);
+    if (!kit::ReserveStripBuffer(stripBuffer, width, kit::StripBufferRows(stripRows, settings))) {
+        return FilterStatus::NoMemory;
     }
-    std::free(unfiltered);
-    std::free(image);
-    std::free(scratch);
-    return true;
+    // WebAssembly gives every level its build has, so nothing is asked.
+    const engine::KernelLevel& level = engine::BestLevel(engine::QueryCpuFeatures());
+    kit::StripJob job{};
+    job.converter = &converter;
+    job.kernels = &kit::ConversionKernelsAt(level);
+    job.input = kit::ImageIn{{in.first, nullptr, nullptr}, {in.stride, 0, 0}};
+    job.output = kit::ImageOut{{out.first, nullptr, nullptr}, {out.stride, 0, 0}};
+    job.descriptor = GetFilterTable();
+    job.settings = settings;
+    job.level = &level;
+    job.stripRows = stripRows;
+    job.buffers = &stripBuffer;
+    job.bufferCount = 1;
+    if (kit::ProcessInStrips(job, kit::RunStripsInTurn, nullptr) != kit::StripStatus::Done) {
+        return FilterStatus::BadPicture;
+    }
+    return FilterStatus::Done;
 }
 
 }  // namespace morvinta::web

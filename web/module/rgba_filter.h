@@ -3,6 +3,7 @@
 #ifndef MORVINTA_WEB_RGBA_FILTER_H
 #define MORVINTA_WEB_RGBA_FILTER_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace morvinta::web {
@@ -25,15 +26,22 @@ void SettleSettings(int32_t* request);
 template <typename Byte>
 struct RgbaRows {
     Byte* first;
-    int32_t stride;
+    ptrdiff_t stride;
 };
 using RgbaImage = RgbaRows<const uint8_t>;
 using RgbaOutput = RgbaRows<uint8_t>;
 
+enum class FilterStatus : int32_t {
+    Done = 0,
+    NoMemory = 1,
+    BadPicture = 2,  // a size or layout the filter cannot take; the script checks first
+};
+
 // Filters width x height RGBA pixels from `in` into `out`, as a picture of
-// its own; alpha is copied. `request` holds the seven values and the word of
-// given thresholds. False when memory ran out.
-bool FilterRgba(RgbaImage in, RgbaOutput out, int32_t width, int32_t height, const int32_t* request);
+// its own, strip by strip; alpha is copied. `out` must not overlap `in`.
+// `request` holds the seven values, in range, and the word of given
+// thresholds.
+FilterStatus FilterRgba(RgbaImage in, RgbaOutput out, int32_t width, int32_t height, const int32_t* request);
 
 }  // namespace morvinta::web
 

@@ -177,9 +177,9 @@ function createMorvintaApi(instance, module) {
     const words = allocate(request.length * 4, 'the settings');
     try {
       new Int32Array(wasm.memory.buffer, words, request.length).set(request);
-      if (wasm.filterRgba(input, inputStride, output, width * 4, width, height, words) !== 0) {
-        throw new Error(`not enough memory to filter a picture of ${width} x ${height}`);
-      }
+      const status = wasm.filterRgba(input, inputStride, output, width * 4, width, height, words);
+      if (status === 1) throw new Error(`not enough memory to filter a picture of ${width} x ${height}`);
+      if (status !== 0) throw new Error(`the filter could not take a picture of ${width} x ${height}`);
     } finally {
       wasm.release(words);
     }
