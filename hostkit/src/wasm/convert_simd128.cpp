@@ -83,9 +83,13 @@ v128_t DivideLanes(v128_t x) {
     return wasm_u32x4_shr(high, Shift - 32);
 }
 
-// 1000 Y (0 to 4096000) to Y: floor((n + 500) / 1000), exact below 2^23.
+// 1000 Y (0 to 4096000) to Y: floor((n + 500) / 1000). In single precision,
+// and exact: n + 500 is below 2^22, and the quotient, correctly rounded, lands
+// on a whole number only when it is one.
 v128_t RoundThousandthsLanes(v128_t n) {
-    return DivideLanes<8589935u, 33>(wasm_i32x4_add(n, wasm_i32x4_splat(500)));
+    const v128_t q = wasm_f32x4_div(wasm_f32x4_convert_i32x4(wasm_i32x4_add(n, wasm_i32x4_splat(500))),
+                                    wasm_f32x4_splat(1000.0f));
+    return wasm_i32x4_trunc_sat_f32x4(q);
 }
 
 // Factor x m / 10^6 rounded half away from zero, for the chroma factors and
@@ -158,12 +162,20 @@ struct BlockPixels {
 };
 
 BlockPixels Interleave(const BlockYc& v) {
-    const v128_t yc0 = wasm_i16x8_shuffle(v.y, v.cb, 0, 8, 0, 1, 9, 1, 2, 10);
-    const v128_t yc1 = wasm_i16x8_shuffle(v.y, v.cb, 2, 3, 11, 3, 4, 12, 4, 5);
-    const v128_t yc2 = wasm_i16x8_shuffle(v.y, v.cb, 13, 5, 6, 14, 6, 7, 15, 7);
-    return BlockPixels{{wasm_i16x8_shuffle(yc0, v.cr, 0, 1, 8, 3, 4, 9, 6, 7),
-                        wasm_i16x8_shuffle(yc1, v.cr, 10, 1, 2, 11, 4, 5, 12, 7),
-                        wasm_i16x8_shuffle(yc2, v.cr, 0, 13, 2, 3, 14, 5, 6, 15)}};
+    // Each word moved within its own register first, then the three blended:
+    // both are single cheap instructions where a shuffle of two is not.
+    const v128_t y0 = wasm_i16x8_shuffle(v.y, v.y, 0, 0, 0, 1, 1, 1, 2, 2);
+    const v128_t b0 = wasm_i16x8_shuffle(v.cb, v.cb, 0, 0, 0, 1, 1, 1, 2, 2);
+    const v128_t r0 = wasm_i16x8_shuffle(v.cr, v.cr, 0, 0, 0, 1, 1, 1, 2, 2);
+    const v128_t y1 = wasm_i16x8_shuffle(v.y, v.y, 2, 3, 3, 3, 4, 4, 4, 5);
+    const v128_t b1 = wasm_i16x8_shuffle(v.cb, v.cb, 2, 3, 3, 3, 4, 4, 4, 5);
+    const v128_t r1 = wasm_i16x8_shuffle(v.cr, v.cr, 2, 3, 3, 3, 4, 4, 4, 5);
+    const v128_t y2 = wasm_i16x8_shuffle(v.y, v.y, 5, 5, 6, 6, 6, 7, 7, 7);
+    const v128_t b2 = wasm_i16x8_shuffle(v.cb, v.cb, 5, 5, 6, 6, 6, 7, 7, 7);
+    const v128_t r2 = wasm_i16x8_shuffle(v.cr, v.cr, 5, 5, 6, 6, 6, 7, 7, 7);
+    return BlockPixels{{wasm_i16x8_shuffle(wasm_i16x8_shuffle(y0, b0, 0, 9, 2, 3, 12, 5, 6, 15), r0, 0, 1, 10, 3, 4, 13, 6, 7),
+                        wasm_i16x8_shuffle(wasm_i16x8_shuffle(y1, b1, 0, 1, 10, 3, 4, 13, 6, 7), r1, 8, 1, 2, 11, 4, 5, 14, 7),
+                        wasm_i16x8_shuffle(wasm_i16x8_shuffle(y2, b2, 8, 1, 2, 11, 4, 5, 14, 7), r2, 0, 9, 2, 3, 12, 5, 6, 15)}};
 }
 
 template <int Channels>
