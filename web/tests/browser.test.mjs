@@ -266,6 +266,24 @@ describe('the tuner page', () => {
     assert.ok(s.complete);
     assert.ok(s.stats.jobs - jobsBefore < presses, `${s.stats.jobs - jobsBefore} jobs for ${presses} changes`);
     assert.equal(await viewMismatch(page), null);
+  });
+
+  it('opens a picture dropped on the page', async () => {
+    // A drop as the page receives it; the browser's own drag and drop of a
+    // file from outside cannot be driven headless.
+    const png = [...encodePng(blockPicture(40, 30, 13))];
+    await page.evaluate((bytes) => {
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(bytes)], 'dropped.png', { type: 'image/png' }));
+      const target = document.getElementById('viewport');
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        target.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+      }
+    }, png);
+    await page.waitForFunction(() => window.tuner.state().picture?.name === 'dropped.png');
+    await idle(page);
+    assert.equal(await page.$eval('#drop-note', (e) => e.hidden), true);
+    assert.equal(await viewMismatch(page), null);
     assert.deepEqual(errors, []);
   });
 });
