@@ -98,17 +98,24 @@ describe('the tuner page', () => {
     assert.ok(s.complete);
     assert.equal(await viewMismatch(page), null);
 
-    const fits = await page.evaluate(() => {
-      const root = document.documentElement;
-      const outside = [...document.querySelectorAll('input:not([type="file"]), button, #viewport, code')]
-        .filter((element) => {
-          const box = element.getBoundingClientRect();
-          return box.right > innerWidth || box.bottom > innerHeight || box.width === 0;
-        })
-        .map((element) => element.id || element.outerHTML.slice(0, 60));
-      return { scroll: [root.scrollWidth, root.scrollHeight], outside };
-    });
-    assert.deepEqual(fits, { scroll: [1280, 720], outside: [] });
+    // 1280 x 720 as a page, and as what a window of that size leaves to its
+    // page below the browser's own bars.
+    for (const height of [720, 600]) {
+      await page.setViewport({ width: 1280, height });
+      const fits = await page.evaluate(() => {
+        const root = document.documentElement;
+        const outside = [...document.querySelectorAll('input:not([type="file"]), button, #viewport, code')]
+          .filter((element) => {
+            const box = element.getBoundingClientRect();
+            return box.right > innerWidth || box.bottom > innerHeight || box.width === 0;
+          })
+          .map((element) => element.id || element.outerHTML.slice(0, 60));
+        return { scroll: [root.scrollWidth, root.scrollHeight], outside };
+      });
+      assert.deepEqual(fits, { scroll: [1280, height], outside: [] }, `at 1280 x ${height}`);
+    }
+    await page.setViewport({ width: 1280, height: 720 });
+    await idle(page);
 
     const tree = await page.accessibility.snapshot({ interestingOnly: true });
     const unnamed = [];
