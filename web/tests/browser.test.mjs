@@ -191,6 +191,16 @@ describe('the tuner page', () => {
     );
   });
 
+  it('the copy buttons put the command line and the ffmpeg filter on the clipboard', async () => {
+    const session = await page.createCDPSession();
+    await session.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+    for (const id of ['command-line', 'frei0r-params']) {
+      await page.click(`button.copy[data-copy="${id}"]`);
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      assert.equal(copied, await page.$eval(`#${id}`, (e) => e.textContent));
+    }
+  });
+
   it('the edge map view and the edge checkbox show the edge test', async () => {
     await page.click('input[name="view"][value="edges"]');
     assert.equal(await viewMismatch(page, { extra: { showEdges: true } }), null);
