@@ -3,7 +3,12 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { blockPicture, firstDifference, modulePath, noisePicture, runTool, seededRandom } from './pictures.mjs';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+
+import {
+  blockPicture, firstDifference, frei0rDir, modulePath, noisePicture, runFfmpegFrei0r, runTool, seededRandom,
+} from './pictures.mjs';
 
 const morvinta = (await import(modulePath)).default;
 
@@ -217,5 +222,20 @@ describe('text to reuse the settings elsewhere', () => {
     // Different thresholds with the link ticked: the plug-in would carry one
     // to the other, so the string leaves the link off.
     assert.equal(morvinta.frei0rParams({ thresholdA: 64, thresholdB: 128, showEdges: true }), '0.25|0.5|0.177778|0.5|0|y|n');
+  });
+
+  const plugin = join(frei0rDir, 'morvinta.so');
+  it("frei0r's parameters give the module's output through ffmpeg and the plug-in", {
+    skip: existsSync(plugin) ? false : `no frei0r plug-in at ${plugin} in this build`,
+  }, () => {
+    // ffmpeg hands frei0r rows of its own padding unless the width is a multiple of 16.
+    const picture = blockPicture(336, 37, 31);
+    for (const settings of [{}, { thresholdA: 40, thresholdB: 120, angleMask: 0, strength: 200, passes: 3 },
+      { thresholdA: 33 }, { showEdges: true, thresholdB: 20, linkThresholds: false }]) {
+      const theirs = runFfmpegFrei0r(picture, morvinta.frei0rParams(settings));
+      const ours = morvinta.filterRgba(picture.data, picture.width, picture.height, settings);
+      const difference = firstDifference(ours, theirs, picture.width);
+      assert.equal(difference, null, `${JSON.stringify(settings)}: ${difference}`);
+    }
   });
 });

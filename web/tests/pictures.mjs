@@ -14,6 +14,8 @@ const sourceDir = resolve(fileURLToPath(import.meta.url), '../../..');
 // environment, else the web and ci build trees.
 export const modulePath = process.env.MORVINTA_MJS ?? join(sourceDir, 'build/web/morvinta.mjs');
 export const toolPath = process.env.MORVINTA_TOOL ?? join(sourceDir, 'build/ci/tool/morvinta');
+// The folder of the frei0r plug-in, morvinta.so, when the build has one.
+export const frei0rDir = process.env.MORVINTA_FREI0R_PATH ?? join(sourceDir, 'build/ci/frei0r');
 
 export function seededRandom(seed) {
   let state = seed >>> 0;
@@ -73,6 +75,22 @@ export function runTool(picture, args) {
   try {
     writeFileSync(join(dir, 'in.png'), encodePng(picture));
     execFileSync(toolPath, ['--quiet', ...args, join(dir, 'in.png'), join(dir, 'out.png')], { stdio: 'pipe' });
+    return decodePng(readFileSync(join(dir, 'out.png'))).data;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ffmpeg's output for `picture` through the frei0r plug-in with `params`.
+export function runFfmpegFrei0r(picture, params) {
+  const dir = mkdtempSync(join(tmpdir(), 'morvinta-web-'));
+  try {
+    writeFileSync(join(dir, 'in.png'), encodePng(picture));
+    const filter = `format=rgba,frei0r=filter_name=morvinta:filter_params=${params}`;
+    execFileSync('ffmpeg', ['-v', 'error', '-i', join(dir, 'in.png'), '-vf', filter, '-pix_fmt', 'rgba', join(dir, 'out.png')], {
+      stdio: 'pipe',
+      env: { ...process.env, FREI0R_PATH: frei0rDir },
+    });
     return decodePng(readFileSync(join(dir, 'out.png'))).data;
   } finally {
     rmSync(dir, { recursive: true, force: true });
