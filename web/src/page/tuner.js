@@ -184,7 +184,9 @@
     const canvas = makeCanvas(width, height);
     canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     picture = { name, width, height, pixels, canvas };
-    for (const kind of Object.keys(results)) results[kind] = newResult(kind);
+    // The edge map only once it is asked for: each result is a picture's worth.
+    results.output = newResult('output');
+    results.edges = null;
     worker.postMessage({ type: 'picture', width, height, pixels: pixels.slice().buffer });
     $('picture-name').textContent = `${name}, ${width} × ${height}`;
     view.zoom = fittingZoom(width, height);
@@ -254,6 +256,11 @@
     };
   }
 
+  function resultFor(kind) {
+    if (results[kind] === null) results[kind] = newResult(kind);
+    return results[kind];
+  }
+
   function contains(outer, inner) {
     return (
       inner.x >= outer.x &&
@@ -297,7 +304,7 @@
     if (!picture) return null;
     const kinds = [shownKind(), 'output'].filter((kind, i, all) => kind && all.indexOf(kind) === i);
     for (const kind of kinds) {
-      const result = results[kind];
+      const result = resultFor(kind);
       refreshKey(result);
       const visible = visibleRect();
       if (kind === shownKind() && visible && !isFresh(result, visible)) {
@@ -428,7 +435,7 @@
     if (view.mode === 'input') {
       draw(picture.canvas);
     } else if (view.mode === 'edges') {
-      draw(results.edges.canvas);
+      draw(resultFor('edges').canvas);
     } else if (view.mode === 'output') {
       draw(results.output.canvas);
     } else {
@@ -707,7 +714,12 @@
 
   async function start() {
     const bytes = decodeMorvintaWasm($('morvinta-wasm').textContent.trim());
-    const module = await WebAssembly.compile(bytes);
+    let module;
+    try {
+      module = await WebAssembly.compile(bytes);
+    } catch (error) {
+      throw new Error(`this browser cannot run the filter's WebAssembly (${error.message}); a current Chrome, Firefox, Edge or Safari can`);
+    }
     morvinta = await instantiateMorvinta(module);
     window.Morvinta = morvinta;
     values = { ...morvinta.defaults };
