@@ -1,14 +1,16 @@
-// How fast the tuner's worker filters, in headless chromium: the whole 1080p
-// picture and a 1280 x 720 visible region, default settings, each the median
-// of several runs, printed beside its goal. A picture of blocks with hard
-// diagonal edges and a little noise, made in the page.
+// How fast the tuner filters, in headless chromium: the whole 1080p picture
+// and a 1280 x 720 visible region, default settings, from the page's request
+// to the last slice back from its workers, each the median of several runs,
+// printed beside its goal; with the workers the page takes on this machine,
+// and with one. A picture of blocks with hard diagonal edges and a little
+// noise, made in the page.
 import { launchBrowser, openTuner } from '../tests/browser.mjs';
 
 const runs = Number(process.env.MORVINTA_BENCH_RUNS ?? 15);
 
-const browser = await launchBrowser();
-try {
-  const { page, errors } = await openTuner(browser);
+// Once with as many workers as the page takes here, once with one.
+async function measure(browser, query) {
+  const { page, errors } = await openTuner(browser, query);
   await page.evaluate(() => {
     const width = 1920;
     const height = 1080;
@@ -29,22 +31,37 @@ try {
   await page.evaluate(() => window.tuner.whenIdle());
 
   const median = (times) => [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
-  const time = (rect, settings) => page.evaluate((rect, settings, runs) => window.tuner.time(rect, settings, runs), rect, settings, runs);
+  const time = (rect, settings) =>
+    page.evaluate((rect, settings, runs) => window.tuner.time(rect, settings, runs), rect, settings, runs);
   const figures = [
     ['whole 1080p picture, default settings', { x: 0, y: 0, width: 1920, height: 1080 }, {}, 100],
     ['visible region of 1280 x 720, default settings', { x: 320, y: 180, width: 1280, height: 720 }, {}, 16],
     ['whole 1080p picture, 8 passes', { x: 0, y: 0, width: 1920, height: 1080 }, { passes: 8 }, null],
     ['whole 1080p picture, edge map', { x: 0, y: 0, width: 1920, height: 1080 }, { showEdges: true }, null],
   ];
-  console.log(`tuner in headless chromium, worker time, median of ${runs} runs:`);
+  const threads = await page.evaluate(() => navigator.hardwareConcurrency);
+  console.log(`tuner in headless chromium (${threads} hardware threads)${query ? `, ${query}` : ''}, median of ${runs} runs:`);
   let missed = 0;
   for (const [name, rect, settings, goal] of figures) {
-    const ms = median(await time(rect, settings));
-    const verdict = goal === null ? '' : ms <= goal ? `  goal at most ${goal} ms: met` : `  goal at most ${goal} ms: NOT met`;
-    if (goal !== null && ms > goal) missed += 1;
-    console.log(`  ${name}: ${ms.toFixed(1)} ms${verdict}`);
+    const { workers, runs: measured } = await time(rect, settings);
+    const roundTrip = median(measured.map((run) => run.roundTrip));
+    const slowest = median(measured.map((run) => run.slowestWorker));
+    let verdict = '';
+    if (goal !== null) {
+      verdict = roundTrip <= goal ? `; goal at most ${goal} ms: met` : `; goal at most ${goal} ms: NOT met`;
+      if (roundTrip > goal) missed += 1;
+    }
+    console.log(`  ${name}: ${roundTrip.toFixed(1)} ms from request to result, ` +
+      `${workers} worker${workers > 1 ? 's' : ''} (slowest ${slowest.toFixed(1)} ms)${verdict}`);
   }
   if (errors.length) throw new Error(`the page reported: ${errors.join('; ')}`);
+  await page.close();
+  return missed;
+}
+
+const browser = await launchBrowser();
+try {
+  const missed = (await measure(browser, '')) + (await measure(browser, '?workers=1'));
   if (missed && process.env.MORVINTA_BENCH_STRICT === '1') process.exitCode = 1;
 } finally {
   await browser.close();

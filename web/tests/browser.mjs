@@ -19,7 +19,7 @@ export async function launchBrowser() {
 
 // A page of 1280 x 720 with the tuner started and idle. Errors on the page
 // fail the caller.
-export async function openTuner(browser) {
+export async function openTuner(browser, query = '') {
   if (!existsSync(pagePath)) throw new Error(`no page at ${pagePath}: build the web preset first`);
   const page = await browser.newPage();
   const errors = [];
@@ -28,7 +28,7 @@ export async function openTuner(browser) {
     if (message.type() === 'error') errors.push(message.text());
   });
   await page.setViewport({ width: 1280, height: 720 });
-  await page.goto(pathToFileURL(pagePath).href);
+  await page.goto(pathToFileURL(pagePath).href + query);
   await page.evaluate(() => window.tuner.ready);
   await page.evaluate(() => window.tuner.whenIdle());
   return { page, errors };

@@ -84,7 +84,8 @@ describe('the tuner page', () => {
   before(async () => {
     dir = mkdtempSync(join(tmpdir(), 'morvinta-tuner-'));
     browser = await launchBrowser();
-    ({ page, errors } = await openTuner(browser));
+    // Three workers whatever the machine: each job is then cut into slices.
+    ({ page, errors } = await openTuner(browser, '?workers=3'));
   });
 
   after(async () => {

@@ -13,18 +13,23 @@
   // Bands of the whole picture are filtered one job at a time, each about
   // this many pixels, so that a newer setting never waits long for the worker.
   const BAND_PIXELS = 1 << 19;
+  // Each job is cut into slices of rows, one for each worker. Every worker
+  // holds a copy of the picture, so large pictures get one worker.
+  const WORKERS_MAX = 4;
+  const SHARED_PIXELS_MAX = 1 << 24;
   const ZOOM_MIN = 1;
   const ZOOM_MAX = 8;
 
   let morvinta = null;
-  let worker = null;
+  let workers = [];
   let values = null; // the settings as the controls show them
   let picture = null; // { name, width, height, pixels, canvas }
   const view = { mode: 'output', zoom: 1, centreX: 0, centreY: 0, split: 0.5 };
   // What the worker made for the current picture: the output with the
   // settings, and the edge map with the same thresholds and angle mask.
   const results = { output: null, edges: null };
-  let inFlight = null; // the one job the worker has
+  let inFlight = null; // the one job with the workers, in slices
+  let halted = false; // after a failure, until something changes
   let jobCounter = 0;
   const stats = { jobs: 0, stale: 0, lastVisibleMs: null, lastWholeMs: null, wholeStartedAt: null };
   const idleWaiters = [];
@@ -130,6 +135,7 @@
   }
 
   function settingsChanged(editing = null) {
+    halted = false;
     showSettings(editing);
     showReuse();
     schedule();
@@ -187,7 +193,11 @@
     // The edge map only once it is asked for: each result is a picture's worth.
     results.output = newResult('output');
     results.edges = null;
-    worker.postMessage({ type: 'picture', width, height, pixels: pixels.slice().buffer });
+    workers.forEach((worker, i) => {
+      const copy = i < workersFor(width * height) ? pixels.slice().buffer : null;
+      worker.postMessage({ type: 'picture', width, height, pixels: copy }, copy ? [copy] : []);
+    });
+    halted = false;
     $('picture-name').textContent = `${name}, ${width} × ${height}`;
     view.zoom = fittingZoom(width, height);
     setZoomControl();
@@ -317,11 +327,27 @@
     return null;
   }
 
-  // At most one job is with the worker. Whatever the settings did while it
-  // worked, only the newest of them gets the next job: the rest is dropped.
+  function workersFor(pixels) {
+    return pixels > SHARED_PIXELS_MAX ? 1 : workers.length;
+  }
+
+  // Consecutive rows of `rect`, one slice for each of `count` workers.
+  function slicesOf(rect, count) {
+    const n = Math.max(1, Math.min(count, rect.height));
+    const slices = [];
+    for (let i = 0; i < n; ++i) {
+      const top = rect.y + Math.floor((i * rect.height) / n);
+      const bottom = rect.y + Math.floor(((i + 1) * rect.height) / n);
+      slices.push({ x: rect.x, y: top, width: rect.width, height: bottom - top });
+    }
+    return slices;
+  }
+
+  // One job at a time is with the workers. Whatever the settings did while
+  // they worked, only the newest of them gets the next job: the rest is dropped.
   function schedule() {
-    if (inFlight || !worker || !picture) {
-      if (!picture) settleIdle();
+    if (inFlight || workers.length === 0 || !picture || halted) {
+      if (!inFlight) settleIdle();
       return;
     }
     const job = nextJob();
@@ -329,33 +355,46 @@
       settleIdle();
       return;
     }
-    inFlight = { ...job, id: ++jobCounter, startedAt: performance.now() };
+    const slices = slicesOf(job.rect, workersFor(picture.width * picture.height));
+    inFlight = { ...job, id: ++jobCounter, startedAt: performance.now(), pending: slices.length, failed: null };
     stats.jobs += 1;
     setStatus('Filtering…', true);
-    worker.postMessage({ type: 'filter', job: inFlight.id, rect: job.rect, settings: settingsFor(job.kind) });
+    const settings = settingsFor(job.kind);
+    slices.forEach((rect, i) => workers[i].postMessage({ type: 'filter', job: inFlight.id, rect, settings }));
   }
 
-  function onFiltered(message) {
+  // A slice back from a worker, filtered or failed.
+  function onSlice(message) {
     const job = inFlight;
-    inFlight = null;
     if (!job || job.id !== message.job) return;
     const result = results[job.kind];
     // A job for settings that have moved on since is dropped.
-    if (result && picture && result.key === job.key && job.key === keyFor(job.kind)) {
+    const current = result !== null && picture !== null && result.key === job.key && job.key === keyFor(job.kind);
+    if (message.type === 'error') {
+      job.failed = message.message;
+    } else if (current) {
       const { rect } = message;
       for (let y = 0; y < rect.height; ++y) {
         const from = y * rect.width * 4;
         result.pixels.set(message.pixels.subarray(from, from + rect.width * 4), ((rect.y + y) * picture.width + rect.x) * 4);
       }
       result.canvas.getContext('2d').putImageData(new ImageData(message.pixels, rect.width, rect.height), rect.x, rect.y);
-      result.freshRects.push(rect);
-      for (const band of result.bands) if (contains(rect, band.rect)) band.fresh = true;
-      if (job.visible) stats.lastVisibleMs = message.milliseconds;
+      render();
+    }
+    job.pending -= 1;
+    if (job.pending > 0) return;
+    inFlight = null;
+    if (job.failed !== null) {
+      halted = true;
+      setStatus(`The filter failed: ${job.failed}`);
+    } else if (current) {
+      result.freshRects.push(job.rect);
+      for (const band of result.bands) if (contains(job.rect, band.rect)) band.fresh = true;
+      if (job.visible) stats.lastVisibleMs = performance.now() - job.startedAt;
       if (job.kind === 'output' && isComplete(result) && stats.wholeStartedAt !== null) {
         stats.lastWholeMs = performance.now() - stats.wholeStartedAt;
         stats.wholeStartedAt = null;
       }
-      render();
     } else {
       stats.stale += 1;
     }
@@ -365,7 +404,7 @@
   function settleIdle() {
     if (inFlight) return;
     const output = results.output;
-    if (picture && output && isComplete(output)) {
+    if (picture && output && isComplete(output) && !halted) {
       const whole = stats.lastWholeMs === null ? '' : `; whole picture ${stats.lastWholeMs.toFixed(0)} ms`;
       const visible = stats.lastVisibleMs === null ? '' : `visible part filtered in ${stats.lastVisibleMs.toFixed(1)} ms`;
       setStatus(visible + whole);
@@ -698,13 +737,10 @@
         if (message.type === 'ready') {
           URL.revokeObjectURL(url);
           resolve(started);
-        } else if (message.type === 'filtered') {
-          onFiltered(message);
+        } else if (message.type === 'filtered' || (message.type === 'error' && message.job !== undefined)) {
+          onSlice(message);
         } else if (message.type === 'error') {
-          if (inFlight && message.job === inFlight.id) inFlight = null;
-          setStatus(`The filter failed: ${message.message}`);
           reject(new Error(message.message));
-          schedule();
         }
       };
       started.onerror = (event) => reject(new Error(event.message || 'the worker did not start'));
@@ -727,7 +763,12 @@
     bindViewControls();
     bindFiles();
     showSettings();
-    worker = await startWorker(module);
+    // One worker per core but the page's own, up to WORKERS_MAX; ?workers=N
+    // in the address asks for N.
+    const asked = Number(new URLSearchParams(location.search).get('workers'));
+    const cores = (navigator.hardwareConcurrency || 2) - 1;
+    const count = Math.max(1, Math.min(WORKERS_MAX, Number.isInteger(asked) && asked > 0 ? asked : cores));
+    workers = await Promise.all(Array.from({ length: count }, () => startWorker(module)));
     const sample = morvinta.samplePicture();
     openPixels('demo-input.png', sample.width, sample.height, sample.data);
   }
@@ -751,22 +792,31 @@
     openPixels: (name, width, height, pixels) => openPixels(name, width, height, pixels),
     inputPixels: () => picture && picture.pixels.slice(),
     outputPixels: () => results.output && results.output.pixels.slice(),
-    // Filters `rect` of the open picture in the worker, `repeats` times, and
-    // gives the worker's times in milliseconds.
+    // Filters `rect` of the open picture `repeats` times, as the page does:
+    // in slices, one for each worker. For each time, the milliseconds from
+    // handing it over to having every slice back, and those of the slowest
+    // worker's own filtering.
     async time(rect, settings, repeats) {
       await whenIdle();
-      const times = [];
+      const runs = [];
+      const slices = slicesOf(rect, workersFor(picture.width * picture.height));
       for (let i = 0; i < repeats; ++i) {
-        times.push(await new Promise((resolve) => {
-          const previous = worker.onmessage;
-          worker.onmessage = (event) => {
-            worker.onmessage = previous;
-            resolve(event.data.milliseconds);
-          };
-          worker.postMessage({ type: 'filter', job: -1, rect, settings: { ...morvinta.defaults, ...settings } });
-        }));
+        const started = performance.now();
+        const times = await Promise.all(
+          slices.map((slice, w) => new Promise((resolve, reject) => {
+            const worker = workers[w];
+            const previous = worker.onmessage;
+            worker.onmessage = (event) => {
+              worker.onmessage = previous;
+              if (event.data.type === 'filtered') resolve(event.data.milliseconds);
+              else reject(new Error(event.data.message));
+            };
+            worker.postMessage({ type: 'filter', job: -1, rect: slice, settings: { ...morvinta.defaults, ...settings } });
+          })),
+        );
+        runs.push({ roundTrip: performance.now() - started, slowestWorker: Math.max(...times) });
       }
-      return times;
+      return { workers: slices.length, runs };
     },
   };
 })();

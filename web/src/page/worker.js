@@ -5,10 +5,11 @@
 //
 // Messages in:
 //   { type: 'init', module }                         the compiled module
-//   { type: 'picture', width, height, pixels }       RGBA bytes, transferred
+//   { type: 'picture', width, height, pixels }       RGBA bytes, transferred; null: none
 //   { type: 'filter', job, rect, settings }          rect: { x, y, width, height }
 // Messages out:
-//   { type: 'ready' } once initialised, or { type: 'error', message }
+//   { type: 'ready' } once initialised, or { type: 'error', message } (with
+//   the job's number when a filter request failed)
 //   { type: 'filtered', job, rect, pixels, milliseconds }
 
 /* global instantiateMorvinta */
@@ -23,7 +24,10 @@ self.onmessage = async (event) => {
       self.postMessage({ type: 'ready' });
     } else if (message.type === 'picture') {
       if (picture) picture.release();
-      picture = morvinta.openPicture(new Uint8ClampedArray(message.pixels), message.width, message.height);
+      picture = null;
+      if (message.pixels) {
+        picture = morvinta.openPicture(new Uint8ClampedArray(message.pixels), message.width, message.height);
+      }
     } else if (message.type === 'filter') {
       const start = performance.now();
       const pixels = picture.filterRect(message.rect, message.settings);
