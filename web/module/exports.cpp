@@ -30,9 +30,9 @@ MORVINTA_EXPORT(settingLabel) const char* SettingLabel(int32_t setting) {
 MORVINTA_EXPORT(filterRgba)
 int32_t FilterRgba(const uint8_t* in, int32_t inStride, uint8_t* out, int32_t outStride, int32_t width,
                    int32_t height, const int32_t* request) {
-    using namespace morvinta::web;
-    return static_cast<int32_t>(
-        morvinta::web::FilterRgba(RgbaImage{in, inStride}, RgbaOutput{out, outStride}, width, height, request));
+    return static_cast<int32_t>(morvinta::web::FilterRgba(morvinta::web::RgbaImage{in, inStride},
+                                                          morvinta::web::RgbaOutput{out, outStride}, width, height,
+                                                          request));
 }
 
 // Replaces the request's first seven words by the values the filter would

@@ -9,7 +9,7 @@
 namespace morvinta::web {
 
 constexpr int32_t kSettingCount = 7;  // five sliders, then two checkboxes
-constexpr int32_t kRequestWords = kSettingCount + 1;
+// A request is the seven values, then a word of which thresholds were given.
 constexpr int32_t kGivenThresholdA = 1, kGivenThresholdB = 2;
 
 // kSettingCount rows of {minimum, maximum, default}, read from the descriptor.

@@ -20,8 +20,9 @@ const MORVINTA_SETTINGS = Object.freeze([
   { key: 'linkThresholds', option: 'link-thresholds', kind: 'checkbox', name: 'Link thresholds A and B' },
 ]);
 
-// Pictures up to 8192 x 8192. The module holds the input, the output and the
-// filter's working images, all well inside its 32-bit address space.
+// Pictures up to 8192 x 8192. The module then holds 512 MiB of input and
+// output and a few strips of the filter's own pixels: well inside its 32-bit
+// address space, and within what browsers give a module.
 const MORVINTA_PIXEL_LIMIT = 8192 * 8192;
 
 const MORVINTA_GIVEN_THRESHOLD_A = 1;
@@ -57,10 +58,10 @@ function morvintaWasiImports(module) {
 async function instantiateMorvinta(source) {
   const module = source instanceof WebAssembly.Module ? source : await WebAssembly.compile(source);
   const instance = await WebAssembly.instantiate(module, morvintaWasiImports(module));
-  return createMorvintaApi(instance, module);
+  return createMorvintaApi(instance);
 }
 
-function createMorvintaApi(instance, module) {
+function createMorvintaApi(instance) {
   const wasm = instance.exports;
   wasm._initialize();
 
@@ -323,7 +324,6 @@ function createMorvintaApi(instance, module) {
     labels,
     settings: Object.freeze(settingList),
     pixelLimit: MORVINTA_PIXEL_LIMIT,
-    module,
   });
 }
 

@@ -82,9 +82,11 @@
           }
         });
         number.addEventListener('change', () => {
-          const value = Math.round(Number(number.value));
+          // An empty or unreadable field goes back to the value in force.
+          const value = number.value === '' ? NaN : Math.round(Number(number.value));
           const clamped = Number.isFinite(value) ? Math.min(setting.max, Math.max(setting.min, value)) : values[setting.key];
           moveSlider(setting.key, clamped);
+          showSettings();
         });
       } else {
         row.className = 'check';
