@@ -164,9 +164,17 @@ describe('the tuner page', () => {
     s = await state(page);
     assert.deepEqual([s.values.thresholdA, s.values.thresholdB, s.values.linkThresholds], [90, 80, false]);
 
-    // The mouse drags the angle mask's thumb to the left end of its track.
+    // A number beyond the range is brought into it.
+    await page.click('#setting-angleMask-number', { clickCount: 3 });
+    await page.keyboard.type('99');
+    await page.keyboard.press('Tab');
+    assert.equal((await state(page)).values.angleMask, 45);
+    assert.equal(await page.$eval('#setting-angleMask', (e) => e.value), '45');
+
+    // The mouse drags the angle mask's thumb from the right end of its track
+    // to the left end.
     const box = await (await page.$('#setting-angleMask')).boundingBox();
-    const thumbX = box.x + (8 / 45) * box.width;
+    const thumbX = box.x + box.width - 5;
     await page.mouse.move(thumbX, box.y + box.height / 2);
     await page.mouse.down();
     await page.mouse.move(box.x - 30, box.y + box.height / 2, { steps: 8 });
