@@ -6,7 +6,7 @@ set -euo pipefail
 
 # The tool, its tests, the sanitizer builds and the fuzzers.
 native_pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
-             libspng-dev libcli11-dev clang libclang-rt-14-dev ffmpeg zip unzip time man-db)
+             libspng-dev zlib1g-dev libcli11-dev clang libclang-rt-14-dev ffmpeg zip unzip time man-db)
 # Encoders and decoders of other projects that read and write the tool's streams.
 codec_pkgs=(x264 aom-tools dav1d mjpegtools)
 # The frei0r plug-in and the hosts it is tested in, and the GStreamer element.

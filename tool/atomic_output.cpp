@@ -84,7 +84,7 @@ void InstallOutputCleanup() {
     ::umask(g_umask);
     struct sigaction action {};
     action.sa_handler = RemovePendingAndDie;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);  // an unsigned constant for an int field
     sigemptyset(&action.sa_mask);
     for (int signal : kCleanupSignals) {
         // A signal the process was started to ignore (SIGINT of a background
@@ -93,6 +93,9 @@ void InstallOutputCleanup() {
         if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
         sigaction(signal, &action, nullptr);
     }
+    // Over the file-size limit a write then fails with EFBIG, which is
+    // reported and the unfinished file removed, instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool BeginAtomicOutput(const std::string& path, AtomicOutput& output, std::string& error) {

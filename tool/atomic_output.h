@@ -16,8 +16,9 @@ struct AtomicOutput {
 };
 
 // Installs the signal handlers that remove an unfinished output, except for
-// signals the process was started to ignore, and notes the process's umask.
-// Call once, before any other thread starts.
+// signals the process was started to ignore, ignores SIGXFSZ so that a write
+// over the file-size limit is an error like any other, and notes the
+// process's umask. Call once, before any other thread starts.
 void InstallOutputCleanup();
 
 // Creates the temporary file, with the permissions a newly created `path`

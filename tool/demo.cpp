@@ -27,15 +27,15 @@ int RunDemo(const ToolOptions& options, ToolFilter& host) {
         return kExitFailure;
     }
 
-    // The demo shows the defaults, whatever settings the command line gave.
-    morvinta::kit::Settings settings = morvinta::kit::DefaultSettings(host.handle.filter);
+    // The output and the edge map show the settings the command line gave.
+    morvinta::kit::Settings settings = options.settings;
     const PngPicture input = DrawDemoPicture();
     PngPicture output = input, edges = input;
     std::string error;
-    ApplyToolSettings(host, settings, morvinta::kit::LoneThreshold::None);
+    ApplyToolSettings(host, settings, options.loneThreshold);
     bool ok = FilterPicture(host, output, error);
     settings.showEdges = true;
-    ApplyToolSettings(host, settings, morvinta::kit::LoneThreshold::None);
+    ApplyToolSettings(host, settings, options.loneThreshold);
     ok = ok && FilterPicture(host, edges, error);
     if (!ok) {
         std::fprintf(stderr, "morvinta: demo: %s\n", error.c_str());

@@ -1,4 +1,4 @@
-// Whole files in memory.
+// Whole files written from memory.
 #ifndef MORVINTA_TOOL_FILE_BYTES_H
 #define MORVINTA_TOOL_FILE_BYTES_H
 
@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-// On failure returns false with the reason in `error`.
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
-
-// Writes the file under a temporary name and renames it when complete.
+// Writes the file under a temporary name and renames it when complete. On
+// failure returns false with the reason in `error`.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 #endif  // MORVINTA_TOOL_FILE_BYTES_H

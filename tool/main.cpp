@@ -10,7 +10,19 @@
 #include "options.h"
 #include "png_job.h"
 #include "tool_host.h"
+#include "tool_input.h"
 #include "y4m_stream.h"
+
+namespace {
+
+// The output must be of the input's kind: named for it, or standard output,
+// a pipe or a device.
+bool OutputFitsInput(const ToolOptions& options, const ToolInput& input) {
+    const OutputKindRule rule = OutputKindFor(options.output);
+    return rule == OutputKindRule::AsInput || (rule == OutputKindRule::Png) == (input.kind == FileKind::Png);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const FilterDescriptor& descriptor = *GetFilterTable();
@@ -19,6 +31,25 @@ int main(int argc, char** argv) {
     if (!parsed.run) return parsed.exitCode;
 
     InstallOutputCleanup();
+    ToolInput input;
+    if (options.command == Command::Filter) {
+        std::string error;
+        if (!OpenToolInput(options.input, input, error)) {
+            std::fprintf(stderr, "morvinta: %s: %s\n", input.name.c_str(), error.c_str());
+            return kExitFailure;
+        }
+        if (!OutputFitsInput(options, input)) {
+            const FileKind other = input.kind == FileKind::Png ? FileKind::Y4m : FileKind::Png;
+            CloseToolInput(input);
+            return ReportUsageError(input.name + " holds " + KindDescription(input.kind) + ", but " + options.output +
+                                    " is named for " + KindDescription(other) + "; an output keeps the input's kind: " +
+                                    "name it " + KindExtension(input.kind));
+        }
+    }
+    struct InputCloser {
+        ToolInput& input;
+        ~InputCloser() { CloseToolInput(input); }
+    } closer{input};
     morvinta::kit::ThreadPool pool;
     {
         CleanupSignalsBlocked blocked;
@@ -36,7 +67,7 @@ int main(int argc, char** argv) {
 
     try {
         if (options.command == Command::Demo) return RunDemo(options, host);
-        return options.kind == FileKind::Png ? RunPngFile(options, host) : RunY4mStream(options, host);
+        return input.kind == FileKind::Png ? RunPngFile(options, host, input) : RunY4mStream(options, host, input);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "morvinta: out of memory\n");
         return kExitFailure;

@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,13 +14,16 @@
 namespace {
 
 const char kFormatsText[] =
-    "Formats (by extension, any letter case; input and output of the same kind):\n"
-    "  .png  every PNG colour type and depth. Palette and 1-, 2- and 4-bit pictures are\n"
+    "Formats: the input's kind is told by its content, whatever its name; the output\n"
+    "is of the same kind, named .png or .y4m (any letter case), or it is -, a pipe or\n"
+    "a device. - reads standard input or writes standard output.\n"
+    "  PNG   every colour type and depth. Palette and 1-, 2- and 4-bit pictures are\n"
     "        expanded to 8-bit RGB, RGBA, gray or gray+alpha, honouring transparency;\n"
     "        other pictures keep their colour type and depth. Alpha passes through\n"
-    "        unchanged, as do gAMA, cHRM, sRGB, iCCP and pHYs.\n"
-    "  .y4m  YUV4MPEG2 streams; - reads standard input or writes standard output.\n"
-    "        C tags: ";
+    "        unchanged, as do gAMA, cHRM, sRGB, iCCP and pHYs. A damaged file is\n"
+    "        refused: a wrong checksum in a critical chunk or the compressed data,\n"
+    "        missing or cut image data, a bad header, no end chunk.\n"
+    "  y4m   YUV4MPEG2 streams. C tags: ";
 
 const char kConversionText[] =
     "\n"
@@ -42,10 +45,10 @@ const char kConversionText[] =
     "Exit status: 0 success, 1 a file could not be read, parsed or written,\n"
     "2 a usage error.";
 
-// An option's name and its range as the complaints give it.
-struct OptionRange {
+// An option's name and what it takes, as the complaints give them.
+struct OptionTakes {
     std::string name;
-    std::string range;
+    std::string takes;  // "an integer from 0 to 256"
 };
 
 std::string RangeText(int32_t low, int32_t high) { return std::to_string(low) + " to " + std::to_string(high); }
@@ -68,46 +71,24 @@ CLI::Validator IntegerIn(int32_t low, int32_t high) {
 
 int32_t ToInt(const std::string& text) { return static_cast<int32_t>(std::stol(text)); }
 
-std::string Lowercase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// A path's kind, or false when its extension is none of ours.
-bool KindOf(const std::string& path, FileKind& kind) {
-    if (path == "-") {
-        kind = FileKind::Y4m;
-        return true;
-    }
-    const std::string lower = Lowercase(path);
-    if (EndsWith(lower, ".png")) {
-        kind = FileKind::Png;
-        return true;
-    }
-    if (EndsWith(lower, ".y4m")) {
-        kind = FileKind::Y4m;
-        return true;
-    }
-    return false;
-}
-
-int UsageError(const std::string& message) {
-    std::cerr << "morvinta: " << message << "\nRun 'morvinta --help' for the options.\n";
-    return kExitUsage;
-}
-
-// The parser's complaint about one of the ranged options (a missing value, a
-// value given twice), with the option's range when it does not say it.
-std::string WithRange(std::string message, const std::vector<OptionRange>& ranges) {
-    for (const OptionRange& option : ranges) {
-        if (message.compare(0, option.name.size() + 1, option.name + ":") == 0 &&
-            message.find(option.range) == std::string::npos) {
-            message += " (" + option.name + " takes an integer from " + option.range + ")";
+// The parser's complaint about an option, in our words: the option is named
+// first in each of its messages. A missing value or a value given twice says
+// what the option takes; a complaint about a value (from our own checks)
+// stays as it is.
+std::string OwnWords(const CLI::ParseError& failure, const std::vector<OptionTakes>& options,
+                     const std::vector<std::string>& flags) {
+    const std::string message = failure.what();
+    // A value given to a flag ("--quiet=x"): the library names the flag after a colon.
+    if (dynamic_cast<const CLI::ConversionError*>(&failure) != nullptr) {
+        for (const std::string& flag : flags) {
+            if (message.find(": " + flag + " =") != std::string::npos) return flag + " takes no value";
         }
+    }
+    for (const OptionTakes& option : options) {
+        if (message.compare(0, option.name.size() + 1, option.name + ":") != 0) continue;
+        if (dynamic_cast<const CLI::ArgumentMismatch*>(&failure) == nullptr) return message;
+        if (message.find("missing") != std::string::npos) return option.name + " needs a value: " + option.takes;
+        return option.name + " is given more than once; give it once, with " + option.takes;
     }
     return message;
 }
@@ -123,6 +104,22 @@ std::string LevelChoices() {
     return choices;
 }
 
+// What is left over after parsing: an unknown option, or an argument beyond
+// INPUT and OUTPUT (or DIR).
+std::string LeftOverText(const std::string& first, bool demo) {
+    if (first.size() > 1 && first[0] == '-') return "unknown option '" + first + "'";
+    return "unexpected argument '" + first + "': " + (demo ? "demo takes one DIR" : "give only INPUT and OUTPUT");
+}
+
+// Our own usage line: the library's would show INPUT and OUTPUT as optional.
+class ToolFormatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App* app, std::string) const override {
+        return app->get_parent() == nullptr ? "\nUsage: morvinta [options] INPUT OUTPUT\n"
+                                            : "\nUsage: morvinta demo [options] [DIR]\n";
+    }
+};
+
 int32_t DefaultThreadCount() {
     const unsigned cores = std::thread::hardware_concurrency();
     return static_cast<int32_t>(std::clamp(cores, 1u, 256u));
@@ -130,9 +127,9 @@ int32_t DefaultThreadCount() {
 
 // One slider as an option: the descriptor gives its range and default.
 CLI::Option* AddSlider(CLI::App& app, const FilterDescriptor& descriptor, int32_t slider, const std::string& name,
-                       const std::string& what, std::string& text, std::vector<OptionRange>& ranges) {
+                       const std::string& what, std::string& text, std::vector<OptionTakes>& ranges) {
     const int32_t low = descriptor.sliderMinimums[slider], high = descriptor.sliderMaximums[slider];
-    ranges.push_back({name, RangeText(low, high)});
+    ranges.push_back({name, "an integer from " + RangeText(low, high)});
     const std::string help = what + " (" + std::to_string(low) + "-" + std::to_string(high) + ", default " +
                              std::to_string(descriptor.sliderDefaults[slider]) + ")";
     return app.add_option(name, text, help)->type_name("N")->check(IntegerIn(low, high));
@@ -144,17 +141,18 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     options = ToolOptions{};
     options.settings = morvinta::kit::DefaultSettings(descriptor);
 
-    CLI::App app(
-        "Morvinta smooths the hard, aliased edges of pictures and video streams.\n"
-        "  morvinta [options] INPUT OUTPUT\n"
-        "  morvinta demo [DIR]",
-        "morvinta");
+    CLI::App app("Morvinta smooths the hard, aliased edges of pictures and video streams.", "morvinta");
     app.footer(std::string(kFormatsText) + SupportedY4mColourSpaces() + kConversionText);
-    app.set_version_flag("--version", "morvinta " MORVINTA_VERSION);
-    app.get_formatter()->column_width(30);
+    auto formatter = std::make_shared<ToolFormatter>();
+    formatter->column_width(30);
+    app.formatter(formatter);
+    app.set_help_flag("-h,--help", "show this help and exit");
+    app.set_version_flag("-V,--version", "morvinta " MORVINTA_VERSION, "show the version and exit");
+    // Left-over arguments are reported in our own words after parsing.
+    app.allow_extras();
 
     std::string thresholdA, thresholdB, angleMask, strength, passes, threads, cpu;
-    std::vector<OptionRange> ranges;
+    std::vector<OptionTakes> ranges;
     AddSlider(app, descriptor, ThresholdA, "--threshold-a", "gradient threshold, in 16 luma steps; alone, sets both",
               thresholdA, ranges);
     AddSlider(app, descriptor, ThresholdB, "--threshold-b", "contrast threshold, in 16 luma steps; alone, sets both",
@@ -172,23 +170,27 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
                        std::to_string(defaultThreads) + ")")
         ->type_name("N")
         ->check(IntegerIn(1, 256));
-    ranges.push_back({"--threads", RangeText(1, 256)});
+    ranges.push_back({"--threads", "an integer from " + RangeText(1, 256)});
     const uint32_t cpuFeatures = morvinta::engine::QueryCpuFeatures();
     const char* const bestLevel = morvinta::engine::BestLevel(cpuFeatures).name;
     CLI::Option* cpuOption = app.add_option("--cpu", cpu,
                    "instruction set of the filter: " + LevelChoices() + " (default: the best the CPU has, here " +
                        bestLevel + "); the output is the same with each")
         ->type_name("LEVEL");
-    app.add_flag("--quiet", options.quiet, "no progress and no summary line");
+    app.add_flag("-q,--quiet", options.quiet, "no progress and no summary line");
+    ranges.push_back({"--cpu", LevelChoices()});
 
-    app.add_option("INPUT", options.input, "input file (.png or .y4m), or - for a y4m stream on standard input");
-    app.add_option("OUTPUT", options.output, "output file of the same kind, or - for standard output");
+    app.add_option("INPUT", options.input, "a PNG picture or a y4m stream, or - for standard input")
+        ->type_name("");
+    app.add_option("OUTPUT", options.output, "the output, of the input's kind (.png or .y4m), or - for standard output")
+        ->type_name("");
 
     CLI::App* demo = app.add_subcommand(
         "demo",
-        "filter a built-in line-art picture with the default settings and write demo-input.png, "
+        "filter a built-in line-art picture, with the settings given, and write demo-input.png, "
         "demo-output.png, demo-edges.png and demo-compare.png into DIR");
-    demo->add_option("DIR", options.demoFolder, "folder to write into, created when missing (default: .)");
+    demo->add_option("DIR", options.demoFolder, "folder to write into, created when missing (default: .)")
+        ->type_name("");
     demo->fallthrough();
 
     try {
@@ -200,7 +202,11 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         std::cout << version.what() << "\n";
         return {false, kExitSuccess};
     } catch (const CLI::ParseError& failure) {
-        return {false, UsageError(WithRange(failure.what(), ranges))};
+        return {false, ReportUsageError(OwnWords(failure, ranges, {"--show-edges", "--quiet", "-q"}))};
+    }
+    // "--" only ends the options, so that a file name may begin with "-".
+    for (const std::string& extra : app.remaining(true)) {
+        if (extra != "--") return {false, ReportUsageError(LeftOverText(extra, demo->parsed()))};
     }
 
     if (!thresholdA.empty()) options.settings.thresholdA = ToInt(thresholdA);
@@ -213,32 +219,33 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     if (cpuOption->count() > 0) {
         options.cpuLevel = morvinta::engine::FindLevel(cpu.c_str());
         if (options.cpuLevel == nullptr) {
-            return {false, UsageError("--cpu: unknown level '" + cpu + "' (choose " + LevelChoices() + ")")};
+            return {false, ReportUsageError("--cpu: unknown level '" + cpu + "'; choose " + LevelChoices())};
         }
         if (!morvinta::engine::LevelRunsOn(*options.cpuLevel, cpuFeatures)) {
-            return {false, UsageError("--cpu " + cpu + ": this CPU (or its operating system) cannot run it; " +
-                                      "best here is " + bestLevel)};
+            return {false, ReportUsageError("--cpu " + cpu + ": this CPU (or its operating system) cannot run it; " +
+                                            "best here is " + bestLevel)};
         }
         options.cpuGiven = true;
     }
 
     if (demo->parsed()) {
-        if (!options.input.empty()) return {false, UsageError("demo takes no INPUT or OUTPUT, only a folder")};
+        if (!options.input.empty()) {
+            return {false, ReportUsageError("demo takes no INPUT or OUTPUT, only a folder, DIR")};
+        }
         options.command = Command::Demo;
         return {true, kExitSuccess};
     }
-    if (options.input.empty() || options.output.empty()) {
-        return {false, UsageError("INPUT and OUTPUT are required")};
+    if (options.input.empty()) return {false, ReportUsageError("missing INPUT and OUTPUT")};
+    if (options.output.empty()) return {false, ReportUsageError("missing OUTPUT")};
+    if (OutputKindFor(options.output) == OutputKindRule::Unknown) {
+        return {false, ReportUsageError(options.output +
+                                        ": cannot tell the output's kind from its name; end it in .png or .y4m, "
+                                        "or give - for standard output")};
     }
-    const std::string forms = "supported: .png to .png, or .y4m or - to .y4m or -";
-    FileKind inputKind, outputKind;
-    if (!KindOf(options.input, inputKind)) return {false, UsageError(options.input + ": unknown file kind (" + forms + ")")};
-    if (!KindOf(options.output, outputKind)) {
-        return {false, UsageError(options.output + ": unknown file kind (" + forms + ")")};
-    }
-    if (inputKind != outputKind) {
-        return {false, UsageError("input and output must be of the same kind (" + forms + ")")};
-    }
-    options.kind = inputKind;
     return {true, kExitSuccess};
+}
+
+int ReportUsageError(const std::string& message) {
+    std::cerr << "morvinta: " << message << " (see morvinta --help)\n";
+    return kExitUsage;
 }

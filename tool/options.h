@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "file_kind.h"
 #include "morvinta/host.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/settings.h"
-
-enum class FileKind { Png, Y4m };
 
 enum class Command { Filter, Demo };
 
@@ -17,7 +16,6 @@ struct ToolOptions {
     Command command = Command::Filter;
     std::string input;   // "-" is standard input
     std::string output;  // "-" is standard output
-    FileKind kind = FileKind::Png;
     std::string demoFolder = ".";
     morvinta::kit::Settings settings;
     morvinta::kit::LoneThreshold loneThreshold = morvinta::kit::LoneThreshold::None;  // given on its own
@@ -39,7 +37,11 @@ struct ParseOutcome {
 
 // Parses the command line, taking setting names, ranges and defaults from
 // the descriptor. Help and version go to standard output, usage errors to
-// standard error.
+// standard error. The output's name must tell its kind, or follow the
+// input's (see OutputKindFor); the input's kind is told later, from its content.
 ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& descriptor, ToolOptions& options);
+
+// Says what is wrong on standard error and where to look; returns kExitUsage.
+int ReportUsageError(const std::string& message);
 
 #endif  // MORVINTA_TOOL_OPTIONS_H

@@ -10,14 +10,47 @@ namespace {
 
 enum PngColourType : uint8_t { kGray = 0, kRgb = 2, kPalette = 3, kGrayAlpha = 4, kRgba = 6 };
 
+// Far above any chunk of a real picture's colour profile or text, the only
+// large ones besides the image data, which is read in pieces.
+constexpr size_t kMaxChunkBytes = size_t{64} << 20;
+constexpr size_t kMaxChunkCacheBytes = size_t{128} << 20;
+
 struct ContextFree {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
 using Context = std::unique_ptr<spng_ctx, ContextFree>;
 
+// The decoder's faults in words that say what happened to the file; the
+// rarer ones in the decoder's own words.
 std::string SpngText(int code) {
-    if (code == SPNG_ESIGNATURE) return "not a PNG file";
-    return std::string("bad PNG: ") + spng_strerror(code);
+    switch (code) {
+        case SPNG_ESIGNATURE:
+            return "not a PNG file";
+        case SPNG_ECHUNK_CRC:
+            return "bad PNG: a chunk's checksum is wrong; the file is damaged";
+        case SPNG_EOF:
+        case SPNG_IO_EOF:
+            return "bad PNG: the file ends early; it is cut short or has no end chunk";
+        case SPNG_EIDAT_TOO_SHORT:
+            return "bad PNG: the image data is cut short";
+        case SPNG_EIDAT_STREAM:
+        case SPNG_EZLIB:
+            return "bad PNG: the compressed image data is damaged";
+        case SPNG_ECHUNK_POS:
+            return "bad PNG: a chunk is out of place, or the image data is missing";
+        default:
+            return std::string("bad PNG: ") + spng_strerror(code);
+    }
+}
+
+// A chunk getter's result: the chunk is there or it is not. Any other result
+// is a fault of the file (met while reading the chunks up to the image data,
+// so not necessarily in the chunk asked for); the first one is kept, since
+// every later call fails with it.
+bool Got(int& fault, int result) {
+    if (result == 0) return true;
+    if (result != SPNG_ECHUNKAVAIL && fault == 0) fault = result;
+    return false;
 }
 
 int32_t ChannelsFor(const spng_ihdr& header, bool hasTransparency) {
@@ -40,24 +73,24 @@ uint8_t ColourTypeFor(int32_t channels) {
     return kTypes[channels - 1];
 }
 
-void ReadAncillary(spng_ctx* context, PngAncillary& extra) {
-    extra.hasGama = spng_get_gama_int(context, &extra.gama) == 0;
+void ReadAncillary(spng_ctx* context, PngAncillary& extra, int& fault) {
+    extra.hasGama = Got(fault, spng_get_gama_int(context, &extra.gama));
     spng_chrm_int chrm{};
-    if (spng_get_chrm_int(context, &chrm) == 0) {
+    if (Got(fault, spng_get_chrm_int(context, &chrm))) {
         extra.hasChrm = true;
         const uint32_t values[8] = {chrm.white_point_x, chrm.white_point_y, chrm.red_x,  chrm.red_y,
                                     chrm.green_x,       chrm.green_y,       chrm.blue_x, chrm.blue_y};
         std::memcpy(extra.chrm, values, sizeof values);
     }
-    extra.hasSrgb = spng_get_srgb(context, &extra.srgbIntent) == 0;
+    extra.hasSrgb = Got(fault, spng_get_srgb(context, &extra.srgbIntent));
     spng_iccp iccp{};
-    if (spng_get_iccp(context, &iccp) == 0) {
+    if (Got(fault, spng_get_iccp(context, &iccp))) {
         extra.hasIccp = true;
         extra.iccpName = iccp.profile_name;
         extra.iccpProfile.assign(iccp.profile, iccp.profile + iccp.profile_len);
     }
     spng_phys phys{};
-    if (spng_get_phys(context, &phys) == 0) {
+    if (Got(fault, spng_get_phys(context, &phys))) {
         extra.hasPhys = true;
         extra.physX = phys.ppu_x;
         extra.physY = phys.ppu_y;
@@ -110,7 +143,12 @@ bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& 
         return false;
     }
     spng_ihdr header{};
-    int status = spng_set_png_buffer(context.get(), file.data(), file.size());
+    // A bad checksum of a critical chunk refuses the file; an ancillary chunk
+    // with one is dropped. Chunks are limited in size so that a damaged
+    // length cannot ask for more memory than a real picture's chunks need.
+    int status = spng_set_crc_action(context.get(), SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+    if (status == 0) status = spng_set_chunk_limits(context.get(), kMaxChunkBytes, kMaxChunkCacheBytes);
+    if (status == 0) status = spng_set_png_buffer(context.get(), file.data(), file.size());
     if (status == 0) status = spng_get_ihdr(context.get(), &header);
     if (status != 0) {
         error = SpngText(status);
@@ -121,8 +159,13 @@ bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& 
                 " pixels is too large (at most " + std::to_string(maxPixels) + " pixels)";
         return false;
     }
+    int fault = 0;
     spng_trns trns{};
-    const bool hasTransparency = spng_get_trns(context.get(), &trns) == 0;
+    const bool hasTransparency = Got(fault, spng_get_trns(context.get(), &trns));
+    if (fault != 0) {
+        error = SpngText(fault);
+        return false;
+    }
     const bool expanded = header.color_type == kPalette || header.bit_depth < 8;
 
     picture = PngPicture{};
@@ -141,6 +184,9 @@ bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& 
         rgba.resize(bytes);
         status = spng_decode_image(context.get(), rgba.data(), rgba.size(), format, flags);
     }
+    // The chunks after the image, to the end chunk, with their checksums and
+    // that of the image data's last chunk.
+    if (status == 0) status = spng_decode_chunks(context.get());
     if (status != 0) {
         error = SpngText(status);
         return false;
@@ -152,7 +198,11 @@ bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& 
         picture.ancillary.keyGreen = trns.green;
         picture.ancillary.keyBlue = trns.blue;
     }
-    ReadAncillary(context.get(), picture.ancillary);
+    ReadAncillary(context.get(), picture.ancillary, fault);
+    if (fault != 0) {
+        error = SpngText(fault);
+        return false;
+    }
 
     static const int kPick[4][4] = {{0}, {0, 3}, {0, 1, 2}, {0, 1, 2, 3}};
     const int* pick = kPick[picture.channels - 1];

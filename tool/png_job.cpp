@@ -1,10 +1,14 @@
 #include "png_job.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <new>
 #include <vector>
 
 #include "file_bytes.h"
+#include "output_sink.h"
 #include "png_io.h"
 #include "y4m_format.h"
 
@@ -16,6 +20,21 @@ int Fail(const std::string& name, const std::string& message) {
 }
 
 }  // namespace
+
+int64_t CountChangedPixels(const PngPicture& before, const PngPicture& after) {
+    const size_t step = static_cast<size_t>(after.channels);
+    if (before.samples.size() != after.samples.size() || step == 0) return -1;
+    int64_t changed = 0;
+    for (size_t i = 0; i < after.samples.size(); i += step) {
+        for (size_t c = 0; c < step; ++c) {
+            if (before.samples[i + c] != after.samples[i + c]) {
+                ++changed;
+                break;
+            }
+        }
+    }
+    return changed;
+}
 
 bool FilterPicture(ToolFilter& host, PngPicture& picture, std::string& error) {
     namespace kit = morvinta::kit;
@@ -50,18 +69,32 @@ bool FilterPicture(ToolFilter& host, PngPicture& picture, std::string& error) {
     return true;
 }
 
-int RunPngFile(const ToolOptions& options, ToolFilter& host) {
+int RunPngFile(const ToolOptions& options, ToolFilter& host, ToolInput& input) {
+    const auto start = std::chrono::steady_clock::now();
     std::vector<uint8_t> file;
     std::string error;
     PngPicture picture;
-    if (!ReadFileBytes(options.input, file, error) || !DecodePng(file, kMaxFramePixels, picture, error)) {
-        return Fail(options.input, error);
+    if (!ReadRestOfInput(input, file, error) || !DecodePng(file, kMaxFramePixels, picture, error)) {
+        return Fail(input.name, error);
     }
     file.clear();
     file.shrink_to_fit();
-    if (!FilterPicture(host, picture, error)) return Fail(options.input, error);
-    if (!EncodePng(picture, file, error) || !WriteFileAtomically(options.output, file, error)) {
-        return Fail(options.output, error);
+    const PngPicture before = picture;
+    if (!FilterPicture(host, picture, error)) return Fail(input.name, error);
+    const bool toStandardOutput = options.output == "-";
+    const std::string outputName = toStandardOutput ? "standard output" : options.output;
+    if (!EncodePng(picture, file, error) ||
+        !(toStandardOutput ? WriteAll(STDOUT_FILENO, file.data(), file.size(), error)
+                           : WriteFileAtomically(options.output, file, error))) {
+        return Fail(outputName, error);
+    }
+    if (!options.quiet) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int64_t pixels = int64_t{picture.width} * picture.height;
+        const int64_t changed = CountChangedPixels(before, picture);
+        std::fprintf(stderr, "morvinta: %ux%u picture, %lld of %lld pixels changed (%.1f%%) in %.2f s\n",
+                     picture.width, picture.height, static_cast<long long>(changed), static_cast<long long>(pixels),
+                     pixels > 0 ? 100.0 * static_cast<double>(changed) / static_cast<double>(pixels) : 0.0, seconds);
     }
     return kExitSuccess;
 }

@@ -24,7 +24,9 @@ bool PrepareToolStrips(const ToolFilter& filter, const kit::ImageFormat& format,
     strips.count = filter.pool->count;
     strips.buffers.reset(new (std::nothrow) kit::StripBuffer[static_cast<size_t>(strips.count)]);
     bool ok = strips.buffers != nullptr;
-    for (int32_t i = 0; ok && i < strips.count; ++i) ok = kit::ReserveStripBuffer(strips.buffers[i], format.width, rows);
+    for (size_t i = 0; ok && i < static_cast<size_t>(strips.count); ++i) {
+        ok = kit::ReserveStripBuffer(strips.buffers[i], format.width, rows);
+    }
     if (!ok) {
         strips.buffers.reset();
         strips.count = 0;

@@ -42,15 +42,17 @@ size_t ReadFrameData(std::FILE* file, std::vector<uint8_t>& data, size_t bytes) 
 
 }  // namespace
 
-bool OpenY4mReader(std::FILE* file, int64_t maxPixels, Y4mReader& reader, std::string& error) {
+bool OpenY4mReader(std::FILE* file, int64_t maxPixels, Y4mReader& reader, std::string& error,
+                   const std::string& alreadyRead) {
     reader = Y4mReader{};
     reader.file = file;
     // The magic is checked before looking for the newline, so that a file of
     // another kind is named as such rather than as an over-long header.
     static const char kMagic[] = "YUV4MPEG2";
     std::string line;
+    size_t taken = 0;  // of alreadyRead
     for (size_t i = 0; i + 1 < sizeof kMagic; ++i) {
-        const int ch = std::getc(file);
+        const int ch = taken < alreadyRead.size() ? static_cast<unsigned char>(alreadyRead[taken++]) : std::getc(file);
         if (ch == EOF && std::ferror(file)) {
             error = ReadErrorText();
             return false;
@@ -65,6 +67,8 @@ bool OpenY4mReader(std::FILE* file, int64_t maxPixels, Y4mReader& reader, std::s
         }
         line.push_back(static_cast<char>(ch));
     }
+    // The rest of what was read ahead is the header line's next part.
+    line.append(alreadyRead, taken, std::string::npos);
     switch (ReadLine(file, line)) {
         case LineResult::Line:
             break;

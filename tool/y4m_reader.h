@@ -26,8 +26,11 @@ struct Y4mFrame {
 enum class Y4mReadResult { Frame, End, Failed };
 
 // Reads and parses the stream header from `file`, which the reader does not
-// own. On failure returns false with the reason in `error`.
-bool OpenY4mReader(std::FILE* file, int64_t maxPixels, Y4mReader& reader, std::string& error);
+// own; `alreadyRead` holds the bytes of the header's start that were read
+// from it before (to tell the file's kind), none of them a newline. On
+// failure returns false with the reason in `error`.
+bool OpenY4mReader(std::FILE* file, int64_t maxPixels, Y4mReader& reader, std::string& error,
+                   const std::string& alreadyRead = std::string());
 
 // Reads the next frame into `frame`, reusing its storage. End means the
 // stream ended cleanly between frames. Throws std::bad_alloc when the frame's

@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
 #include <system_error>
@@ -98,26 +96,18 @@ int Fail(const std::string& name, const std::string& message) {
 
 }  // namespace
 
-int RunY4mStream(const ToolOptions& options, ToolFilter& host) {
-    const std::string inputName = NameOf(options.input, "standard input");
+int RunY4mStream(const ToolOptions& options, ToolFilter& host, ToolInput& source) {
+    const std::string& inputName = source.name;
     const std::string outputName = NameOf(options.output, "standard output");
-    std::FILE* input = options.input == "-" ? stdin : std::fopen(options.input.c_str(), "rb");
-    if (input == nullptr) return Fail(inputName, std::string("cannot open: ") + std::strerror(errno));
-    struct InputCloser {
-        std::FILE* file;
-        ~InputCloser() {
-            if (file != stdin) std::fclose(file);
-        }
-    } closer{input};
+    std::FILE* input = source.file;
 
     Stream stream;
     std::string error;
-    if (!OpenY4mReader(input, kMaxFramePixels, stream.reader, error)) return Fail(inputName, error);
+    if (!OpenY4mReader(input, kMaxFramePixels, stream.reader, error, source.head)) return Fail(inputName, error);
     const kit::ImageFormat imageFormat = Y4mImageFormat(stream.reader.format);
     if (kit::InitConverter(stream.converter, imageFormat) != kit::ConverterStatus::Ready) {
         return Fail(inputName, "not enough memory for the conversion tables");
     }
-    if (!PrepareToolStrips(host, imageFormat, stream.strips, error)) return Fail(inputName, error);
 
     AtomicOutput output;
     if (options.output == "-") {
@@ -152,12 +142,18 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& host) {
         return kExitFailure;
     }
     FrameSlot* slot = nullptr;
-    bool filtered = true;
+    std::string filterError;
     while (PopFrame(stream.toFilter, slot)) {
-        filtered = filtered && FilterInStrips(host, stream.converter, stream.strips,
-                                              kit::PackedImageIn(imageFormat, slot->frame.data.data()),
-                                              kit::PackedImageOut(imageFormat, slot->output.data()));
-        if (!filtered) {
+        // The strip buffers, too, are had only once a frame has come.
+        if (filterError.empty() && stream.strips.count == 0) {
+            PrepareToolStrips(host, imageFormat, stream.strips, filterError);
+        }
+        if (filterError.empty() && !FilterInStrips(host, stream.converter, stream.strips,
+                                                   kit::PackedImageIn(imageFormat, slot->frame.data.data()),
+                                                   kit::PackedImageOut(imageFormat, slot->output.data()))) {
+            filterError = "the frames could not be filtered";
+        }
+        if (!filterError.empty()) {
             // Nothing more is written; the reader stops at its next frame.
             stream.stopReading.store(true);
             PushFrame(stream.free, slot);
@@ -170,7 +166,8 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& host) {
     reader.join();
     writer.join();
 
-    if (!filtered) stream.readError = "the frames could not be filtered";
+    // What stopped the filtering stopped the reading too.
+    if (!filterError.empty()) stream.readError = filterError;
     if (!stream.writeError.empty() || !stream.readError.empty()) {
         if (options.output != "-") AbandonAtomicOutput(output);
         AbandonProgress(stream.progress);

@@ -6,8 +6,10 @@
 
 #include "options.h"
 #include "tool_host.h"
+#include "tool_input.h"
 
+// Filters the opened `input`, whose head shows a stream, into options.output.
 // Returns the exit status; failures are reported on standard error.
-int RunY4mStream(const ToolOptions& options, ToolFilter& host);
+int RunY4mStream(const ToolOptions& options, ToolFilter& host, ToolInput& input);
 
 #endif  // MORVINTA_TOOL_Y4M_STREAM_H

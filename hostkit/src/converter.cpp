@@ -68,6 +68,12 @@ bool EveryValueRoundTrips(const Converter& converter) {
 }
 
 const uint8_t* RowOf(const uint8_t* plane, ptrdiff_t stride, int32_t row) { return plane + stride * row; }
+
+// Samples held above bit 0 go through the scalar kernels, which take the
+// shift from the tables; faster kernels may compute instead of looking up.
+const ConversionKernels& KernelsFor(const Converter& converter, const ConversionKernels& kernels) {
+    return converter.format.sampleShift != 0 ? ScalarConversionKernels() : kernels;
+}
 uint8_t* RowOf(uint8_t* plane, ptrdiff_t stride, int32_t row) { return plane + stride * row; }
 
 }  // namespace
@@ -95,8 +101,9 @@ ConverterStatus InitConverter(Converter& converter, const ImageFormat& format) {
 
 int32_t RowsPerChromaRow(Layout layout) { return 1 << ChromaShiftY(layout); }
 
-void RowsToYc(const Converter& converter, const ConversionKernels& kernels, const ImageIn& input, int32_t first,
+void RowsToYc(const Converter& converter, const ConversionKernels& levelKernels, const ImageIn& input, int32_t first,
               int32_t last, YcPixel* out, ptrdiff_t outStride) {
+    const ConversionKernels& kernels = KernelsFor(converter, levelKernels);
     const ImageFormat& format = converter.format;
     const size_t sample = static_cast<size_t>(format.sampleBytes - 1);
     const int32_t width = format.width;
@@ -126,8 +133,9 @@ void RowsToYc(const Converter& converter, const ConversionKernels& kernels, cons
     }
 }
 
-void RowsBack(const Converter& converter, const ConversionKernels& kernels, const YcPixel* image,
+void RowsBack(const Converter& converter, const ConversionKernels& levelKernels, const YcPixel* image,
               ptrdiff_t imageStride, const ImageIn& input, const ImageOut& output, int32_t first, int32_t last) {
+    const ConversionKernels& kernels = KernelsFor(converter, levelKernels);
     const ImageFormat& format = converter.format;
     const size_t sample = static_cast<size_t>(format.sampleBytes - 1);
     const int32_t width = format.width;

@@ -63,6 +63,7 @@ struct StripShare {
     StripTask task;
     void* context;
     int32_t strips;
+    int32_t threads;  // indices that may take strips
     std::atomic<int32_t> next{0};
 };
 
@@ -70,6 +71,7 @@ struct StripShare {
 // strip holds up no other.
 void TakeStrips(void* context, int32_t index, int32_t) {
     StripShare& share = *static_cast<StripShare*>(context);
+    if (index >= share.threads) return;
     for (;;) {
         const int32_t strip = share.next.fetch_add(1, std::memory_order_relaxed);
         if (strip >= share.strips) return;
@@ -140,17 +142,18 @@ int32_t MORVINTA_CDECL RunBandsOnPool(BandWorker worker, FilterDescriptor* handl
 
 void OfferPool(Handle& handle, ThreadPool& pool) { SetRunner(handle, RunBandsOnPool, &pool); }
 
-void RunStripsOnPool(void* runner, int32_t strips, StripTask task, void* context) {
+void RunStripsOnPool(void* runner, int32_t strips, int32_t threads, StripTask task, void* context) {
     ThreadPool& pool = *static_cast<ThreadPool*>(runner);
-    if (strips <= 1 || pool.count <= 1) {
-        RunStripsInTurn(nullptr, strips, task, context);
+    if (strips <= 1 || pool.count <= 1 || threads <= 1) {
+        RunStripsInTurn(nullptr, strips, threads, task, context);
         return;
     }
     StripShare share;
     share.task = task;
     share.context = context;
     share.strips = strips;
-    if (!TryRunOnThreadPool(pool, TakeStrips, &share)) RunStripsInTurn(nullptr, strips, task, context);
+    share.threads = threads;
+    if (!TryRunOnThreadPool(pool, TakeStrips, &share)) RunStripsInTurn(nullptr, strips, threads, task, context);
 }
 
 }  // namespace morvinta::kit

@@ -116,7 +116,7 @@ int32_t StripCount(int32_t height, int32_t stripRows) {
     return static_cast<int32_t>((int64_t{height} + stripRows - 1) / stripRows);
 }
 
-void RunStripsInTurn(void*, int32_t strips, StripTask task, void* context) {
+void RunStripsInTurn(void*, int32_t strips, int32_t, StripTask task, void* context) {
     for (int32_t strip = 0; strip < strips; ++strip) task(context, strip, 0);
 }
 
@@ -126,7 +126,7 @@ StripStatus ProcessInStrips(const StripJob& job, RunStripsFn run, void* runner) 
     InitHandle(handle, *job.descriptor);
     WriteSettings(handle, job.settings);
     StripRun strips{&job, &handle.filter, HaloRows(job.settings)};
-    run(runner, StripCount(job.converter->format.height, job.stripRows), FilterStrip, &strips);
+    run(runner, StripCount(job.converter->format.height, job.stripRows), job.bufferCount, FilterStrip, &strips);
     return StripStatus::Done;
 }
 

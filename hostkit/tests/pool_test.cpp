@@ -100,19 +100,22 @@ void LogStrip(void* context, int32_t strip, int32_t thread) {
 }
 
 // 1 and 256 threads, and more threads than strips: every strip runs once,
-// on a thread index below the pool's count, never two at once on one index.
+// on a thread index below the job's (which may be fewer than the pool's),
+// never two at once on one index.
 TEST(KitPool, SharesStripsAmongAnyNumberOfThreads) {
     const struct {
-        int32_t threads, strips;
-    } cases[] = {{1, 7}, {2, 1}, {3, 0}, {16, 3}, {8, 200}, {256, 40}, {256, 1000}};
+        int32_t threads, strips, buffers;
+    } cases[] = {{1, 7, 1}, {2, 1, 2}, {3, 0, 3}, {16, 3, 16}, {8, 200, 8}, {256, 40, 256}, {256, 1000, 256},
+                 {8, 100, 3}, {8, 100, 1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.strips << " strips");
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.strips << " strips, " << c.buffers
+                                        << " buffers");
         ThreadPool pool;
         std::string error;
         ASSERT_TRUE(StartThreadPool(pool, c.threads, error)) << error;
         for (int repeat = 0; repeat < 3; ++repeat) {
-            StripLog log(c.strips, c.threads);
-            RunStripsOnPool(&pool, c.strips, LogStrip, &log);
+            StripLog log(c.strips, c.buffers);
+            RunStripsOnPool(&pool, c.strips, c.buffers, LogStrip, &log);
             for (int32_t strip = 0; strip < c.strips; ++strip) ASSERT_EQ(log.runs[static_cast<size_t>(strip)], 1);
             EXPECT_EQ(log.badThread, 0);
             EXPECT_EQ(log.overlapping, 0);
@@ -140,7 +143,7 @@ void NestedRun(void* context, int32_t index, int32_t) {
     Nested& nested = *static_cast<Nested*>(context);
     if (index != 1) return;
     if (!TryRunOnThreadPool(*nested.pool, Count, &nested.innerRan)) ++nested.refused;
-    RunStripsOnPool(nested.pool, 6, InnerStrip, &nested);
+    RunStripsOnPool(nested.pool, 6, 4, InnerStrip, &nested);
 }
 
 TEST(KitPool, BusyPoolIsToldApartAndStripsFallBackToTheCaller) {

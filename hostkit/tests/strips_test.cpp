@@ -106,8 +106,11 @@ bool StripsMatchWholeFrame(const StripCase& c, uint32_t seed, bool* changed = nu
     const StripJob job{&converter,     &ConversionKernelsAt(*c.level), input.In(), strips.Out(), GetFilterTable(),
                        c.settings,     c.level,                        c.stripRows, buffers.data(),
                        c.threads};
+    // Pools of the job's own size, and now and then one with more threads
+    // than the job has buffers.
     const StripStatus status = c.threads == 1 ? ProcessInStrips(job, RunStripsInTurn, nullptr)
-                                              : ProcessInStrips(job, RunStripsOnPool, &PoolOf(c.threads));
+                                              : ProcessInStrips(job, RunStripsOnPool,
+                                                                &PoolOf(seed % 3 == 0 ? 16 : c.threads));
     if (status != StripStatus::Done) {
         ADD_FAILURE() << what << ": refused";
         return false;
@@ -199,10 +202,10 @@ TEST(KitStrips, MatchWholeFrameFilteringForAnyCut) {
     const std::vector<const morvinta::engine::KernelLevel*> levels = LevelsHere();
     std::vector<std::pair<int32_t, int32_t>> sizes;
     // Every width and every height, paired differently in each round.
-    for (int32_t round = 0; round < 2; ++round) {
+    for (int32_t round = 0; round < 4; ++round) {
         for (int32_t i = 0; i < 70; ++i) sizes.push_back({i + 1, (i * (7 + 4 * round) + round) % 40 + 1});
     }
-    for (int32_t width : {255, 1000, 1921}) sizes.push_back({width, 1 + static_cast<int32_t>(random() % 40)});
+    for (int32_t width : {255, 1000, 1921, 3840}) sizes.push_back({width, 1 + static_cast<int32_t>(random() % 40)});
     int32_t failures = 0, changedCases = 0;
     for (size_t i = 0; i < sizes.size() && failures < 3; ++i) {
         const StripCase c = DrawCase(random, sizes[i].first, sizes[i].second, levels);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Short libFuzzer runs (clang) of the parsers and the vector kernels, each
-# from its seed corpus; a failure keeps the crashing input.
+# Short libFuzzer runs (clang) of the y4m reader, the PNG path and the vector
+# kernels, each from its seed corpus; a failure keeps the crashing input.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}
@@ -26,4 +26,6 @@ run_fuzzer() {
 
 run_fuzzer y4m-reader ./build/fuzz/tool/fuzz/morvinta_y4m_fuzz -max_len=4096 -dict=tool/fuzz/y4m.dict \
   "$fuzz_work/y4m-reader" tool/fuzz/corpus
+run_fuzzer png-path ./build/fuzz/tool/fuzz/morvinta_png_fuzz -max_len=4096 -dict=tool/fuzz/png.dict \
+  "$fuzz_work/png-path" tool/fuzz/png_corpus
 run_fuzzer kernels ./build/fuzz/fuzz/morvinta_kernel_fuzzer -max_len=12000 "$fuzz_work/kernels"

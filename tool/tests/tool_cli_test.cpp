@@ -19,6 +19,8 @@ struct UsageCase {
     std::vector<std::string> said;  // parts of the message
 };
 
+// Every complaint is one line in the tool's own words that ends by saying
+// where to look.
 TEST(ToolCli, UsageErrorsExitTwoAndNameTheOptionAndRange) {
     const UsageCase cases[] = {
         {{"--threshold-a", "257", "a.png", "b.png"}, {"--threshold-a", "0 to 256", "'257'"}},
@@ -29,21 +31,27 @@ TEST(ToolCli, UsageErrorsExitTwoAndNameTheOptionAndRange) {
         {{"--passes", "9", "a.png", "b.png"}, {"--passes", "1 to 8"}},
         {{"--threads", "0", "a.png", "b.png"}, {"--threads", "1 to 256"}},
         {{"--threads", "257", "a.png", "b.png"}, {"--threads", "1 to 256"}},
-        {{"--threads"}, {"--threads", "1 to 256"}},
-        {{"a.png", "b.png", "--passes"}, {"--passes", "1 to 8"}},
+        {{"--threads"}, {"--threads needs a value: an integer from 1 to 256"}},
+        {{"a.png", "b.png", "--passes"}, {"--passes needs a value: an integer from 1 to 8"}},
         {{"--strength=", "a.png", "b.png"}, {"--strength", "0 to 256"}},
-        {{"--angle-mask", "3", "--angle-mask", "4", "a.png", "b.png"}, {"--angle-mask", "0 to 45"}},
-        {{"--sharpen", "a.png", "b.png"}, {"--sharpen"}},
-        {{"a.png"}, {"INPUT and OUTPUT"}},
-        {{}, {"INPUT and OUTPUT"}},
-        {{"a.png", "b.y4m"}, {"same kind", ".png", ".y4m"}},
-        {{"-", "b.png"}, {"same kind"}},
-        {{"a.bmp", "b.bmp"}, {"a.bmp: unknown file kind", ".png", ".y4m"}},
-        {{"a.png", "b.png", "c.png"}, {"c.png"}},
+        {{"--angle-mask", "3", "--angle-mask", "4", "a.png", "b.png"},
+         {"--angle-mask is given more than once", "0 to 45"}},
+        {{"--sharpen", "a.png", "b.png"}, {"morvinta: unknown option '--sharpen' (see morvinta --help)\n"}},
+        {{"a.png", "-x", "b.png"}, {"unknown option '-x'"}},
+        {{"demo", "--bogus"}, {"unknown option '--bogus'"}},
+        {{"--quiet=x", "a.png", "b.png"}, {"morvinta: --quiet takes no value (see morvinta --help)\n"}},
+        {{"--show-edges=maybe", "a.png", "b.png"}, {"--show-edges takes no value"}},
+        {{"--", "a.png", "b.png", "c.png"}, {"unexpected argument 'c.png'"}},
+        {{"a.png"}, {"morvinta: missing OUTPUT (see morvinta --help)\n"}},
+        {{}, {"missing INPUT and OUTPUT"}},
+        {{"a.png", "b.bmp"}, {"b.bmp: cannot tell the output's kind", ".png", ".y4m"}},
+        {{"a.png", "b"}, {"b: cannot tell the output's kind"}},
+        {{"a.png", "b.png", "c.png"}, {"unexpected argument 'c.png'"}},
+        {{"demo", "x", "y"}, {"demo takes no INPUT or OUTPUT"}},
         {{"--cpu", "neon", "a.png", "b.png"}, {"--cpu", "'neon'", "scalar, sse2 or avx2"}},
         {{"--cpu", "AVX2", "a.png", "b.png"}, {"--cpu", "'AVX2'", "scalar, sse2 or avx2"}},
         {{"--cpu", "", "a.png", "b.png"}, {"--cpu", "''", "scalar, sse2 or avx2"}},
-        {{"a.png", "b.png", "--cpu"}, {"--cpu"}},
+        {{"a.png", "b.png", "--cpu"}, {"--cpu needs a value: scalar, sse2 or avx2"}},
     };
     for (const UsageCase& c : cases) {
         std::string line;
@@ -53,6 +61,9 @@ TEST(ToolCli, UsageErrorsExitTwoAndNameTheOptionAndRange) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.out.empty());
         for (const std::string& part : c.said) EXPECT_TRUE(Contains(run.err, part)) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_TRUE(Contains(run.err, " (see morvinta --help)\n")) << run.err;
+        for (const char* library : {"The following", "required", "Run '"}) EXPECT_FALSE(Contains(run.err, library));
     }
 }
 
@@ -67,9 +78,25 @@ TEST(ToolCli, HelpListsEveryOptionWithRangeAndDefault) {
                              "0.299 R + 0.587 G + 0.114 B", "Interlaced", "whole frames", "Exit status"}) {
         EXPECT_TRUE(Contains(run.out, part)) << part;
     }
-    const ToolRun version = RunTool({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(Contains(version.out, "morvinta 1.")) << version.out;
+    // One usage line, with INPUT and OUTPUT as the required arguments they are.
+    size_t usageLines = 0;
+    for (size_t at = run.out.find("Usage:"); at != std::string::npos; at = run.out.find("Usage:", at + 1)) ++usageLines;
+    EXPECT_EQ(usageLines, 1u) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\nUsage: morvinta [options] INPUT OUTPUT\n")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "[INPUT]"));
+    for (const char* flags : {"-h,--help", "-q,--quiet", "-V,--version"}) {
+        EXPECT_TRUE(Contains(run.out, flags)) << flags;
+    }
+    EXPECT_EQ(RunTool({"-h"}).out, run.out);
+
+    for (const char* flag : {"--version", "-V"}) {
+        const ToolRun version = RunTool({flag});
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_TRUE(Contains(version.out, "morvinta 1.")) << version.out;
+    }
+    const ToolRun demoHelp = RunTool({"demo", "--help"});
+    EXPECT_EQ(demoHelp.exitCode, 0);
+    EXPECT_TRUE(Contains(demoHelp.out, "Usage: morvinta demo [options] [DIR]\n")) << demoHelp.out;
 }
 
 // Every PNG colour type and depth: with no pixel qualifying, the output shows
@@ -149,8 +176,8 @@ TEST(ToolCli, PngFailuresNameTheFileAndLeaveNoOutput) {
     struct {
         const char* input;
         const char* said;
-    } cases[] = {{"text.png", "text.png: not a PNG file"}, {"cut.png", "cut.png: bad PNG"},
-                 {"none.png", "none.png: cannot open"}};
+    } cases[] = {{"text.png", "text.png: neither a PNG picture nor a YUV4MPEG2 stream"},
+                 {"cut.png", "cut.png: bad PNG"}, {"none.png", "none.png: cannot open"}};
     for (const auto& c : cases) {
         const ToolRun run = RunTool({folder.File(c.input), folder.File("out.png")});
         EXPECT_EQ(run.exitCode, 1) << c.input;
@@ -258,3 +285,61 @@ TEST(ToolCli, DemoWritesItsFourPictures) {
 }
 
 }  // namespace
+
+// What a demo picture is, compared with the default demo's.
+enum class Seen { Input, Default, Other, Blank };
+
+struct DemoCase {
+    std::vector<std::string> args;  // "DIR" stands for the folder
+    Seen output;
+    Seen edges;
+};
+
+bool AllBlack(const DecodedPng& picture) {
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+        if (picture.rgba[i] != 0 || picture.rgba[i + 1] != 0 || picture.rgba[i + 2] != 0) return false;
+    }
+    return true;
+}
+
+// The filter options, before or after `demo`, shape the output and the edge
+// map; the input picture is always the same.
+TEST(ToolCli, DemoAppliesTheFilterOptionsToItsOutputAndEdgeMap) {
+    TempFolder folder;
+    ASSERT_EQ(RunTool({"--quiet", "demo", folder.File("default")}).exitCode, 0);
+    const auto picture = [&](const std::string& dir, const char* name) {
+        return DecodeForComparison(ReadBytes(folder.File(dir) + "/" + name)).rgba;
+    };
+    const std::vector<uint8_t> input = picture("default", "demo-input.png");
+    const std::vector<uint8_t> output = picture("default", "demo-output.png");
+    const std::vector<uint8_t> edges = picture("default", "demo-edges.png");
+    const DemoCase cases[] = {
+        {{"demo", "DIR", "--angle-mask", "45"}, Seen::Input, Seen::Blank},
+        {{"--passes", "4", "demo", "DIR"}, Seen::Other, Seen::Default},
+        {{"demo", "--threshold-a", "20", "DIR"}, Seen::Other, Seen::Other},
+        {{"--strength", "0", "demo", "DIR"}, Seen::Input, Seen::Default},
+    };
+    int number = 0;
+    for (const DemoCase& c : cases) {
+        const std::string dir = "run" + std::to_string(++number);
+        std::vector<std::string> args = {"--quiet"};
+        std::string line;
+        for (const std::string& arg : c.args) {
+            args.push_back(arg == "DIR" ? folder.File(dir) : arg);
+            line += arg + " ";
+        }
+        SCOPED_TRACE(line);
+        const ToolRun run = RunTool(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(picture(dir, "demo-input.png") == input);
+        const std::vector<uint8_t> got = picture(dir, "demo-output.png"), map = picture(dir, "demo-edges.png");
+        const std::vector<uint8_t>& wantOutput = c.output == Seen::Input ? input : output;
+        EXPECT_EQ(got == wantOutput, c.output != Seen::Other);
+        if (c.edges == Seen::Blank) {
+            EXPECT_TRUE(AllBlack(DecodeForComparison(ReadBytes(folder.File(dir) + "/demo-edges.png"))));
+        } else {
+            EXPECT_EQ(map == edges, c.edges == Seen::Default);
+        }
+    }
+    EXPECT_FALSE(AllBlack(DecodeForComparison(ReadBytes(folder.File("default") + "/demo-edges.png"))));
+}

@@ -38,8 +38,9 @@ TEST(Y4mStream, MalformedInputFailsWithStatusOneAndSaysWhy) {
     const size_t headerSize = header.size() + 1, frameSize = 6 + frameBytes;
     const BadStream cases[] = {
         {"empty input", "", "empty input"},
-        {"bad magic", "YUV4MPEG W8 H4\nFRAME\n", "bad magic"},
-        {"not y4m at all", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5000, 'x'), "bad magic"},
+        {"bad magic", "YUV4MPEG W8 H4\nFRAME\n", "neither a PNG picture nor a YUV4MPEG2 stream"},
+        {"a PNG signature and nothing of a picture", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5000, 'x'),
+         "bad PNG"},
         {"missing W", "YUV4MPEG2 H4 F25:1\n", "missing W"},
         {"missing H", "YUV4MPEG2 W8 F25:1\n", "missing H"},
         {"zero W", "YUV4MPEG2 W0 H4\n", "frame size 0x4 is empty"},
@@ -185,7 +186,7 @@ void WriteToFd(int fd, const std::string& bytes) {
 // file nor the output may remain.
 TEST(Y4mStream, SignalsLeaveNoOutputFile) {
     for (int signal : {SIGINT, SIGTERM, SIGPIPE, SIGHUP}) {
-        SCOPED_TRACE(signal);
+        SCOPED_TRACE(sigabbrev_np(signal));
         TempFolder folder;
         TempFolder scratch;
         int pipeFds[2];
@@ -212,7 +213,7 @@ TEST(Y4mStream, SignalsIgnoredAtStartStayIgnored) {
     const std::string stream = MakeY4mStream("YUV4MPEG2 W8 H4", 2);
     const size_t half = stream.size() / 2;
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
+        SCOPED_TRACE(sigabbrev_np(signal));
         TempFolder folder;
         TempFolder scratch;
         int pipeFds[2];

@@ -29,6 +29,7 @@ inline const char* ToolPath() { return MORVINTA_TOOL_PATH; }
 struct ToolLimits {
     rlim_t addressSpace = 0;  // bytes of virtual memory
     rlim_t stack = 0;         // bytes of stack, which is also what each new thread reserves
+    rlim_t fileSize = 0;      // bytes any file written may grow to
 };
 
 // Whether this build runs under a sanitizer, whose own reservations of
@@ -51,12 +52,13 @@ inline pid_t StartTool(const std::vector<std::string>& args, int stdinFd, const 
     const std::string outPath = scratch.File(".stdout"), errPath = scratch.File(".stderr");
     const pid_t pid = ::fork();
     if (pid == 0) {
-        for (int signal : {SIGINT, SIGTERM, SIGPIPE, SIGHUP}) ::signal(signal, SIG_DFL);
+        for (int signal : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGXFSZ}) ::signal(signal, SIG_DFL);
         for (int signal : ignored) ::signal(signal, SIG_IGN);
         const struct {
             int resource;
             rlim_t value;
-        } settings[] = {{RLIMIT_AS, limits.addressSpace}, {RLIMIT_STACK, limits.stack}};
+        } settings[] = {{RLIMIT_AS, limits.addressSpace}, {RLIMIT_STACK, limits.stack},
+                        {RLIMIT_FSIZE, limits.fileSize}};
         for (const auto& setting : settings) {
             const struct rlimit limit {setting.value, setting.value};
             if (setting.value != 0) ::setrlimit(setting.resource, &limit);

@@ -64,11 +64,12 @@ int32_t MORVINTA_CDECL RunBandsOnPool(BandWorker worker, FilterDescriptor* handl
 // Offers the pool to the filter as the handle's RunMultiThreaded.
 void OfferPool(Handle& handle, ThreadPool& pool);
 
-// A RunStripsFn: `runner` is the ThreadPool. Each thread takes the next strip
-// not yet taken until none is left; thread indices stay below the pool's
-// count, so the job needs that many buffers. When the pool is busy with
-// another run, every strip runs on the calling thread as thread 0.
-void RunStripsOnPool(void* runner, int32_t strips, StripTask task, void* context);
+// A RunStripsFn: `runner` is the ThreadPool. Each of its threads with an
+// index below `threads` takes the next strip not yet taken until none is
+// left. When the pool is busy with another run, every strip runs on the
+// calling thread as thread 0, so such a call needs buffers that no run in
+// progress uses.
+void RunStripsOnPool(void* runner, int32_t strips, int32_t threads, StripTask task, void* context);
 
 }  // namespace morvinta::kit
 

@@ -55,14 +55,14 @@ int32_t StripBufferRows(int32_t stripRows, const Settings& settings);
 
 // Calls task(context, strip, thread) once for every strip from 0 to
 // strips - 1 and returns when all have finished; `thread` is the index of the
-// thread running it, below the number of buffers the job has, and no two
-// strips run at once with the same index. Strips may run in any order.
+// thread running it, below `threads` (the job's buffers), and no two strips
+// run at once with the same index. Strips may run in any order.
 using StripTask = void (*)(void* context, int32_t strip, int32_t thread);
-using RunStripsFn = void (*)(void* runner, int32_t strips, StripTask task, void* context);
+using RunStripsFn = void (*)(void* runner, int32_t strips, int32_t threads, StripTask task, void* context);
 
 // A RunStripsFn that runs every strip in turn on the calling thread, as
 // thread 0. `runner` is not used.
-void RunStripsInTurn(void* runner, int32_t strips, StripTask task, void* context);
+void RunStripsInTurn(void* runner, int32_t strips, int32_t threads, StripTask task, void* context);
 
 struct StripJob {
     const Converter* converter;        // the picture's format
