@@ -358,7 +358,7 @@
       return;
     }
     const slices = slicesOf(job.rect, workersFor(picture.width * picture.height));
-    inFlight = { ...job, id: ++jobCounter, startedAt: performance.now(), pending: slices.length, failed: null };
+    inFlight = { ...job, picture, id: ++jobCounter, startedAt: performance.now(), pending: slices.length, failed: null };
     stats.jobs += 1;
     setStatus('Filtering…', true);
     const settings = settingsFor(job.kind);
@@ -370,8 +370,8 @@
     const job = inFlight;
     if (!job || job.id !== message.job) return;
     const result = results[job.kind];
-    // A job for settings that have moved on since is dropped.
-    const current = result !== null && picture !== null && result.key === job.key && job.key === keyFor(job.kind);
+    // A job for a picture or settings that have moved on since is dropped.
+    const current = job.picture === picture && result !== null && result.key === job.key && job.key === keyFor(job.kind);
     if (message.type === 'error') {
       job.failed = message.message;
     } else if (current) {
@@ -657,6 +657,10 @@
     try {
       await whenIdle();
       const output = results.output;
+      if (!isComplete(output)) {
+        setStatus('The output is not complete, so there is nothing to download: change a setting to try again.');
+        return;
+      }
       const png = await encodePng(picture.width, picture.height, output.pixels);
       const link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
