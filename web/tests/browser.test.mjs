@@ -310,6 +310,15 @@ describe('the tuner page', () => {
     await idle(page);
     assert.equal(await page.$eval('#drop-note', (e) => e.hidden), true);
     assert.equal(await viewMismatch(page), null);
+  });
+
+  it('says so when a file is not a picture, and keeps the one it has', async () => {
+    const path = join(dir, 'notes.png');
+    writeFileSync(path, 'not a picture at all');
+    await (await page.$('#file-input')).uploadFile(path);
+    await page.waitForFunction(() => /could not be read/.test(document.getElementById('status').textContent));
+    assert.match(await page.$eval('#status', (e) => e.textContent), /notes\.png could not be read as a picture: open a PNG/);
+    assert.equal((await state(page)).picture.name, 'dropped.png');
     assert.deepEqual(errors, []);
   });
 });

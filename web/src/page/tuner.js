@@ -1,5 +1,5 @@
 // The tuner page: a picture, the filter's seven settings beside it, and the
-// result kept current in a worker while the settings move.
+// result kept current in workers while the settings move.
 /* global instantiateMorvinta, decodeMorvintaWasm */
 'use strict';
 
@@ -11,7 +11,7 @@
   const statusLine = $('status');
 
   // Bands of the whole picture are filtered one job at a time, each about
-  // this many pixels, so that a newer setting never waits long for the worker.
+  // this many pixels, so that a newer setting never waits long for the workers.
   const BAND_PIXELS = 1 << 19;
   // Each job is cut into slices of rows, one for each worker. Every worker
   // holds a copy of the picture, so large pictures get one worker.
@@ -25,7 +25,7 @@
   let values = null; // the settings as the controls show them
   let picture = null; // { name, width, height, pixels, canvas }
   const view = { mode: 'output', zoom: 1, centreX: 0, centreY: 0, split: 0.5 };
-  // What the worker made for the current picture: the output with the
+  // What the workers made for the current picture: the output with the
   // settings, and the edge map with the same thresholds and angle mask.
   const results = { output: null, edges: null };
   let inFlight = null; // the one job with the workers, in slices
@@ -184,11 +184,14 @@
 
   // ---- Pictures -----------------------------------------------------------
 
+  function refuseTooLarge(name, width, height) {
+    if (width * height <= morvinta.pixelLimit) return false;
+    setStatus(`${name} has ${width} × ${height} pixels; the tuner takes up to ${morvinta.pixelLimit} (8192 × 8192).`);
+    return true;
+  }
+
   function openPixels(name, width, height, pixels) {
-    if (width * height > morvinta.pixelLimit) {
-      setStatus(`${name} has ${width} × ${height} pixels; the tuner takes up to ${morvinta.pixelLimit} (8192 × 8192).`);
-      return;
-    }
+    if (refuseTooLarge(name, width, height)) return;
     const canvas = makeCanvas(width, height);
     canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     picture = { name, width, height, pixels, canvas };
@@ -211,21 +214,22 @@
   }
 
   async function openFile(file) {
+    let bitmap;
     try {
-      const bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-      const canvas = makeCanvas(bitmap.width, bitmap.height);
-      const context = canvas.getContext('2d', { willReadFrequently: true });
-      context.drawImage(bitmap, 0, 0);
-      bitmap.close();
-      if (bitmap.width * bitmap.height > morvinta.pixelLimit) {
-        openPixels(file.name, canvas.width, canvas.height, null);
-        return;
-      }
-      const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
-      openPixels(file.name, canvas.width, canvas.height, pixels);
+      bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
     } catch {
       setStatus(`${file.name} could not be read as a picture: open a PNG, JPEG or WebP file.`);
+      return;
     }
+    const { width, height } = bitmap;
+    if (refuseTooLarge(file.name, width, height)) {
+      bitmap.close();
+      return;
+    }
+    const context = makeCanvas(width, height).getContext('2d', { willReadFrequently: true });
+    context.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    openPixels(file.name, width, height, context.getImageData(0, 0, width, height).data);
   }
 
   // The largest whole zoom at which the picture still fits the view.
@@ -242,7 +246,7 @@
     return canvas;
   }
 
-  // ---- Results and the worker ---------------------------------------------
+  // ---- Results and the workers --------------------------------------------
 
   function bandRects() {
     const rows = Math.max(1, Math.floor(BAND_PIXELS / picture.width));
@@ -254,7 +258,7 @@
   }
 
   function newResult(kind) {
-    // Until the worker answers, the output shows the input, which is what
+    // Until the workers answer, the output shows the input, which is what
     // the output is wherever no pixel is an edge.
     const canvas = makeCanvas(picture.width, picture.height);
     if (kind === 'output') canvas.getContext('2d').drawImage(picture.canvas, 0, 0);
