@@ -87,7 +87,7 @@ function createMorvintaApi(instance) {
     if (settings === undefined || settings === null) settings = {};
     if (typeof settings !== 'object') throw new TypeError('settings must be an object of setting values');
     for (const key of Object.keys(settings)) {
-      if (!(key in defaults)) {
+      if (!Object.prototype.hasOwnProperty.call(defaults, key)) {
         throw new RangeError(`settings.${key} is not a setting; the settings are ${Object.keys(defaults).join(', ')}`);
       }
     }

@@ -143,6 +143,7 @@ describe('bad arguments are refused with an error that names them', () => {
     ['a threshold as text', () => morvinta.filterRgba(data, width, height, { thresholdA: '96' }), TypeError, /thresholdA/],
     ['showEdges 1', () => morvinta.filterRgba(data, width, height, { showEdges: 1 }), TypeError, /showEdges/],
     ['an unknown setting', () => morvinta.filterRgba(data, width, height, { threshold: 9 }), RangeError, /threshold\b/],
+    ['a setting named as a method', () => morvinta.filterRgba(data, width, height, { toString: 9 }), RangeError, /toString/],
     ['settings not an object', () => morvinta.filterRgba(data, width, height, 7), TypeError, /settings/],
   ];
   for (const [name, call, type, pattern] of cases) {
