@@ -773,10 +773,10 @@
     bindViewControls();
     bindFiles();
     showSettings();
-    // One worker per core but the page's own, up to WORKERS_MAX; ?workers=N
-    // in the address asks for N.
+    // One worker per core, up to WORKERS_MAX: the page itself waits while
+    // they work. ?workers=N in the address asks for N.
     const asked = Number(new URLSearchParams(location.search).get('workers'));
-    const cores = (navigator.hardwareConcurrency || 2) - 1;
+    const cores = navigator.hardwareConcurrency || 1;
     const count = Math.max(1, Math.min(WORKERS_MAX, Number.isInteger(asked) && asked > 0 ? asked : cores));
     workers = await Promise.all(Array.from({ length: count }, () => startWorker(module)));
     const sample = morvinta.samplePicture();
