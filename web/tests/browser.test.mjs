@@ -138,7 +138,13 @@ describe('the tuner page', () => {
   });
 
   it('writes a screenshot of the split view into the build tree', async () => {
+    // The rays of the line art at 4x, the input left of the handle and the
+    // output right of it.
     await page.click('input[name="view"][value="split"]');
+    await setZoom(page, 4);
+    await pressKeys(page, '#viewport', 'ArrowLeft', 11);
+    await pressKeys(page, '#viewport', 'ArrowUp', 2);
+    await page.evaluate(() => document.activeElement.blur());
     await idle(page);
     await page.screenshot({ path: join(buildDir, 'tuner-screenshot.png') });
     await page.click('input[name="view"][value="output"]');
