@@ -15,4 +15,4 @@ echo "Windows module: build/windows/module/morvinta.auf; package: $(ls build/win
 # The tuner page: the same filter in the browser, one file that works offline.
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs" --target morvinta_web >/dev/null
-echo "Tuner page: build/web/morvinta-tuner.html (open it in a browser, straight from disk)"
+echo "Tuner page: $PWD/build/web/morvinta-tuner.html (open it in a browser, straight from disk)"
