@@ -30,8 +30,39 @@ void PoolThreadMain(ThreadPool* pool, int32_t index, uint64_t seen) {
     }
 }
 
-// One run; the caller holds `running`.
-void RunHeld(ThreadPool& pool, PoolTask task, void* context) {
+// Takes the pool for a run, a start or a stop: waits for the one under way,
+// or with `wait` false gives up at once.
+bool Take(ThreadPool& pool, bool wait) {
+    std::unique_lock<std::mutex> lock(pool.mutex);
+    if (wait) {
+        pool.idle.wait(lock, [&] { return !pool.busy; });
+    } else if (pool.busy) {
+        return false;
+    }
+    pool.busy = true;
+    return true;
+}
+
+void Give(ThreadPool& pool) {
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    pool.busy = false;
+    pool.idle.notify_one();
+}
+
+// Ends and joins the threads of a taken pool.
+void StopTaken(ThreadPool& pool) {
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        pool.stopping = true;
+        pool.wake.notify_all();
+    }
+    for (std::thread& thread : pool.threads) thread.join();
+    pool.threads.clear();
+    pool.count = 1;
+}
+
+// One run of a taken pool.
+void RunTaken(ThreadPool& pool, PoolTask task, void* context) {
     const int32_t helpers = pool.count - 1;
     if (helpers > 0) {
         std::lock_guard<std::mutex> lock(pool.mutex);
@@ -84,8 +115,8 @@ void TakeStrips(void* context, int32_t index, int32_t) {
 ThreadPool::~ThreadPool() { StopThreadPool(*this); }
 
 bool StartThreadPool(ThreadPool& pool, int32_t count, std::string& error) {
-    StopThreadPool(pool);
-    std::lock_guard<std::mutex> running(pool.running);
+    Take(pool, true);
+    StopTaken(pool);
     pool.count = count < 1 ? 1 : count;
     pool.stopping = false;
     try {
@@ -98,40 +129,29 @@ bool StartThreadPool(ThreadPool& pool, int32_t count, std::string& error) {
     } catch (const std::bad_alloc&) {
         error = "not enough memory";
     }
-    if (static_cast<int32_t>(pool.threads.size()) == pool.count - 1) return true;
-    {
-        std::lock_guard<std::mutex> lock(pool.mutex);
-        pool.stopping = true;
-        pool.wake.notify_all();
-    }
-    for (std::thread& thread : pool.threads) thread.join();
-    pool.threads.clear();
-    pool.count = 1;
-    return false;
+    const bool started = static_cast<int32_t>(pool.threads.size()) == pool.count - 1;
+    if (!started) StopTaken(pool);
+    Give(pool);
+    return started;
 }
 
 void RunOnThreadPool(ThreadPool& pool, PoolTask task, void* context) {
-    std::lock_guard<std::mutex> running(pool.running);
-    RunHeld(pool, task, context);
+    Take(pool, true);
+    RunTaken(pool, task, context);
+    Give(pool);
 }
 
 bool TryRunOnThreadPool(ThreadPool& pool, PoolTask task, void* context) {
-    std::unique_lock<std::mutex> running(pool.running, std::try_to_lock);
-    if (!running.owns_lock()) return false;
-    RunHeld(pool, task, context);
+    if (!Take(pool, false)) return false;
+    RunTaken(pool, task, context);
+    Give(pool);
     return true;
 }
 
 void StopThreadPool(ThreadPool& pool) {
-    std::lock_guard<std::mutex> running(pool.running);
-    {
-        std::lock_guard<std::mutex> lock(pool.mutex);
-        pool.stopping = true;
-        pool.wake.notify_all();
-    }
-    for (std::thread& thread : pool.threads) thread.join();
-    pool.threads.clear();
-    pool.count = 1;
+    Take(pool, true);
+    StopTaken(pool);
+    Give(pool);
 }
 
 int32_t MORVINTA_CDECL RunBandsOnPool(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {

@@ -136,12 +136,13 @@ void InnerStrip(void* context, int32_t, int32_t thread) {
     if (thread == 0) ++nested.stripsOnCaller;
 }
 
-// Called from inside a run, as a host that nests its calls would: a try-run
-// is refused at once instead of waiting for itself, and strips then run on
-// the calling thread.
+// Called from inside a run, as a host that nests its calls would, on the
+// thread that started the run and on a pool thread: a try-run is refused at
+// once instead of waiting for itself, and strips then run on the calling
+// thread.
 void NestedRun(void* context, int32_t index, int32_t) {
     Nested& nested = *static_cast<Nested*>(context);
-    if (index != 1) return;
+    if (index > 1) return;
     if (!TryRunOnThreadPool(*nested.pool, Count, &nested.innerRan)) ++nested.refused;
     RunStripsOnPool(nested.pool, 6, 4, InnerStrip, &nested);
 }
@@ -153,9 +154,9 @@ TEST(KitPool, BusyPoolIsToldApartAndStripsFallBackToTheCaller) {
     Nested nested;
     nested.pool = &pool;
     RunOnThreadPool(pool, NestedRun, &nested);
-    EXPECT_EQ(nested.refused, 1);
+    EXPECT_EQ(nested.refused, 2);
     EXPECT_EQ(nested.innerRan, 0);
-    EXPECT_EQ(nested.stripsOnCaller, 6);
+    EXPECT_EQ(nested.stripsOnCaller, 12);
     // Idle again, the try-run runs.
     std::atomic<int32_t> ran{0};
     EXPECT_TRUE(TryRunOnThreadPool(pool, Count, &ran));

@@ -31,7 +31,8 @@ struct ThreadPool {
     bool stopping = false;
     PoolTask task = nullptr;
     void* context = nullptr;
-    std::mutex running;  // held for the whole of a run
+    std::condition_variable idle;  // a run has ended
+    bool busy = false;             // a run (or a start or stop) is under way; guarded by `mutex`
 
     ThreadPool() = default;
     ThreadPool(const ThreadPool&) = delete;
@@ -52,7 +53,9 @@ void RunOnThreadPool(ThreadPool& pool, PoolTask task, void* context);
 
 // The same, unless a run is already under way: then it runs nothing and
 // returns false at once, so that a caller that may have been called from
-// inside a run (a plug-in whose host nests its calls) can work alone instead.
+// inside a run (a plug-in whose host nests its calls), even on the thread
+// that started it, can work alone instead. RunOnThreadPool from inside a run
+// would wait for itself.
 bool TryRunOnThreadPool(ThreadPool& pool, PoolTask task, void* context);
 
 // Ends and joins the threads; the pool may be started again afterwards.
