@@ -2,6 +2,7 @@
 // id, and which one a CPU gets.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,33 @@ TEST(KernelRegistry, TheBestLevelIsTheFastestTheFeaturesAllow) {
     // Whatever this CPU has, it can run the level it is given.
     const uint32_t here = QueryCpuFeatures();
     EXPECT_TRUE(LevelRunsOn(BestLevel(here), here));
+}
+
+struct ParamsCase {
+    int32_t thresholdA, thresholdB, angleMask, strength;
+    PassParams expected;
+};
+
+// The derived form of the settings, and what a value outside its slider's
+// range counts as: the nearest value within, never a read past AngleTable.
+TEST(PassParams, AreDerivedFromTheSlidersAndClampedToTheirRanges) {
+    const ParamsCase cases[] = {
+        {96, 96, 8, 128, {1536 * 1536, 1536 * 1536, 1822, 128}},
+        {0, 256, 0, 0, {0, 4096 * 4096, -1, 0}},
+        {1, 2, 45, 256, {16 * 16, 32 * 32, 256, 256}},
+        {-5, 257, -1, -1, {0, 4096 * 4096, -1, 0}},
+        {100000, -100000, 46, 1000, {4096 * 4096, 0, 256, 256}},
+        {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, {0, 4096 * 4096, 256, 0}},
+    };
+    for (const ParamsCase& c : cases) {
+        const PassParams p = DerivePassParams(c.thresholdA, c.thresholdB, c.angleMask, c.strength);
+        SCOPED_TRACE(std::to_string(c.thresholdA) + ", " + std::to_string(c.thresholdB) + ", " +
+                     std::to_string(c.angleMask) + ", " + std::to_string(c.strength));
+        EXPECT_EQ(p.thresholdA2, c.expected.thresholdA2);
+        EXPECT_EQ(p.thresholdB2, c.expected.thresholdB2);
+        EXPECT_EQ(p.angleFactor, c.expected.angleFactor);
+        EXPECT_EQ(p.strength, c.expected.strength);
+    }
 }
 
 }  // namespace
