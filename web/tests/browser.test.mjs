@@ -227,6 +227,17 @@ describe('the tuner page', () => {
     await page.click('#setting-showEdges');
   });
 
+  it('ticking the link moves neither threshold until one of them moves', async () => {
+    await page.click('#setting-linkThresholds');
+    let s = await state(page);
+    assert.deepEqual([s.values.thresholdA, s.values.thresholdB, s.values.linkThresholds], [90, 80, true]);
+    await pressKeys(page, '#setting-thresholdB', 'ArrowRight', 1);
+    s = await state(page);
+    assert.deepEqual([s.values.thresholdA, s.values.thresholdB], [81, 81]);
+    assert.equal(await page.$eval('#setting-thresholdA', (e) => e.value), '81');
+    assert.equal(await viewMismatch(page), null);
+  });
+
   it('zooms with crisp pixels, pans, and splits before from after', async () => {
     await setZoom(page, 4);
     let s = await state(page);
