@@ -3,12 +3,13 @@
 // what it shows compared with window.Morvinta.filterRgba on the same pixels.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { buildDir, launchBrowser, openTuner } from './browser.mjs';
-import { blockPicture, decodePng, encodePng, firstDifference } from './pictures.mjs';
+import { blockPicture, decodePng, encodePng, firstDifference, modulePath } from './pictures.mjs';
 
 // In the page: the view canvas over the picture, read at zoom z, against
 // filterRgba of the picture's own pixels with the page's settings (or the
@@ -337,5 +338,40 @@ describe('the tuner page', () => {
     assert.match(await page.$eval('#status', (e) => e.textContent), /notes\.png could not be read as a picture: open a PNG/);
     assert.equal((await state(page)).picture.name, 'dropped.png');
     assert.deepEqual(errors, []);
+  });
+});
+
+describe('morvinta.mjs in a page', () => {
+  it('imports in the browser and filters as it does in node', async () => {
+    // A module script needs a server: browsers refuse to import one from disk.
+    const moduleText = readFileSync(modulePath);
+    const page = `<!DOCTYPE html><script type="module">
+      import { filterRgba, defaults } from './morvinta.mjs';
+      window.result = { defaults, run: (pixels, w, h, s) => [...filterRgba(new Uint8ClampedArray(pixels), w, h, s)] };
+    </script>`;
+    const server = createServer((request, response) => {
+      const isModule = request.url === '/morvinta.mjs';
+      response.writeHead(isModule || request.url === '/' ? 200 : 404, {
+        'content-type': isModule ? 'text/javascript' : 'text/html',
+      });
+      response.end(isModule ? moduleText : request.url === '/' ? page : '');
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const browser = await launchBrowser();
+    try {
+      const tab = await browser.newPage();
+      await tab.goto(`http://127.0.0.1:${server.address().port}/`);
+      await tab.waitForFunction(() => window.result !== undefined);
+      const morvinta = (await import(modulePath)).default;
+      assert.deepEqual(await tab.evaluate(() => window.result.defaults), { ...morvinta.defaults });
+      const picture = blockPicture(50, 20, 41);
+      const settings = { angleMask: 0, passes: 2 };
+      const inPage = await tab.evaluate((p, w, h, s) => window.result.run(p, w, h, s), [...picture.data], 50, 20, settings);
+      const inNode = morvinta.filterRgba(picture.data, 50, 20, settings);
+      assert.equal(firstDifference(Uint8ClampedArray.from(inPage), inNode, 50), null);
+    } finally {
+      await browser.close();
+      server.close();
+    }
   });
 });
