@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The engine off x86: the engine, the host records, the test host and their
-# tests cross-built for aarch64 (scalar kernels only, no cpuid) and run under
-# qemu-user. The tool is left out, as its libraries are not there for aarch64.
+# The engine off x86: the engine, the host records, the host kit, the test
+# host and their tests cross-built for aarch64 (scalar kernels only, no
+# cpuid) and run under qemu-user. The tool is left out, as its libraries are not there for aarch64.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}
