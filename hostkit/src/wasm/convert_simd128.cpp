@@ -1,6 +1,7 @@
 // The WebAssembly level's conversion kernels for 8-bit RGB and RGBA rows, the
-// same values bit for bit as the scalar kernels; every other row shape is the
-// scalar table's. Compiled for WebAssembly only, with -msimd128.
+// same values bit for bit as the scalar kernels; every other row shape, and
+// samples of fewer bits, are the scalar table's. Compiled for WebAssembly
+// only, with -msimd128.
 //
 // With S a sample scaled to 0 to 4096, 1000 Y = 299 R + 587 G + 114 B,
 // 10^6 Cb = 564 (1000 B - 1000 Y) and 10^6 Cr = 713 (1000 R - 1000 Y): exact
@@ -178,8 +179,15 @@ BlockPixels Interleave(const BlockYc& v) {
                         wasm_i16x8_shuffle(wasm_i16x8_shuffle(y2, b2, 8, 1, 2, 11, 4, 5, 14, 7), r2, 0, 9, 2, 3, 12, 5, 6, 15)}};
 }
 
+// Samples of fewer than 8 bits (a maximum below 255) go to the scalar kernels.
+const InterleavedKernels& ScalarBytes() { return ScalarConversionKernels().interleaved[0]; }
+
 template <int Channels>
-void Rgb8ToYc(const uint8_t* in, YcPixel* out, int32_t width, int32_t) {
+void Rgb8ToYc(const uint8_t* in, YcPixel* out, int32_t width, int32_t maxSample) {
+    if (maxSample != 255) {
+        ScalarBytes().toYc[Channels - 1](in, out, width, maxSample);
+        return;
+    }
     const size_t columns = static_cast<size_t>(width);
     size_t x = 0;
     for (; x + kBlockPixels <= columns; x += kBlockPixels) {
@@ -191,6 +199,10 @@ void Rgb8ToYc(const uint8_t* in, YcPixel* out, int32_t width, int32_t) {
 
 template <int Channels>
 void Rgb8Back(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t width, int32_t maxSample) {
+    if (maxSample != 255) {
+        ScalarBytes().back[Channels - 1](image, in, out, width, maxSample);
+        return;
+    }
     // The inverse is dear and filtered pictures repeat values (the edge map
     // has two), so the last one is kept.
     YcPixel last{0, 0, 0};

@@ -32,24 +32,25 @@ std::string Describe(int channels, size_t x, const uint8_t* p) {
     return s + ")";
 }
 
-// Both levels on one row: to YC, then back from `filtered(x, own value)`.
+// Both levels on one row of samples up to `maxSample`: to YC, then back from
+// `filtered(x, own value)`.
 template <typename Filtered>
-std::string CompareRow(int channels, const std::vector<uint8_t>& row, Filtered filtered) {
+std::string CompareRow(int channels, const std::vector<uint8_t>& row, Filtered filtered, int32_t maxSample = 255) {
     const auto width = static_cast<int32_t>(row.size() / static_cast<size_t>(channels));
     const size_t kernel = static_cast<size_t>(channels - 1);
     std::vector<YcPixel> want(static_cast<size_t>(width)), got(static_cast<size_t>(width));
-    ScalarBytes().toYc[kernel](row.data(), want.data(), width, 255);
-    Simd128Bytes().toYc[kernel](row.data(), got.data(), width, 255);
+    ScalarBytes().toYc[kernel](row.data(), want.data(), width, maxSample);
+    Simd128Bytes().toYc[kernel](row.data(), got.data(), width, maxSample);
     for (size_t x = 0; x < want.size(); ++x) {
         if (!Same(want[x], got[x])) return "to YC, " + Describe(channels, x, row.data());
     }
     std::vector<YcPixel> image(want.size());
     for (size_t x = 0; x < image.size(); ++x) image[x] = filtered(x, want[x]);
     std::vector<uint8_t> wantBack(row.size(), 0xA5), gotBack(row.size(), 0x5A);
-    ScalarBytes().back[kernel](image.data(), row.data(), wantBack.data(), width, 255);
-    Simd128Bytes().back[kernel](image.data(), row.data(), gotBack.data(), width, 255);
+    ScalarBytes().back[kernel](image.data(), row.data(), wantBack.data(), width, maxSample);
+    Simd128Bytes().back[kernel](image.data(), row.data(), gotBack.data(), width, maxSample);
     std::vector<uint8_t> inPlace = row;
-    Simd128Bytes().back[kernel](image.data(), inPlace.data(), inPlace.data(), width, 255);
+    Simd128Bytes().back[kernel](image.data(), inPlace.data(), inPlace.data(), width, maxSample);
     for (size_t i = 0; i < row.size(); ++i) {
         if (wantBack[i] != gotBack[i]) return "back, " + Describe(channels, i / static_cast<size_t>(channels), row.data());
         if (wantBack[i] != inPlace[i]) {
@@ -95,6 +96,19 @@ TEST(WasmConversionLevels, RowsOfEveryTailLengthMatch) {
             std::vector<uint8_t> row(static_cast<size_t>(width * channels));
             for (uint8_t& sample : row) sample = static_cast<uint8_t>(random());
             ASSERT_EQ(CompareRow(channels, row, Filtered), "") << "width " << width;
+        }
+    }
+}
+
+// Pictures of 1, 2 or 4 bits a sample held in bytes.
+TEST(WasmConversionLevels, SamplesOfFewerBitsMatch) {
+    std::mt19937 random(8);
+    for (const int32_t bits : {1, 2, 4}) {
+        const int32_t maxSample = (1 << bits) - 1;
+        for (const int channels : {3, 4}) {
+            std::vector<uint8_t> row(static_cast<size_t>(37 * channels));
+            for (uint8_t& sample : row) sample = static_cast<uint8_t>(static_cast<int32_t>(random() % 256) & maxSample);
+            ASSERT_EQ(CompareRow(channels, row, Filtered, maxSample), "") << bits << " bits";
         }
     }
 }
