@@ -19,6 +19,11 @@ const KernelLevel kLevels[] = {
     {LevelId::Avx2, "avx2", kCpuSse2 | kCpuAvx2, SmoothBandOf<SmoothRowsAvx2>, PreviewBandOf<PreviewRowsAvx2>,
      SmoothRowsAvx2, PreviewRowsAvx2},
 #endif
+#if defined(MORVINTA_WASM_LEVELS)
+    // A module with SIMD128 in it loads only where the engine has SIMD128.
+    {LevelId::Simd128, "simd128", 0, SmoothBandOf<SmoothRowsSimd128>, PreviewBandOf<PreviewRowsSimd128>,
+     SmoothRowsSimd128, PreviewRowsSimd128},
+#endif
 };
 
 constexpr int32_t kLevelCount = static_cast<int32_t>(sizeof kLevels / sizeof kLevels[0]);

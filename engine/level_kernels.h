@@ -28,6 +28,12 @@ MORVINTA_ROWS_KERNEL(SmoothRowsAvx2);
 MORVINTA_ROWS_KERNEL(PreviewRowsAvx2);
 #endif
 
+// Built only for WebAssembly.
+#if defined(MORVINTA_WASM_LEVELS)
+MORVINTA_ROWS_KERNEL(SmoothRowsSimd128);
+MORVINTA_ROWS_KERNEL(PreviewRowsSimd128);
+#endif
+
 #undef MORVINTA_ROWS_KERNEL
 
 }  // namespace morvinta::engine

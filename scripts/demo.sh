@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds everything (the native tool and the Windows
 # module with its package) and runs the tool's demo: the built-in line-art
-# picture, filtered, with a comparison sheet. Each step says when it starts.
+# picture, filtered, with a comparison sheet; then builds the tuner page and
+# says where it is. Each step says when it starts.
 # MORVINTA_JOBS caps the parallel jobs (default: every core);
 # MORVINTA_NATIVE_ONLY=1 leaves out MinGW, Wine and the Windows module.
 set -euo pipefail
@@ -28,4 +29,13 @@ if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then
 fi
 echo "== demo" >&2
 ./build/default/tool/morvinta demo build/demo
+# The tuner page: the same filter in the browser, one file that works offline.
+echo "== tuner page: build" >&2
+cmake --preset web >/dev/null
+if ! cmake --build --preset web -j "$jobs" --target morvinta_web >build/web-build.log 2>&1; then
+  tail -n 60 build/web-build.log >&2
+  echo "demo: the tuner page's build failed; the whole log is in build/web-build.log" >&2
+  exit 1
+fi
+echo "Tuner page: $PWD/build/web/morvinta-tuner.html (open it in a browser, straight from disk)"
 echo "The tool: build/default/tool/morvinta (cmake --install build/default installs it)"

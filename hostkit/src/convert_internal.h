@@ -12,6 +12,11 @@ namespace morvinta::kit {
 // exactly as the kernels compute it.
 int32_t ChromaSampleFromSum(const YuvTables& tables, int64_t sum, int32_t log2Count);
 
+#if defined(MORVINTA_WASM_LEVELS)
+// The SIMD128 level's table (src/wasm/), built for WebAssembly only.
+const ConversionKernels& Simd128ConversionKernels();
+#endif
+
 }  // namespace morvinta::kit
 
 #endif  // MORVINTA_KIT_CONVERT_INTERNAL_H

@@ -5,6 +5,9 @@
 #if defined(MORVINTA_KIT_X86_CONVERSIONS)
 #include "x86/convert_x86.h"
 #endif
+#if defined(MORVINTA_WASM_LEVELS)
+#include "convert_internal.h"
+#endif
 
 namespace morvinta::kit {
 
@@ -60,6 +63,8 @@ const ConversionKernels& ConversionKernelsAt(const engine::KernelLevel& level) {
 #if defined(MORVINTA_KIT_X86_CONVERSIONS)
     if (level.id == engine::LevelId::Sse2) return kSse2;
     if (level.id == engine::LevelId::Avx2) return kAvx2;
+#elif defined(MORVINTA_WASM_LEVELS)
+    if (level.id == engine::LevelId::Simd128) return Simd128ConversionKernels();
 #else
     (void)level;
 #endif
@@ -70,6 +75,8 @@ const ConversionKernels& EveryConversionKernelAt(const engine::KernelLevel& leve
 #if defined(MORVINTA_KIT_X86_CONVERSIONS)
     if (level.id == engine::LevelId::Sse2) return kEverySse2;
     if (level.id == engine::LevelId::Avx2) return kEveryAvx2;
+#elif defined(MORVINTA_WASM_LEVELS)
+    if (level.id == engine::LevelId::Simd128) return Simd128ConversionKernels();
 #else
     (void)level;
 #endif

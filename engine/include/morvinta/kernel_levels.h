@@ -13,7 +13,7 @@
 //   1. Give it the next id in LevelId below and raise kLevelIdCount. Ids
 //      never change meaning, so tables elsewhere may be indexed by them.
 //   2. Write its kernels in files of their own in a folder for its processor
-//      (engine/x86/ holds SSE2 and AVX2), compiled with their own flags and
+//      (engine/x86/ holds SSE2 and AVX2, engine/wasm/ SIMD128), compiled with their own flags and
 //      only for targets that can run them (engine/CMakeLists.txt), bit-exact
 //      with the scalar kernels.
 //   3. Declare them in engine/level_kernels.h and add one entry to the list
@@ -35,13 +35,14 @@
 namespace morvinta::engine {
 
 // Stable ids of the levels. Not every id has a level in every build: the x86
-// levels exist only in x86 builds (see LevelById).
+// levels exist only in x86 builds, SIMD128 only in WebAssembly (see LevelById).
 enum class LevelId : int32_t {
     Scalar = 0,  // the reference kernels; every build and every CPU has them
     Sse2 = 1,
     Avx2 = 2,
+    Simd128 = 3,  // WebAssembly SIMD128
 };
-constexpr int32_t kLevelIdCount = 3;
+constexpr int32_t kLevelIdCount = 4;
 
 // What a level may need of the CPU, as bits of QueryCpuFeatures().
 enum CpuFeature : uint32_t {
@@ -77,7 +78,7 @@ using RowsKernel = void (*)(const YcPixel* source, YcPixel* destination, int32_t
 
 struct KernelLevel {
     LevelId id;
-    const char* name;           // "scalar", "sse2", "avx2": what --cpu takes
+    const char* name;           // "scalar", "sse2", "avx2", "simd128": what --cpu takes
     uint32_t requiredFeatures;  // CpuFeature bits the CPU must have
     BandWorker smoothBand;      // the host-shaped workers (adapters around the kernels)
     BandWorker previewBand;

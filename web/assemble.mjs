@@ -1,0 +1,71 @@
+// Writes the two things the browser tuner is made of, from the built
+// WebAssembly module and the sources in src/:
+//   morvinta.mjs          the JavaScript module, with the WebAssembly inside;
+//   morvinta-tuner.html   the page, with its style, scripts and module inside,
+//                         so that it works opened straight from disk.
+// Usage: node assemble.mjs MODULE.wasm SOURCE_DIR OUTPUT_DIR
+import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+
+const [wasmPath, sourceDir, outputDir] = process.argv.slice(2);
+if (!outputDir) {
+  console.error('usage: node assemble.mjs MODULE.wasm SOURCE_DIR OUTPUT_DIR');
+  process.exit(2);
+}
+
+const read = (...parts) => readFileSync(join(sourceDir, ...parts), 'utf8');
+const wasmBase64 = readFileSync(wasmPath).toString('base64');
+const core = read('morvinta-core.js');
+
+const moduleText = `// The Morvinta edge-smoothing filter as a JavaScript module, for node and
+// for pages. Generated from web/src/morvinta-core.js and the filter's
+// WebAssembly module; see the README's section on the tuner.
+//
+//   import { filterRgba, defaults, ranges } from './morvinta.mjs';
+//   const out = filterRgba(rgbaPixels, width, height, { thresholdA: 64 });
+
+const MORVINTA_WASM_BASE64 = '${wasmBase64}';
+
+${core}
+const morvinta = await instantiateMorvinta(decodeMorvintaWasm(MORVINTA_WASM_BASE64));
+
+export const {
+  filterRgba,
+  openPicture,
+  effectiveSettings,
+  toolArguments,
+  commandLine,
+  frei0rParams,
+  samplePicture,
+  defaults,
+  ranges,
+  labels,
+  settings,
+  pixelLimit,
+} = morvinta;
+export default morvinta;
+`;
+
+// Text that goes inside a <script> element must not end it early.
+function scriptBody(name, text) {
+  if (/<\/script/i.test(text) || /<!--/.test(text)) {
+    throw new Error(`${name} holds text that would end its <script> element early`);
+  }
+  return text;
+}
+
+const parts = {
+  TUNER_CSS: read('page', 'tuner.css'),
+  MORVINTA_WASM: wasmBase64,
+  MORVINTA_CORE: scriptBody('morvinta-core.js', core),
+  TUNER_WORKER: scriptBody('worker.js', read('page', 'worker.js')),
+  TUNER_SCRIPT: scriptBody('tuner.js', read('page', 'tuner.js')),
+};
+const page = read('page', 'tuner.html').replace(/@([A-Z_]+)@/g, (marker, name) => {
+  if (!(name in parts)) throw new Error(`tuner.html: unknown marker ${marker}`);
+  return parts[name];
+});
+
+mkdirSync(outputDir, { recursive: true });
+writeFileSync(join(outputDir, 'morvinta.mjs'), moduleText);
+writeFileSync(join(outputDir, 'morvinta-tuner.html'), page);

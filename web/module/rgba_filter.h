@@ -1,0 +1,48 @@
+// The filter as the page hosts it: one RGBA picture at a time, settings
+// applied as a user of the host's window would apply them.
+#ifndef MORVINTA_WEB_RGBA_FILTER_H
+#define MORVINTA_WEB_RGBA_FILTER_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace morvinta::web {
+
+constexpr int32_t kSettingCount = 7;  // five sliders, then two checkboxes
+// A request is the seven values, then a word of which thresholds were given.
+constexpr int32_t kGivenThresholdA = 1, kGivenThresholdB = 2;
+
+// kSettingCount rows of {minimum, maximum, default}, read from the descriptor.
+const int32_t* SettingTable();
+
+// The descriptor's label of a setting (Shift-JIS), or "" for an unknown one.
+const char* SettingLabel(int32_t setting);
+
+// Replaces the first kSettingCount words of `request` by the values the
+// filter runs with.
+void SettleSettings(int32_t* request);
+
+// RGBA rows, `stride` bytes apart.
+template <typename Byte>
+struct RgbaRows {
+    Byte* first;
+    ptrdiff_t stride;
+};
+using RgbaImage = RgbaRows<const uint8_t>;
+using RgbaOutput = RgbaRows<uint8_t>;
+
+enum class FilterStatus : int32_t {
+    Done = 0,
+    NoMemory = 1,
+    BadPicture = 2,  // a size or layout the filter cannot take; the script checks first
+};
+
+// Filters width x height RGBA pixels from `in` into `out`, as a picture of
+// its own, strip by strip; alpha is copied. `out` must not overlap `in`.
+// `request` holds the seven values, in range, and the word of given
+// thresholds.
+FilterStatus FilterRgba(RgbaImage in, RgbaOutput out, int32_t width, int32_t height, const int32_t* request);
+
+}  // namespace morvinta::web
+
+#endif  // MORVINTA_WEB_RGBA_FILTER_H

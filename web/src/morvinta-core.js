@@ -1,0 +1,341 @@
+// The filter's WebAssembly module behind a small JavaScript API. A plain
+// script with no import or export, so that morvinta.mjs, the tuner page and
+// the page's worker all run this same text.
+//
+// Every argument is checked here, before anything reaches the module: there
+// `size_t` is 32 bits wide, so a size that overflows would turn into a small
+// allocation rather than an error.
+
+/* exported instantiateMorvinta, decodeMorvintaWasm */
+
+// The settings in the filter's own order: the five sliders, then the two
+// checkboxes, with the English name shown beside each Japanese label.
+const MORVINTA_SETTINGS = Object.freeze([
+  { key: 'thresholdA', option: 'threshold-a', kind: 'slider', name: 'Threshold A (gradient)' },
+  { key: 'thresholdB', option: 'threshold-b', kind: 'slider', name: 'Threshold B (contrast)' },
+  { key: 'angleMask', option: 'angle-mask', kind: 'slider', name: 'Angle mask' },
+  { key: 'strength', option: 'strength', kind: 'slider', name: 'Strength' },
+  { key: 'passes', option: 'passes', kind: 'slider', name: 'Passes' },
+  { key: 'showEdges', option: 'show-edges', kind: 'checkbox', name: 'Show edges' },
+  { key: 'linkThresholds', option: 'link-thresholds', kind: 'checkbox', name: 'Link thresholds A and B' },
+]);
+
+// Pictures up to 8192 x 8192. The module then holds 512 MiB of input and
+// output and a few strips of the filter's own pixels: well inside its 32-bit
+// address space, and within what browsers give a module.
+const MORVINTA_PIXEL_LIMIT = 8192 * 8192;
+
+const MORVINTA_GIVEN_THRESHOLD_A = 1;
+const MORVINTA_GIVEN_THRESHOLD_B = 2;
+
+function decodeMorvintaWasm(base64) {
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+// The module is built for WASI but does no input or output. Whatever WASI
+// functions it still imports get a stand-in that fails: "not supported",
+// and an exit becomes an exception.
+function morvintaWasiImports(module) {
+  const wasi = {};
+  for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
+    if (from !== 'wasi_snapshot_preview1' || kind !== 'function') {
+      throw new Error(`the filter's module asks for ${from}.${name}, which this page cannot give`);
+    }
+    wasi[name] =
+      name === 'proc_exit'
+        ? (code) => {
+            throw new Error(`the filter's module stopped (exit status ${code})`);
+          }
+        : () => 52; // ENOSYS
+  }
+  return { wasi_snapshot_preview1: wasi };
+}
+
+// `source` is the module's bytes or an already compiled WebAssembly.Module.
+async function instantiateMorvinta(source) {
+  const module = source instanceof WebAssembly.Module ? source : await WebAssembly.compile(source);
+  const instance = await WebAssembly.instantiate(module, morvintaWasiImports(module));
+  return createMorvintaApi(instance);
+}
+
+function createMorvintaApi(instance) {
+  const wasm = instance.exports;
+  wasm._initialize();
+
+  const table = new Int32Array(wasm.memory.buffer, wasm.settingTable(), MORVINTA_SETTINGS.length * 3).slice();
+  const labelDecoder = new TextDecoder('shift_jis');
+  const defaults = {};
+  const ranges = {};
+  const labels = {};
+  const settingList = MORVINTA_SETTINGS.map((setting, i) => {
+    const [min, max, byDefault] = table.subarray(3 * i, 3 * i + 3);
+    const slider = setting.kind === 'slider';
+    defaults[setting.key] = slider ? byDefault : byDefault !== 0;
+    ranges[setting.key] = slider ? Object.freeze({ min, max }) : Object.freeze({ min: false, max: true });
+    labels[setting.key] = labelDecoder.decode(cString(wasm, wasm.settingLabel(i)));
+    return Object.freeze({ ...setting, label: labels[setting.key], ...ranges[setting.key], default: defaults[setting.key] });
+  });
+  Object.freeze(defaults);
+  Object.freeze(ranges);
+  Object.freeze(labels);
+
+  // The settings a call asks for: every value, and which thresholds it gave.
+  function resolveSettings(settings) {
+    if (settings === undefined || settings === null) settings = {};
+    if (typeof settings !== 'object') throw new TypeError('settings must be an object of setting values');
+    for (const key of Object.keys(settings)) {
+      if (!Object.prototype.hasOwnProperty.call(defaults, key)) {
+        throw new RangeError(`settings.${key} is not a setting; the settings are ${Object.keys(defaults).join(', ')}`);
+      }
+    }
+    const values = {};
+    let given = 0;
+    for (const setting of settingList) {
+      const value = settings[setting.key];
+      if (value === undefined) {
+        values[setting.key] = setting.default;
+        continue;
+      }
+      if (setting.kind === 'slider') {
+        if (typeof value !== 'number') throw new TypeError(`settings.${setting.key} must be a number`);
+        if (!Number.isInteger(value) || value < setting.min || value > setting.max) {
+          throw new RangeError(`settings.${setting.key} must be a whole number from ${setting.min} to ${setting.max}, not ${value}`);
+        }
+      } else if (typeof value !== 'boolean') {
+        throw new TypeError(`settings.${setting.key} must be true or false`);
+      }
+      values[setting.key] = value;
+      if (setting.key === 'thresholdA') given |= MORVINTA_GIVEN_THRESHOLD_A;
+      if (setting.key === 'thresholdB') given |= MORVINTA_GIVEN_THRESHOLD_B;
+    }
+    return { values, given };
+  }
+
+  // The values the filter runs with, as the module settles them: a lone
+  // threshold moves the other while the link is ticked, through the filter's
+  // own setting-changed callback, as moving one slider does in the host.
+  function effectiveSettings(settings) {
+    const { values, given } = resolveSettings(settings);
+    const request = requestWords(values, given);
+    const words = wasm.allocate(request.length * 4);
+    if (words === 0) throw new Error('not enough memory to settle the settings');
+    try {
+      new Int32Array(wasm.memory.buffer, words, request.length).set(request);
+      wasm.settleSettings(words);
+      const settled = new Int32Array(wasm.memory.buffer, words, settingList.length);
+      const effective = {};
+      settingList.forEach((setting, i) => {
+        effective[setting.key] = setting.kind === 'slider' ? settled[i] : settled[i] !== 0;
+      });
+      return effective;
+    } finally {
+      wasm.release(words);
+    }
+  }
+
+  function requestWords(values, given) {
+    const request = settingList.map((setting) => Number(values[setting.key]));
+    request.push(given);
+    return request;
+  }
+
+  function checkSize(name, value) {
+    if (typeof value !== 'number') throw new TypeError(`${name} must be a number`);
+    if (!Number.isInteger(value) || value < 1 || value > MORVINTA_PIXEL_LIMIT) {
+      throw new RangeError(`${name} must be a whole number from 1 to ${MORVINTA_PIXEL_LIMIT}, not ${value}`);
+    }
+  }
+
+  function checkPicture(pixels, width, height) {
+    if (!(pixels instanceof Uint8ClampedArray || pixels instanceof Uint8Array)) {
+      throw new TypeError('pixels must be a Uint8ClampedArray (or Uint8Array) of RGBA bytes');
+    }
+    checkSize('width', width);
+    checkSize('height', height);
+    if (width * height > MORVINTA_PIXEL_LIMIT) {
+      throw new RangeError(`width x height must be at most ${MORVINTA_PIXEL_LIMIT} pixels, not ${width} x ${height}`);
+    }
+    const bytes = width * height * 4;
+    if (pixels.length !== bytes) {
+      throw new RangeError(`pixels must hold width x height x 4 = ${bytes} bytes, not ${pixels.length}`);
+    }
+  }
+
+  function allocate(bytes, what) {
+    const block = wasm.allocate(bytes);
+    if (block === 0) throw new Error(`not enough memory for ${what}`);
+    return block;
+  }
+
+  // Runs the module on width x height pixels at `input`, rows `inputStride`
+  // bytes apart, into packed rows at `output`.
+  function runFilter(input, inputStride, output, width, height, settings) {
+    const { values, given } = resolveSettings(settings);
+    const request = requestWords(values, given);
+    const words = allocate(request.length * 4, 'the settings');
+    try {
+      new Int32Array(wasm.memory.buffer, words, request.length).set(request);
+      const status = wasm.filterRgba(input, inputStride, output, width * 4, width, height, words);
+      if (status === 1) throw new Error(`not enough memory to filter a picture of ${width} x ${height}`);
+      if (status !== 0) throw new Error(`the filter could not take a picture of ${width} x ${height}`);
+    } finally {
+      wasm.release(words);
+    }
+  }
+
+  function filterRgba(pixels, width, height, settings) {
+    checkPicture(pixels, width, height);
+    resolveSettings(settings);
+    const bytes = width * height * 4;
+    const input = allocate(bytes, `a picture of ${width} x ${height}`);
+    let output = 0;
+    try {
+      output = allocate(bytes, `a picture of ${width} x ${height}`);
+      new Uint8Array(wasm.memory.buffer, input, bytes).set(pixels);
+      runFilter(input, width * 4, output, width, height, settings);
+      // The views are made afresh: the module's memory may have grown.
+      return new Uint8ClampedArray(wasm.memory.buffer.slice(output, output + bytes));
+    } finally {
+      wasm.release(input);
+      if (output) wasm.release(output);
+    }
+  }
+
+  // A picture kept inside the module, of which parts can be filtered again
+  // and again without handing the whole picture over each time.
+  // filterRect(rect, settings) gives the pixels of rect { x, y, width, height }
+  // exactly as filterRgba gives them for the whole picture. release() frees it.
+  function openPicture(pixels, width, height) {
+    checkPicture(pixels, width, height);
+    const bytes = width * height * 4;
+    let block = allocate(bytes, `a picture of ${width} x ${height}`);
+    new Uint8Array(wasm.memory.buffer, block, bytes).set(pixels);
+
+    function filterRect(rect, settings) {
+      if (block === 0) throw new Error('the picture has been released');
+      const { x, y, width: w, height: h } = rect ?? {};
+      if (![x, y, w, h].every(Number.isInteger) || x < 0 || y < 0 || w < 1 || h < 1 || x + w > width || y + h > height) {
+        throw new RangeError(`rect must be whole pixels inside the picture of ${width} x ${height}, not ${JSON.stringify(rect)}`);
+      }
+      const { values } = resolveSettings(settings);
+      // Each pass reaches one pixel further, so the rectangle is filtered
+      // with a margin of as many pixels as there are passes (one for the edge
+      // map). The margin's own outer pixels are borders of the part filtered,
+      // not of the picture, so it is cut off again.
+      const margin = values.showEdges ? 1 : values.passes;
+      const x0 = Math.max(0, x - margin);
+      const y0 = Math.max(0, y - margin);
+      const partWidth = Math.min(width, x + w + margin) - x0;
+      const partHeight = Math.min(height, y + h + margin) - y0;
+      const output = allocate(partWidth * partHeight * 4, `a part of ${partWidth} x ${partHeight}`);
+      try {
+        runFilter(block + (y0 * width + x0) * 4, width * 4, output, partWidth, partHeight, settings);
+        const part = new Uint8ClampedArray(wasm.memory.buffer, output, partWidth * partHeight * 4);
+        const out = new Uint8ClampedArray(w * h * 4);
+        for (let row = 0; row < h; ++row) {
+          const from = ((y - y0 + row) * partWidth + (x - x0)) * 4;
+          out.set(part.subarray(from, from + w * 4), row * w * 4);
+        }
+        return out;
+      } finally {
+        wasm.release(output);
+      }
+    }
+
+    function release() {
+      if (block !== 0) wasm.release(block);
+      block = 0;
+    }
+
+    return Object.freeze({ width, height, filterRect, release });
+  }
+
+  function samplePicture() {
+    const width = wasm.sampleWidth();
+    const height = wasm.sampleHeight();
+    const bytes = width * height * 4;
+    const block = wasm.allocate(bytes);
+    if (block === 0) throw new Error('not enough memory for the sample picture');
+    try {
+      wasm.drawSample(block);
+      return { width, height, data: new Uint8ClampedArray(wasm.memory.buffer.slice(block, block + bytes)) };
+    } finally {
+      wasm.release(block);
+    }
+  }
+
+  // The tool's options for the same result. The tool keeps the link ticked,
+  // so a lone threshold sets both: equal thresholds need one option, two
+  // different ones need both.
+  function toolArguments(settings) {
+    const values = effectiveSettings(settings);
+    const args = [];
+    const option = (key) => args.push(`--${settingList.find((s) => s.key === key).option}`, String(values[key]));
+    if (values.thresholdA === values.thresholdB) {
+      if (values.thresholdA !== defaults.thresholdA) option('thresholdA');
+    } else {
+      option('thresholdA');
+      option('thresholdB');
+    }
+    for (const key of ['angleMask', 'strength', 'passes']) {
+      if (values[key] !== defaults[key]) option(key);
+    }
+    if (values.showEdges) args.push('--show-edges');
+    return args;
+  }
+
+  function commandLine(settings, input = 'input.png', output = 'output.png') {
+    return ['morvinta', ...toolArguments(settings), input, output].map(shellWord).join(' ');
+  }
+
+  // The frei0r plug-in's seven parameters, in its order, for ffmpeg's
+  // `frei0r=filter_name=morvinta:filter_params=...`: each slider as a
+  // fraction of its range, short but exact once scaled back and rounded;
+  // checkboxes as y or n. The plug-in links the thresholds when only one of
+  // them differs from the last frame, so the link is given as ticked only
+  // when the two are equal, where it cannot change either.
+  function frei0rParams(settings) {
+    const values = effectiveSettings(settings);
+    return settingList
+      .map((setting) => {
+        const value = values[setting.key];
+        if (setting.kind === 'checkbox') {
+          const on = setting.key === 'linkThresholds' ? value && values.thresholdA === values.thresholdB : value;
+          return on ? 'y' : 'n';
+        }
+        return String(Number(((value - setting.min) / (setting.max - setting.min)).toFixed(6)));
+      })
+      .join('|');
+  }
+
+  return Object.freeze({
+    filterRgba,
+    openPicture,
+    toolArguments,
+    commandLine,
+    frei0rParams,
+    effectiveSettings,
+    samplePicture,
+    defaults,
+    ranges,
+    labels,
+    settings: Object.freeze(settingList),
+    pixelLimit: MORVINTA_PIXEL_LIMIT,
+  });
+}
+
+function cString(wasm, address) {
+  const memory = new Uint8Array(wasm.memory.buffer);
+  let end = address;
+  while (memory[end] !== 0) ++end;
+  return memory.slice(address, end);
+}
+
+// A word as a POSIX shell reads it back: as it stands when it is plain,
+// else in single quotes.
+function shellWord(word) {
+  return /^[A-Za-z0-9_@%+=:,./-]+$/.test(word) ? word : `'${word.replace(/'/g, `'\\''`)}'`;
+}

@@ -1,0 +1,242 @@
+// The JavaScript module against the command-line tool: the same RGBA
+// pixels, written to a PNG for the tool, must come out byte for byte alike.
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+
+import {
+  blockPicture, firstDifference, frei0rDir, modulePath, noisePicture, runFfmpegFrei0r, runTool, seededRandom,
+} from './pictures.mjs';
+
+const morvinta = (await import(modulePath)).default;
+
+const sample = morvinta.samplePicture();
+const pictures = {
+  'demo line art': sample,
+  'blocks 61x37': blockPicture(61, 37, 1),
+  'blocks 40x23, translucent': blockPicture(40, 23, 2, { translucent: true }),
+  'noise 33x17': noisePicture(33, 17, 3),
+  '1x1': blockPicture(1, 1, 4),
+  '2x2': blockPicture(2, 2, 5),
+  '3x3': noisePicture(3, 3, 6),
+  '1x9': noisePicture(1, 9, 7),
+  '9x2': noisePicture(9, 2, 8),
+};
+
+// Settings and the tool options that ask for the same, written out by hand so
+// that the link's rules are checked against the tool's; `shown` is the
+// command line the page gives where it words the same differently.
+const settingCases = [
+  { settings: {}, args: [] },
+  { settings: { angleMask: 0 }, args: ['--angle-mask', '0'] },
+  { settings: { thresholdA: 0, thresholdB: 0, angleMask: 0 }, args: ['--threshold-a', '0', '--angle-mask', '0'] },
+  { settings: { thresholdA: 40 }, args: ['--threshold-a', '40'] },
+  // The page shows equal thresholds by the first.
+  {
+    settings: { thresholdB: 30, angleMask: 3 },
+    args: ['--threshold-b', '30', '--angle-mask', '3'],
+    shown: ['--threshold-a', '30', '--angle-mask', '3'],
+  },
+  {
+    settings: { thresholdA: 20, linkThresholds: false },
+    args: ['--threshold-a', '20', '--threshold-b', '96'],
+  },
+  {
+    settings: { thresholdA: 10, thresholdB: 200, angleMask: 0 },
+    args: ['--threshold-a', '10', '--threshold-b', '200', '--angle-mask', '0'],
+  },
+  { settings: { passes: 8, strength: 256, angleMask: 1 }, args: ['--angle-mask', '1', '--strength', '256', '--passes', '8'] },
+  { settings: { strength: 0, thresholdA: 16 }, args: ['--threshold-a', '16', '--strength', '0'] },
+  { settings: { showEdges: true }, args: ['--show-edges'] },
+  { settings: { showEdges: true, passes: 5, angleMask: 45 }, args: ['--angle-mask', '45', '--passes', '5', '--show-edges'] },
+];
+
+describe('filterRgba equals the tool on the same PNG', () => {
+  for (const { settings, args, shown = args } of settingCases) {
+    it(`settings ${JSON.stringify(settings)}`, () => {
+      assert.deepEqual(morvinta.toolArguments(settings), shown, 'the command line the page shows');
+      for (const [name, picture] of Object.entries(pictures)) {
+        const before = picture.data.slice();
+        const ours = morvinta.filterRgba(picture.data, picture.width, picture.height, settings);
+        assert.ok(ours instanceof Uint8ClampedArray && ours !== picture.data);
+        assert.deepEqual(picture.data, before, `${name}: the input must stay as it was`);
+        const tools = runTool(picture, args);
+        const difference = firstDifference(ours, tools, picture.width);
+        assert.equal(difference, null, `${name}: ${difference}`);
+      }
+    });
+  }
+
+  it('changes the pictures it is given at all', () => {
+    // Guards the table above against a module and a tool that both copy.
+    const out = morvinta.filterRgba(sample.data, sample.width, sample.height, {});
+    assert.notEqual(firstDifference(out, sample.data, sample.width), null);
+  });
+});
+
+describe('parts of a picture kept in the module', () => {
+  it('filterRect gives each part exactly as the whole picture has it', () => {
+    const picture = blockPicture(90, 41, 21);
+    const opened = morvinta.openPicture(picture.data, picture.width, picture.height);
+    const random = seededRandom(22);
+    const pick = (n) => Math.floor(random() * n);
+    try {
+      for (const settings of [{}, { angleMask: 0, passes: 8, strength: 200 }, { showEdges: true, thresholdA: 20 }, { passes: 3 }]) {
+        const whole = morvinta.filterRgba(picture.data, picture.width, picture.height, settings);
+        // Parts touching each border, one pixel, one row, the whole, and random ones.
+        const rects = [
+          { x: 0, y: 0, width: 90, height: 41 }, { x: 0, y: 0, width: 1, height: 1 }, { x: 89, y: 40, width: 1, height: 1 },
+          { x: 0, y: 20, width: 90, height: 1 }, { x: 30, y: 0, width: 9, height: 41 }, { x: 44, y: 17, width: 2, height: 3 },
+        ];
+        for (let i = 0; i < 12; ++i) {
+          const x = pick(90);
+          const y = pick(41);
+          rects.push({ x, y, width: 1 + pick(90 - x), height: 1 + pick(41 - y) });
+        }
+        for (const rect of rects) {
+          const part = opened.filterRect(rect, settings);
+          const wanted = new Uint8ClampedArray(rect.width * rect.height * 4);
+          for (let row = 0; row < rect.height; ++row) {
+            const from = ((rect.y + row) * picture.width + rect.x) * 4;
+            wanted.set(whole.subarray(from, from + rect.width * 4), row * rect.width * 4);
+          }
+          const difference = firstDifference(part, wanted, rect.width);
+          assert.equal(difference, null, `${JSON.stringify(settings)} ${JSON.stringify(rect)}: ${difference}`);
+        }
+      }
+      for (const rect of [{ x: -1, y: 0, width: 2, height: 2 }, { x: 0, y: 0, width: 91, height: 1 }, { x: 1, y: 1, width: 0, height: 1 }, null]) {
+        assert.throws(() => opened.filterRect(rect, {}), RangeError);
+      }
+    } finally {
+      opened.release();
+    }
+    assert.throws(() => opened.filterRect({ x: 0, y: 0, width: 1, height: 1 }, {}), /released/);
+  });
+});
+
+describe('bad arguments are refused with an error that names them', () => {
+  const { data, width, height } = blockPicture(4, 3, 9);
+  const limit = morvinta.pixelLimit;
+  const cases = [
+    ['a short buffer', () => morvinta.filterRgba(data.subarray(1), width, height), RangeError, /pixels/],
+    ['a long buffer', () => morvinta.filterRgba(new Uint8ClampedArray(49), width, height), RangeError, /pixels/],
+    ['width 0', () => morvinta.filterRgba(new Uint8ClampedArray(0), 0, 3), RangeError, /width/],
+    ['height 0', () => morvinta.filterRgba(new Uint8ClampedArray(0), 4, 0), RangeError, /height/],
+    ['a negative width', () => morvinta.filterRgba(data, -4, -3), RangeError, /width/],
+    ['a fractional height', () => morvinta.filterRgba(data, 4, 2.5), RangeError, /height/],
+    ['a NaN width', () => morvinta.filterRgba(data, NaN, 3), RangeError, /width/],
+    ['a side beyond the limit', () => morvinta.filterRgba(data, limit + 1, 1), RangeError, /width/],
+    // 5 x 10^9 bytes, which the module's 32-bit size_t would wrap to 705,032,704.
+    ['5e9 bytes of picture', () => morvinta.filterRgba(data, 50000, 25000), RangeError, /width x height/],
+    ['one pixel beyond the limit', () => morvinta.filterRgba(data, 8193, 8192), RangeError, /width x height/],
+    ['pixels not bytes', () => morvinta.filterRgba(Array.from(data), width, height), TypeError, /pixels/],
+    ['a width as text', () => morvinta.filterRgba(data, '4', height), TypeError, /width/],
+    ['thresholdA 257', () => morvinta.filterRgba(data, width, height, { thresholdA: 257 }), RangeError, /thresholdA/],
+    ['thresholdB -1', () => morvinta.filterRgba(data, width, height, { thresholdB: -1 }), RangeError, /thresholdB/],
+    ['angleMask 46', () => morvinta.filterRgba(data, width, height, { angleMask: 46 }), RangeError, /angleMask/],
+    ['strength 12.5', () => morvinta.filterRgba(data, width, height, { strength: 12.5 }), RangeError, /strength/],
+    ['passes 0', () => morvinta.filterRgba(data, width, height, { passes: 0 }), RangeError, /passes/],
+    ['passes 9', () => morvinta.filterRgba(data, width, height, { passes: 9 }), RangeError, /passes/],
+    ['passes Infinity', () => morvinta.filterRgba(data, width, height, { passes: Infinity }), RangeError, /passes/],
+    ['a threshold as text', () => morvinta.filterRgba(data, width, height, { thresholdA: '96' }), TypeError, /thresholdA/],
+    ['showEdges 1', () => morvinta.filterRgba(data, width, height, { showEdges: 1 }), TypeError, /showEdges/],
+    ['an unknown setting', () => morvinta.filterRgba(data, width, height, { threshold: 9 }), RangeError, /threshold\b/],
+    ['a setting named as a method', () => morvinta.filterRgba(data, width, height, { toString: 9 }), RangeError, /toString/],
+    ['settings not an object', () => morvinta.filterRgba(data, width, height, 7), TypeError, /settings/],
+  ];
+  for (const [name, call, type, pattern] of cases) {
+    it(name, () => {
+      assert.throws(call, (error) => {
+        assert.ok(error instanceof type, `${error.constructor.name}: ${error.message}`);
+        assert.match(error.message, pattern);
+        return true;
+      });
+    });
+  }
+
+  it('leaves the module working after every refusal', () => {
+    const out = morvinta.filterRgba(pictures['blocks 61x37'].data, 61, 37, { angleMask: 0 });
+    assert.equal(firstDifference(out, runTool(pictures['blocks 61x37'], ['--angle-mask', '0']), 61), null);
+  });
+});
+
+describe('settings as the filter describes them', () => {
+  it('defaults, ranges and labels come from the descriptor', () => {
+    assert.deepEqual(morvinta.defaults, {
+      thresholdA: 96, thresholdB: 96, angleMask: 8, strength: 128, passes: 1, showEdges: false, linkThresholds: true,
+    });
+    assert.deepEqual(morvinta.ranges, {
+      thresholdA: { min: 0, max: 256 },
+      thresholdB: { min: 0, max: 256 },
+      angleMask: { min: 0, max: 45 },
+      strength: { min: 0, max: 256 },
+      passes: { min: 1, max: 8 },
+      showEdges: { min: false, max: true },
+      linkThresholds: { min: false, max: true },
+    });
+    assert.deepEqual(Object.values(morvinta.labels), [
+      '閾値A', '閾値B', '角度マスク', 'ぼかし強さ', '実行回数', 'エッジ部分確認', '閾値AとBを同期',
+    ]);
+  });
+
+  it('the link carries a lone threshold to the other, as the host does', () => {
+    const cases = [
+      [{ thresholdA: 40 }, 40, 40],
+      [{ thresholdB: 200 }, 200, 200],
+      [{ thresholdA: 40, thresholdB: 120 }, 40, 120],
+      [{ thresholdA: 40, linkThresholds: false }, 40, 96],
+      [{ thresholdB: 7, linkThresholds: false }, 96, 7],
+      [{ linkThresholds: true }, 96, 96],
+    ];
+    for (const [settings, a, b] of cases) {
+      const values = morvinta.effectiveSettings(settings);
+      assert.deepEqual([values.thresholdA, values.thresholdB], [a, b], JSON.stringify(settings));
+    }
+  });
+});
+
+describe('text to reuse the settings elsewhere', () => {
+  it('the command line quotes what a shell would split', () => {
+    assert.equal(morvinta.commandLine({}, 'in.png', 'out.png'), 'morvinta in.png out.png');
+    assert.equal(
+      morvinta.commandLine({ thresholdA: 50, showEdges: true }, "my photo's.png", 'a b.png'),
+      `morvinta --threshold-a 50 --show-edges 'my photo'\\''s.png' 'a b.png'`,
+    );
+  });
+
+  it("frei0r's parameters scale back to every slider value", () => {
+    // The plug-in's rule: round(min + v x (max - min)), halves away from zero.
+    const scaled = (v, min, max) => Math.sign(min + v * (max - min)) * Math.round(Math.abs(min + v * (max - min)));
+    const sliders = morvinta.settings.filter((s) => s.kind === 'slider');
+    for (const slider of sliders) {
+      for (let value = slider.min; value <= slider.max; ++value) {
+        const settings = { [slider.key]: value, linkThresholds: false };
+        const fields = morvinta.frei0rParams(settings).split('|');
+        assert.equal(fields.length, 7);
+        const i = morvinta.settings.indexOf(slider);
+        assert.equal(scaled(Number(fields[i]), slider.min, slider.max), value, `${slider.key} ${value}: ${fields[i]}`);
+      }
+    }
+    assert.equal(morvinta.frei0rParams({}), '0.375|0.375|0.177778|0.5|0|n|y');
+    // Different thresholds with the link ticked: the plug-in would carry one
+    // to the other, so the string leaves the link off.
+    assert.equal(morvinta.frei0rParams({ thresholdA: 64, thresholdB: 128, showEdges: true }), '0.25|0.5|0.177778|0.5|0|y|n');
+  });
+
+  const plugin = join(frei0rDir, 'morvinta.so');
+  it("frei0r's parameters give the module's output through ffmpeg and the plug-in", {
+    skip: existsSync(plugin) ? false : `no frei0r plug-in at ${plugin} in this build`,
+  }, () => {
+    // ffmpeg hands frei0r rows of its own padding unless the width is a multiple of 16.
+    const picture = blockPicture(336, 37, 31);
+    for (const settings of [{}, { thresholdA: 40, thresholdB: 120, angleMask: 0, strength: 200, passes: 3 },
+      { thresholdA: 33 }, { showEdges: true, thresholdB: 20, linkThresholds: false }]) {
+      const theirs = runFfmpegFrei0r(picture, morvinta.frei0rParams(settings));
+      const ours = morvinta.filterRgba(picture.data, picture.width, picture.height, settings);
+      const difference = firstDifference(ours, theirs, picture.width);
+      assert.equal(difference, null, `${JSON.stringify(settings)}: ${difference}`);
+    }
+  });
+});
