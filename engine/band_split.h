@@ -2,9 +2,9 @@
 #ifndef MORVINTA_ENGINE_BAND_SPLIT_H
 #define MORVINTA_ENGINE_BAND_SPLIT_H
 
-// The helpers here have internal linkage: the SIMD workers include them under
-// their own instruction-set flags, and the linker must never hand such an
-// out-of-line copy to code that runs on any CPU.
+// Internal linkage, like every helper header of the engine: a header that a
+// vector kernel includes under its instruction-set flags must never leave an
+// out-of-line copy for the linker to hand to code that runs on any CPU.
 
 #include <cstddef>
 #include <cstdint>

@@ -12,8 +12,9 @@ codec_pkgs=(x264 aom-tools dav1d mjpegtools)
 # The frei0r plug-in and the hosts it is tested in, and the GStreamer element.
 plugin_pkgs=(frei0r-plugins-dev melt gstreamer1.0-tools libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
              gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad)
-# The engine cross-built for aarch64 and run under qemu-user.
-cross_pkgs=(g++-aarch64-linux-gnu qemu-user)
+# The engine cross-built for aarch64 and run under qemu-user; the target's own
+# C library brings the character-set modules that its tests' iconv loads.
+cross_pkgs=(g++-aarch64-linux-gnu qemu-user libc6:arm64)
 # The browser tuner: the engine in WebAssembly, node for its tests, chromium and a Japanese font.
 web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 lld
           nodejs npm chromium fonts-ipafont-gothic)
@@ -38,6 +39,9 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 if printf '%s\n' "${missing[@]}" | grep -q '^wine32$'; then
   dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+fi
+if printf '%s\n' "${missing[@]}" | grep -q ':arm64$'; then
+  dpkg --print-foreign-architectures | grep -qx arm64 || $sudo dpkg --add-architecture arm64
 fi
 echo "setup: installing ${#missing[@]} Debian packages (a few minutes the first time): ${missing[*]}" >&2
 $sudo apt-get update -qq

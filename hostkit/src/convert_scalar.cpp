@@ -4,6 +4,7 @@
 
 #include "morvinta/kit/convert.h"
 #include "morvinta/kit/convert_kernels.h"
+#include "colour_formulas.h"
 #include "convert_internal.h"
 #include "rounding.h"
 
@@ -166,42 +167,114 @@ constexpr YuvKernels YuvKernelsOf() {
 
 bool SamePixel(YcPixel a, YcPixel b) { return a.y == b.y && a.cb == b.cb && a.cr == b.cr; }
 
-template <typename Sample, int Channels>
-YcPixel PixelToYc(const uint8_t* in, size_t x, int32_t maxSample) {
+// Bytes of 0 to 255 scaled to 0 to 4096, as formulas::Scaled gives them.
+struct ByteScale {
+    int32_t of[256];
+};
+
+constexpr ByteScale MakeByteScale() {
+    ByteScale scale{};
+    for (int32_t v = 0; v < 256; ++v) scale.of[v] = static_cast<int32_t>(RoundDiv(int64_t{v} * 4096, 255));
+    return scale;
+}
+
+constexpr ByteScale kByteScale = MakeByteScale();
+
+// formulas::RgbToYc for bytes, in 32-bit steps where the values allow:
+// 1000 Y is at most 4096000; 564 (B - Y) / 1000000 is 141 (B - Y) / 250000,
+// rounded alike; only Cr needs 64 bits.
+inline __attribute__((always_inline)) YcPixel BytesToYc(uint32_t red, uint32_t green, uint32_t blue) {
+    const int32_t r = kByteScale.of[red], g = kByteScale.of[green], b = kByteScale.of[blue];
+    const int32_t luma1000 = 299 * r + 587 * g + 114 * b;
+    const int32_t blueDifference = 1000 * b - luma1000, redDifference = 1000 * r - luma1000;
+    const int32_t cb141 = 141 * blueDifference;
+    const int32_t cbMagnitude = ((cb141 < 0 ? -cb141 : cb141) * 2 + 250000) / 500000;
+    const int64_t cr713 = int64_t{713} * redDifference;
+    const int64_t crMagnitude = ((cr713 < 0 ? -cr713 : cr713) * 2 + 1000000) / 2000000;
+    return YcPixel{static_cast<int16_t>((2 * luma1000 + 1000) / 2000),
+                   static_cast<int16_t>(cb141 < 0 ? -cbMagnitude : cbMagnitude),
+                   static_cast<int16_t>(cr713 < 0 ? -crMagnitude : crMagnitude)};
+}
+
+// Max: the sample maximum when known here (the depths hosts use most), which
+// makes every division of the formulas a multiplication; 0 takes `maxSample`.
+template <typename Sample, int Channels, int64_t Max>
+inline __attribute__((always_inline)) YcPixel PixelToYc(const uint8_t* in, size_t x, int64_t maxSample) {
+    const int64_t max = Max != 0 ? Max : maxSample;
     const size_t at = x * Channels;
-    if (Channels >= 3) {
-        return RgbToYc(static_cast<int32_t>(Load<Sample>(in, at)), static_cast<int32_t>(Load<Sample>(in, at + 1)),
-                       static_cast<int32_t>(Load<Sample>(in, at + 2)), maxSample);
+    if (Max == 255) {
+        // Wider samples may hold more than the depth allows; those go by the formulas.
+        const uint32_t first = Load<Sample>(in, at);
+        if (Channels < 3 && first <= 255) return YcPixel{static_cast<int16_t>(kByteScale.of[first]), 0, 0};
+        const uint32_t second = Channels >= 3 ? Load<Sample>(in, at + 1) : 0;
+        const uint32_t third = Channels >= 3 ? Load<Sample>(in, at + 2) : 0;
+        if (Channels >= 3 && (first | second | third) <= 255) return BytesToYc(first, second, third);
     }
-    return GrayToYc(static_cast<int32_t>(Load<Sample>(in, at)), maxSample);
+    if (Channels >= 3) {
+        return formulas::RgbToYc(static_cast<int32_t>(Load<Sample>(in, at)),
+                                 static_cast<int32_t>(Load<Sample>(in, at + 1)),
+                                 static_cast<int32_t>(Load<Sample>(in, at + 2)), max);
+    }
+    return formulas::GrayToYc(static_cast<int32_t>(Load<Sample>(in, at)), max);
 }
 
-template <typename Sample, int Channels>
-void InterleavedToYc(const uint8_t* in, YcPixel* out, int32_t width, int32_t maxSample) {
-    for (size_t x = 0; x < static_cast<size_t>(width); ++x) out[x] = PixelToYc<Sample, Channels>(in, x, maxSample);
+template <typename Sample, int Channels, int64_t Max>
+void RowToYc(const uint8_t* in, YcPixel* out, int32_t width, int64_t maxSample) {
+    for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+        // Field by field: a whole six-byte pixel put together on the stack
+        // and copied costs more than the arithmetic.
+        const YcPixel pixel = PixelToYc<Sample, Channels, Max>(in, x, maxSample);
+        out[x].y = pixel.y;
+        out[x].cb = pixel.cb;
+        out[x].cr = pixel.cr;
+    }
 }
 
-template <typename Sample, int Channels>
-void InterleavedBack(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t width, int32_t maxSample) {
+template <typename Sample, int Channels, int64_t Max>
+void RowBack(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t width, int64_t maxSample) {
+    const int64_t max = Max != 0 ? Max : maxSample;
     for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
         const size_t at = x * Channels;
-        if (SamePixel(image[x], PixelToYc<Sample, Channels>(in, x, maxSample))) {
+        if (SamePixel(image[x], PixelToYc<Sample, Channels, Max>(in, x, maxSample))) {
             if (in != out) std::memcpy(out + at * sizeof(Sample), in + at * sizeof(Sample), Channels * sizeof(Sample));
             continue;
         }
         if (Channels >= 3) {
             int32_t rgb[3];
-            YcToRgb(image[x], maxSample, rgb);
+            formulas::YcToRgb(image[x], max, rgb);
             for (size_t channel = 0; channel < 3; ++channel) {
                 Store<Sample>(out, at + channel, static_cast<uint32_t>(rgb[channel]));
             }
         } else {
-            Store<Sample>(out, at, static_cast<uint32_t>(YcToGray(image[x], maxSample)));
+            Store<Sample>(out, at, static_cast<uint32_t>(formulas::YcToGray(image[x], max)));
         }
         // Alpha is never touched.
         if (Channels == 2 || Channels == 4) {
             Store<Sample>(out, at + Channels - 1, Load<Sample>(in, at + Channels - 1));
         }
+    }
+}
+
+// 8-bit samples in bytes, and 16-bit samples, have their maximum fixed.
+template <typename Sample, int Channels>
+void InterleavedToYc(const uint8_t* in, YcPixel* out, int32_t width, int32_t maxSample) {
+    if (maxSample == 255) {
+        RowToYc<Sample, Channels, 255>(in, out, width, maxSample);
+    } else if (maxSample == 65535) {
+        RowToYc<Sample, Channels, 65535>(in, out, width, maxSample);
+    } else {
+        RowToYc<Sample, Channels, 0>(in, out, width, maxSample);
+    }
+}
+
+template <typename Sample, int Channels>
+void InterleavedBack(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t width, int32_t maxSample) {
+    if (maxSample == 255) {
+        RowBack<Sample, Channels, 255>(image, in, out, width, maxSample);
+    } else if (maxSample == 65535) {
+        RowBack<Sample, Channels, 65535>(image, in, out, width, maxSample);
+    } else {
+        RowBack<Sample, Channels, 0>(image, in, out, width, maxSample);
     }
 }
 

@@ -112,6 +112,47 @@ TEST(KitConversion, EveryEightBitColourComesBackWithinOneStep) {
     EXPECT_LE(worst, 1);
 }
 
+// The interleaved kernels take shortcuts for 8-bit samples; every colour, in
+// bytes and in 16-bit words, must still give exactly what the formulas give.
+TEST(KitConversion, InterleavedKernelsGiveTheFormulaForEveryEightBitColour) {
+    const ConversionKernels& kernels = ScalarConversionKernels();
+    std::vector<uint8_t> bytes(3 * 4096);
+    std::vector<uint16_t> words(3 * 4096);
+    std::vector<YcPixel> fromBytes(4096), fromWords(4096);
+    for (uint32_t first = 0; first < (1u << 24); first += 4096) {
+        for (uint32_t i = 0; i < 4096; ++i) {
+            for (uint32_t channel = 0; channel < 3; ++channel) {
+                const uint32_t value = ((first + i) >> (16 - 8 * channel)) & 0xff;
+                bytes[3 * i + channel] = static_cast<uint8_t>(value);
+                words[3 * i + channel] = static_cast<uint16_t>(value);
+            }
+        }
+        kernels.interleaved[0].toYc[2](bytes.data(), fromBytes.data(), 4096, 255);
+        kernels.interleaved[1].toYc[2](reinterpret_cast<const uint8_t*>(words.data()), fromWords.data(), 4096, 255);
+        for (uint32_t i = 0; i < 4096; ++i) {
+            const YcPixel want = RgbToYc(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2], 255);
+            ASSERT_TRUE(reference::Same(fromBytes[i], want) && reference::Same(fromWords[i], want))
+                << "colour " << (first + i) << ": " << fromBytes[i].y << " " << fromBytes[i].cb << " "
+                << fromBytes[i].cr << " instead of " << want.y << " " << want.cb << " " << want.cr;
+        }
+    }
+    // Words above the depth's maximum, as a host might hand over, follow the
+    // formula too (and are never looked up past a table's end).
+    const uint16_t wide[] = {256, 0, 255, 65535, 1000, 7, 300, 300, 300};
+    std::vector<YcPixel> fromWide(3);
+    kernels.interleaved[1].toYc[2](reinterpret_cast<const uint8_t*>(wide), fromWide.data(), 3, 255);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(reference::Same(fromWide[i], RgbToYc(wide[3 * i], wide[3 * i + 1], wide[3 * i + 2], 255))) << i;
+    }
+    kernels.interleaved[1].toYc[0](reinterpret_cast<const uint8_t*>(wide), fromWide.data(), 3, 255);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(reference::Same(fromWide[i], GrayToYc(wide[i], 255))) << i;
+    std::vector<uint8_t> gray(256);
+    std::vector<YcPixel> fromGray(256);
+    for (uint32_t v = 0; v < 256; ++v) gray[v] = static_cast<uint8_t>(v);
+    kernels.interleaved[0].toYc[0](gray.data(), fromGray.data(), 256, 255);
+    for (int32_t v = 0; v < 256; ++v) ASSERT_TRUE(reference::Same(fromGray[static_cast<size_t>(v)], GrayToYc(v, 255)));
+}
+
 // A 3 x 3 4:2:0 frame: chroma is 2 x 2, the right and bottom samples covering
 // fewer positions than the top-left one.
 TEST(KitConversion, SubsampledChromaIsRepeatedAndAveragedBack) {

@@ -10,17 +10,19 @@
 // has; tests, benchmarks, tools and hosts of our own iterate or name levels.
 //
 // Adding a level (say, a new instruction set on some processor):
-//   1. Give it an id in LevelId below, before kLevelIdCount. Ids never change
-//      meaning, so tables elsewhere may be indexed by them.
+//   1. Give it the next id in LevelId below and raise kLevelIdCount. Ids
+//      never change meaning, so tables elsewhere may be indexed by them.
 //   2. Write its kernels in files of their own in a folder for its processor
 //      (engine/x86/ holds SSE2 and AVX2), compiled with their own flags and
 //      only for targets that can run them (engine/CMakeLists.txt), bit-exact
 //      with the scalar kernels.
 //   3. Declare them in engine/level_kernels.h and add one entry to the list
-//      in engine/kernel_registry.cpp, both under the same target guard, after
-//      every slower level. A level that needs a feature found at run time
-//      gets a bit in CpuFeature, set by that processor's QueryCpuFeatures;
-//      one that its build alone guarantees needs none.
+//      in engine/kernel_registry.cpp (its band workers are SmoothBandOf and
+//      PreviewBandOf of its kernels), both under the same target guard, after
+//      every slower level; name it in the registry test's list for that
+//      target. A level that needs a feature found at run time gets a bit in
+//      CpuFeature, set by that processor's QueryCpuFeatures; one that its
+//      build alone guarantees needs none.
 // The --cpu option, the differential tests, the fuzzer and the benchmark go
 // through the registry and take the new level up by themselves.
 #ifndef MORVINTA_KERNEL_LEVELS_H
@@ -55,7 +57,8 @@ struct PassParams {
     int32_t strength;     // neighbour weight out of 256; the preview ignores it
 };
 
-// From slider values within their ranges (AngleMask 0 to 45).
+// From slider values: thresholds and Strength 0 to 256, AngleMask 0 to 45. A
+// value outside its range counts as the nearest one within.
 PassParams DerivePassParams(int32_t thresholdA, int32_t thresholdB, int32_t angleMask, int32_t strength);
 
 // From the slider values behind a filter handle.
@@ -67,7 +70,8 @@ PassParams PassParamsOf(const FilterDescriptor& handle);
 // of `source`, columns 0 to width - 1, and writes nothing else. Columns 0 and
 // width - 1 are border pixels (copied, or black in the preview). Nothing
 // happens when firstRow > lastRow or width < 1. The two images must not
-// overlap.
+// overlap. Kernels keep no state: calls on disjoint row ranges of the same
+// images may run on several threads at once.
 using RowsKernel = void (*)(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width,
                             int32_t firstRow, int32_t lastRow, const PassParams& params);
 

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The engine off x86: the engine, the host records, the host kit, the test
+# host and their tests cross-built for aarch64 (scalar kernels only, no
+# cpuid) and run under qemu-user. The tool is left out, as its libraries are not there for aarch64.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+jobs=${MORVINTA_JOBS:-$(nproc)}
+cmake --preset aarch64 >/dev/null
+cmake --build --preset aarch64 -j "$jobs"
+# The test program must be built for the other processor, not for this one.
+readelf -h build/aarch64/tests/morvinta_engine_tests | grep -q 'Machine: *AArch64' ||
+  { echo "aarch64: the test program is not an aarch64 binary" >&2; exit 1; }
+ctest --preset aarch64 -j "$jobs"
