@@ -13,11 +13,17 @@ void PoolThreadMain(ThreadPool* pool, int32_t index, uint64_t seen) {
         PoolTask task;
         void* context;
         int32_t count;
+        bool sharing;
         {
             std::unique_lock<std::mutex> lock(pool->mutex);
             pool->wake.wait(lock, [&] { return pool->stopping || pool->generation != seen; });
             if (pool->stopping) return;
             seen = pool->generation;
+            sharing = pool->sharing;
+            // Woken too late for a sharing run: its work is done and its
+            // context may be gone.
+            if (sharing && pool->closed) continue;
+            if (sharing) ++pool->inside;
             task = pool->task;
             context = pool->context;
             count = pool->count;
@@ -25,7 +31,11 @@ void PoolThreadMain(ThreadPool* pool, int32_t index, uint64_t seen) {
         task(context, index, count);
         {
             std::lock_guard<std::mutex> lock(pool->mutex);
-            if (--pool->unfinished == 0) pool->finished.notify_one();
+            if (sharing) {
+                if (--pool->inside == 0) pool->finished.notify_one();
+            } else if (--pool->unfinished == 0) {
+                pool->finished.notify_one();
+            }
         }
     }
 }
@@ -61,13 +71,15 @@ void StopTaken(ThreadPool& pool) {
     pool.count = 1;
 }
 
-// One run of a taken pool.
+// One run of a taken pool in which every index takes part.
 void RunTaken(ThreadPool& pool, PoolTask task, void* context) {
     const int32_t helpers = pool.count - 1;
     if (helpers > 0) {
         std::lock_guard<std::mutex> lock(pool.mutex);
         pool.task = task;
         pool.context = context;
+        pool.sharing = false;
+        pool.closed = false;
         pool.unfinished = helpers;
         ++pool.generation;
         pool.wake.notify_all();
@@ -99,7 +111,7 @@ struct StripShare {
 };
 
 // Every thread takes the next strip until none is left, so that a slow
-// strip holds up no other.
+// strip holds up no other, nor a thread the system has not yet woken.
 void TakeStrips(void* context, int32_t index, int32_t) {
     StripShare& share = *static_cast<StripShare*>(context);
     if (index >= share.threads) return;
@@ -173,7 +185,30 @@ void RunStripsOnPool(void* runner, int32_t strips, int32_t threads, StripTask ta
     share.context = context;
     share.strips = strips;
     share.threads = threads;
-    if (!TryRunOnThreadPool(pool, TakeStrips, &share)) RunStripsInTurn(nullptr, strips, threads, task, context);
+    if (!Take(pool, false)) {
+        RunStripsInTurn(nullptr, strips, threads, task, context);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        pool.task = TakeStrips;
+        pool.context = &share;
+        pool.sharing = true;
+        pool.closed = false;
+        pool.inside = 0;
+        ++pool.generation;
+        pool.wake.notify_all();
+    }
+    TakeStrips(&share, 0, pool.count);
+    // Every strip is taken; those still running belong to threads inside the
+    // run. Once none is inside, the run closes, and a thread that wakes after
+    // that leaves it alone.
+    {
+        std::unique_lock<std::mutex> lock(pool.mutex);
+        pool.finished.wait(lock, [&] { return pool.inside == 0; });
+        pool.closed = true;
+    }
+    Give(pool);
 }
 
 }  // namespace morvinta::kit

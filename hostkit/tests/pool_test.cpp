@@ -123,6 +123,27 @@ TEST(KitPool, SharesStripsAmongAnyNumberOfThreads) {
     }
 }
 
+// Runs that share out strips end without waiting for a thread that has not
+// woken yet; that thread must then leave the ended run alone and still take
+// its part in the next run, whichever kind it is.
+TEST(KitPool, StripRunsAndEveryIndexRunsFollowEachOther) {
+    ThreadPool pool;
+    std::string error;
+    ASSERT_TRUE(StartThreadPool(pool, 8, error)) << error;
+    for (int round = 0; round < 300; ++round) {
+        const int32_t strips = 1 + round % 23;
+        StripLog log(strips, 8);
+        RunStripsOnPool(&pool, strips, 8, LogStrip, &log);
+        for (int32_t strip = 0; strip < strips; ++strip) ASSERT_EQ(log.runs[static_cast<size_t>(strip)], 1);
+        ASSERT_EQ(log.overlapping, 0);
+        if (round % 3 == 0) {
+            std::atomic<int32_t> count{0};
+            RunOnThreadPool(pool, Count, &count);
+            ASSERT_EQ(count, 8) << "round " << round;
+        }
+    }
+}
+
 struct Nested {
     ThreadPool* pool;
     std::atomic<int32_t> innerRan{0};

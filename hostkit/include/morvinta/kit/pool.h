@@ -27,7 +27,13 @@ struct ThreadPool {
     std::condition_variable wake;
     std::condition_variable finished;
     uint64_t generation = 0;  // counts runs; a change wakes the threads
-    int32_t unfinished = 0;   // pool threads still busy with the current run
+    int32_t unfinished = 0;   // pool threads still to finish a run that needs every index
+    // A run that shares out work (strips) needs no thread in particular: it
+    // ends once the work is done and no thread is inside it, and a thread
+    // that wakes later finds it closed and leaves it alone.
+    bool sharing = false;
+    int32_t inside = 0;       // threads inside a sharing run
+    bool closed = false;      // the sharing run has ended
     bool stopping = false;
     PoolTask task = nullptr;
     void* context = nullptr;
