@@ -116,22 +116,23 @@ other deep 1920x1080 120 yuv420p10le "1080p 4:2:0 10-bit" ""
 other wide 1920x1080 60 yuv444p16le "1080p 4:4:4 16-bit" ""
 
 echo
-echo "== the tool's peak memory, 1080p 4:2:0 8-bit streams piped in"
-# peak COMMAND...: peak resident KiB of the command, stdin from $work/in.
-peak() { /usr/bin/time -f "%M" -o "$work/rss" "$@" <"$work/in" >/dev/null; cat "$work/rss"; }
+echo "== the tool's peak memory, 1080p 4:2:0 8-bit streams on standard input"
+# peak FILE COMMAND...: peak resident KiB of the command, with FILE piped in.
+peak() {
+  local file=$1
+  shift
+  /usr/bin/time -f "%M" -o "$work/rss" "$@" <"$file" >/dev/null
+  cat "$work/rss"
+}
 testsrc short 1920x1080 30 yuv420p
 testsrc long 1920x1080 240 yuv420p
-cp "$work/short.y4m" "$work/in"
-short=$(peak "$tool" --quiet --threads 8 - -)
-cp "$work/long.y4m" "$work/in"
-long=$(peak "$tool" --quiet --threads 8 - -)
+short=$(peak "$work/short.y4m" "$tool" --quiet --threads 8 - -)
+long=$(peak "$work/long.y4m" "$tool" --quiet --threads 8 - -)
 # What the peak is made of, measured: the program alone (frames of 16x16),
 # the frames (one thread, 1080p), and each further thread.
-ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc=size=16x16:rate=30" -frames:v 30 -pix_fmt yuv420p \
-       -f yuv4mpegpipe - >"$work/in"
-program=$(peak "$tool" --quiet --threads 1 - -)
-cp "$work/short.y4m" "$work/in"
-one=$(peak "$tool" --quiet --threads 1 - -)
+testsrc tiny 16x16 30 yuv420p
+program=$(peak "$work/tiny.y4m" "$tool" --quiet --threads 1 - -)
+one=$(peak "$work/short.y4m" "$tool" --quiet --threads 1 - -)
 frame_kib=$((1920 * 1080 * 3 / 2 / 1024))
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 printf '  8 threads: %s MiB for 30 frames, %s MiB for 240 frames (goal: does not grow with the stream): %s\n' \

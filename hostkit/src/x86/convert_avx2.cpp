@@ -1,5 +1,6 @@
-// The planar YUV conversion kernels in AVX2: sixteen pixels to a register,
-// as two 128-bit lanes of eight, and 16-bit samples looked up by gathers.
+// The planar and semi-planar YUV conversion kernels in AVX2: sixteen pixels
+// to a register, as two 128-bit lanes of eight, and 16-bit samples looked up
+// by gathers.
 #include <immintrin.h>
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// The planar YUV conversion kernels in SSE2: eight pixels to a register.
+// The planar and semi-planar YUV conversion kernels in SSE2: eight pixels to a register.
 #include <emmintrin.h>
 
 #include <cstddef>

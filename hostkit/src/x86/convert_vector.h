@@ -1,10 +1,10 @@
-// The planar YUV row kernels, written once over a set of vector operations
-// that the including file defines for its instruction set before including
-// this one: a `Reg` type of kLanes 16-bit lanes, the functions used below,
-// and PixelOps, with which LoadPixels and StorePixels turn kLanes YC pixels
-// into y, cb and cr registers and back (its `low` and `high` mask the low
-// and high word of every 32-bit lane); they may touch kPixelsPast pixels
-// after the group, which the loops keep within the row.
+// The planar and semi-planar YUV row kernels, written once over a set of
+// vector operations that the including file defines for its instruction set
+// before including this one: a `Reg` type of kLanes 16-bit lanes, the
+// functions used below, and PixelOps, with which LoadPixels and StorePixels
+// turn kLanes YC pixels into y, cb and cr registers and back (its `low` and
+// `high` mask the low and high word of every 32-bit lane); they may touch
+// kPixelsPast pixels after the group, which the loops keep within the row.
 // Wide registers work as independent 128-bit lanes of eight pixels each;
 // the loads, stores, Dup, Lookup and PacksNatural32 keep samples in their
 // natural order across lanes.
