@@ -183,6 +183,8 @@ void PublishLinkedThresholds(GstMorvinta* self, const RequestedSettings& taken, 
             const int32_t was = morvinta::kit::SliderValue(taken.filter, i);
             if (now != was && morvinta::kit::SliderValue(state.requested.filter, i) == was) {
                 morvinta::kit::SetSliderValue(state.requested.filter, i, now);
+                // The link wrote this value, not the application: the next frame must not count it as a move.
+                (i == ThresholdA ? self->state.filter.tracker.handedA : self->state.filter.tracker.handedB) = now;
                 changed[i] = true;
             }
         }

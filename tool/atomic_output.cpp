@@ -21,8 +21,15 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the flag is read in a sig
 
 void RemovePendingAndDie(int signal) {
     if (g_pending.load()) ::unlink(g_pendingPath);
-    // The handler was reset to the default on entry; the signal is delivered,
-    // and ends the process, once this handler returns.
+    // Every cleanup signal is blocked while this runs, so a second one (timeout
+    // and scripts often signal a process and its group) cannot end the process
+    // before the file is gone. Only now does the signal get its default action
+    // back; raised, it stays blocked until this handler returns, and then ends
+    // the process.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
     std::raise(signal);
 }
 
@@ -84,8 +91,8 @@ void InstallOutputCleanup() {
     ::umask(g_umask);
     struct sigaction action {};
     action.sa_handler = RemovePendingAndDie;
-    action.sa_flags = static_cast<int>(SA_RESETHAND);  // an unsigned constant for an int field
-    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    action.sa_mask = CleanupSignals();
     for (int signal : kCleanupSignals) {
         // A signal the process was started to ignore (SIGINT of a background
         // job, SIGHUP under nohup) stays ignored.

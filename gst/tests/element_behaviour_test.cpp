@@ -87,6 +87,7 @@ TEST(ElementProperties, TheThresholdLinkActsOncePerFrame) {
     };
     const Step steps[] = {
         {"A alone", {40}, 40, 40},
+        {"A alone again, next frame", {50}, 50, 50},
         {"B alone", {-1, 200}, 200, 200},
         {"both", {10, 20}, 10, 20},
         {"A with the link off", {60, -1, -1, -1, -1, -1, 0}, 60, 20},
