@@ -50,24 +50,24 @@ constexpr int64_t kMaxFramePixels = int64_t{1} << 28;
 
 ElementState& StateOf(gpointer object) { return GST_MORVINTA(object)->state; }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
     ElementState& state = StateOf(object);
     bool known = false;
     {
         std::lock_guard<std::mutex> hold(state.lock);
         known = morvinta::gst::StoreProperty(state.requested, id, value);
     }
-    if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property) {
     ElementState& state = StateOf(object);
     bool known = false;
     {
         std::lock_guard<std::mutex> hold(state.lock);
         known = morvinta::gst::LoadProperty(state.requested, id, value);
     }
-    if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
 }
 
 void Finalize(GObject* object) {

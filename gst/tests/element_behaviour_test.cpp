@@ -42,9 +42,9 @@ TEST(ElementProperties, AChangeBetweenTwoBuffersAppliesFromTheNextOne) {
     const std::string third = Filtered(harness, shape, frame);
     EndHarness(harness);
 
-    EXPECT_EQ(first, ByTool(shape, {}, frame));
-    EXPECT_EQ(second, ByTool(shape, {96, 96, 0, 256, 3, false}, frame));
-    EXPECT_EQ(third, ByTool(shape, {96, 96, 0, 256, 3, true}, frame));
+    EXPECT_EQ(first, ByTool(shape, DefaultToolSettings(), frame));
+    EXPECT_EQ(second, ByTool(shape, {96, 96, 0, 256, 3, false, true}, frame));
+    EXPECT_EQ(third, ByTool(shape, {96, 96, 0, 256, 3, true, true}, frame));
     EXPECT_NE(first, second);
     EXPECT_NE(second, third);
 }
@@ -54,8 +54,8 @@ TEST(ElementProperties, AChangeBetweenTwoBuffersAppliesFromTheNextOne) {
 TEST(ElementProperties, AChangeWhilePlayingIsNeverTornWithinAFrame) {
     const StreamShape shape{&I420(), 1920, 96, RangeField::Limited, 0, true};
     const std::string frame = EdgyPlanes(I420(), shape.width, shape.height, 12);
-    const std::string weak = ByTool(shape, {96, 96, 0, 0, 2, false}, frame);
-    const std::string strong = ByTool(shape, {96, 96, 0, 256, 2, false}, frame);
+    const std::string weak = ByTool(shape, {96, 96, 0, 0, 2, false, true}, frame);
+    const std::string strong = ByTool(shape, {96, 96, 0, 256, 2, false, true}, frame);
     ASSERT_NE(weak, strong);
 
     GstHarness* harness = NewHarness(shape);
@@ -106,7 +106,7 @@ TEST(ElementProperties, TheThresholdLinkActsOncePerFrame) {
         g_object_get(harness->element, "threshold-a", &a, "threshold-b", &b, nullptr);
         EXPECT_EQ(a, step.expectedA);
         EXPECT_EQ(b, step.expectedB);
-        ToolSettings expected;
+        ToolSettings expected = DefaultToolSettings();
         expected.thresholdA = step.expectedA;
         expected.thresholdB = step.expectedB;
         EXPECT_EQ(out, ByTool(shape, expected, frame));
@@ -126,8 +126,8 @@ TEST(ElementProperties, TwoElementsInOnePipelineEachKeepTheirOwnSettings) {
     gst_harness_set_src_caps(harness, StreamCaps(shape));
     const std::string out = Filtered(harness, shape, frame);
     EndHarness(harness);
-    const std::string once = ByTool(shape, {10, 10, 0, 256, 1, false}, frame);
-    EXPECT_EQ(out, ByTool(shape, {50, 50, 8, 128, 1, true}, once));
+    const std::string once = ByTool(shape, {10, 10, 0, 256, 1, false, true}, frame);
+    EXPECT_EQ(out, ByTool(shape, {50, 50, 8, 128, 1, true, true}, once));
 }
 
 // Stopping gives back the threads and buffers; playing again takes new ones.
@@ -142,7 +142,7 @@ TEST(ElementProperties, FiltersTheSameAfterStoppingAndPlayingAgain) {
     gst_harness_set_src_caps(harness, StreamCaps(shape));
     const std::string after = Filtered(harness, shape, frame);
     EndHarness(harness);
-    const std::string expected = ByTool(shape, {96, 96, 8, 128, 2, false}, frame);
+    const std::string expected = ByTool(shape, {96, 96, 8, 128, 2, false, true}, frame);
     EXPECT_EQ(before, expected);
     EXPECT_EQ(after, expected);
 }

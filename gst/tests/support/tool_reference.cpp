@@ -1,15 +1,18 @@
 #include "tool_reference.h"
 
+#include "morvinta/filter_table.h"
 #include "run_tool.h"
 #include "temp_folder.h"
 #include "y4m_frames.h"
 
 namespace morvinta::gst::test {
 
+ToolSettings DefaultToolSettings() { return morvinta::kit::DefaultSettings(*GetFilterTable()); }
+
 std::string Describe(const ToolSettings& s) {
     return "threshold-a " + std::to_string(s.thresholdA) + ", threshold-b " + std::to_string(s.thresholdB) +
            ", angle-mask " + std::to_string(s.angleMask) + ", strength " + std::to_string(s.strength) + ", passes " +
-           std::to_string(s.passes) + (s.showEdges ? ", show-edges" : "");
+           std::to_string(s.passCount) + (s.showEdges ? ", show-edges" : "");
 }
 
 bool FilterWithTool(const StreamShape& shape, const ToolSettings& settings, const std::vector<std::string>& frames,
@@ -23,7 +26,7 @@ bool FilterWithTool(const StreamShape& shape, const ToolSettings& settings, cons
                                      "--threshold-b", std::to_string(settings.thresholdB),
                                      "--angle-mask", std::to_string(settings.angleMask),
                                      "--strength", std::to_string(settings.strength),
-                                     "--passes", std::to_string(settings.passes)};
+                                     "--passes", std::to_string(settings.passCount)};
     if (settings.showEdges) args.push_back("--show-edges");
     args.push_back(in);
     args.push_back(out);

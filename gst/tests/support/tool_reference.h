@@ -8,19 +8,17 @@
 #include <vector>
 
 #include "harness_frames.h"
+#include "morvinta/kit/settings.h"
 #include "video_formats.h"
 
 namespace morvinta::gst::test {
 
-// The settings the filter should work with, as the tool's options give them.
-struct ToolSettings {
-    int32_t thresholdA = 96;
-    int32_t thresholdB = 96;
-    int32_t angleMask = 8;
-    int32_t strength = 128;
-    int32_t passes = 1;
-    bool showEdges = false;
-};
+// The settings the filter should work with, as the tool's options give
+// them: the kit's record, with the link already applied.
+using ToolSettings = morvinta::kit::Settings;
+
+// The descriptor's defaults, the record a test starts from.
+ToolSettings DefaultToolSettings();
 
 std::string Describe(const ToolSettings& settings);
 
