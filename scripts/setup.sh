@@ -12,9 +12,10 @@ codec_pkgs=(x264 aom-tools dav1d mjpegtools)
 # The frei0r plug-in and the hosts it is tested in, and the GStreamer element.
 plugin_pkgs=(frei0r-plugins-dev melt gstreamer1.0-tools libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
              gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad)
-# The engine cross-built for aarch64 and run under qemu-user; the target's own
+# The engine cross-built for aarch64 and run under qemu-user, with GoogleTest
+# built from its sources for the target; the target's own
 # C library brings the character-set modules that its tests' iconv loads.
-cross_pkgs=(g++-aarch64-linux-gnu qemu-user libc6:arm64)
+cross_pkgs=(g++-aarch64-linux-gnu qemu-user libc6:arm64 googletest)
 # The browser tuner: the engine in WebAssembly, node for its tests, chromium and a Japanese font.
 web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 lld
           nodejs npm chromium fonts-ipafont-gothic)
