@@ -29,13 +29,6 @@ void StartPoolOnce(FrameWorkers& workers, const kit::ImageFormat& format) {
     kit::StartThreadPool(workers.pool, PoolSize(format), error);
 }
 
-bool ReserveAll(kit::StripBuffer* buffers, int32_t count, int32_t width, int32_t rows) {
-    for (int32_t i = 0; i < count; ++i) {
-        if (!kit::ReserveStripBuffer(buffers[i], width, rows)) return false;
-    }
-    return true;
-}
-
 kit::StripJob MakeJob(const FrameFormat& format, const kit::Settings& settings, const uint8_t* in, uint8_t* out,
                       int32_t stripRows) {
     const kit::ImageFormat& image = format.converter->format;
@@ -55,15 +48,11 @@ kit::StripJob MakeJob(const FrameFormat& format, const kit::Settings& settings, 
 bool FilterOnPool(FrameWorkers& workers, kit::StripJob job) {
     const kit::ImageFormat& image = job.converter->format;
     StartPoolOnce(workers, image);
-    if (workers.poolBufferCount < workers.pool.count) {
-        workers.poolBuffers.reset(new kit::StripBuffer[static_cast<size_t>(workers.pool.count)]);
-        workers.poolBufferCount = workers.pool.count;
-    }
-    if (!ReserveAll(workers.poolBuffers.get(), workers.pool.count, image.width,
-                    kit::StripBufferRows(job.stripRows, job.settings))) {
+    if (!kit::ReserveStripBuffers(workers.poolBuffers, workers.pool.count, image.width,
+                                  kit::StripBufferRows(job.stripRows, job.settings))) {
         return false;
     }
-    job.buffers = workers.poolBuffers.get();
+    job.buffers = workers.poolBuffers.buffers.get();
     job.bufferCount = workers.pool.count;
     return kit::ProcessInStrips(job, kit::RunStripsOnPool, &workers.pool) == kit::StripStatus::Done;
 }

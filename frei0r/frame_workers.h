@@ -22,8 +22,7 @@ struct FrameWorkers {
     std::mutex poolInUse;  // held by the one update that has the pool, and guards:
     bool poolStarted = false;
     kit::ThreadPool pool;
-    std::unique_ptr<kit::StripBuffer[]> poolBuffers;  // one per pool thread
-    int32_t poolBufferCount = 0;
+    kit::StripBufferSet poolBuffers;  // one per pool thread
 
     std::mutex sparesLock;  // guards:
     std::vector<std::unique_ptr<kit::StripBuffer>> spares;

@@ -84,18 +84,6 @@ void MatchPool(FrameFilter& filter, int32_t requested, std::string& notice) {
     }
 }
 
-bool ReserveBuffers(FrameFilter& filter, int32_t count, int32_t width, int32_t rows) {
-    if (filter.bufferCount < count) {
-        filter.buffers.reset(new (std::nothrow) kit::StripBuffer[static_cast<size_t>(count)]);
-        filter.bufferCount = filter.buffers ? count : 0;
-        if (!filter.buffers) return false;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        if (!kit::ReserveStripBuffer(filter.buffers[static_cast<size_t>(i)], width, rows)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 FrameFilter::FrameFilter() {
@@ -133,8 +121,7 @@ bool SetFilterFormat(FrameFilter& filter, const FormatTraits& traits, int32_t wi
 void ReleaseFilterResources(FrameFilter& filter) {
     kit::StopThreadPool(filter.pool);
     filter.poolRequest = -1;
-    filter.buffers.reset();
-    filter.bufferCount = 0;
+    filter.buffers = kit::StripBufferSet{};
     filter.unfiltered.reset();
     filter.unfilteredBytes = 0;
 }
@@ -151,7 +138,7 @@ bool FilterFrame(FrameFilter& filter, RequestedSettings& settings, const GstVide
 
     const kit::ImageFormat& format = filter.converter.format;
     const int32_t stripRows = kit::ChooseStripRows(format, used);
-    if (!ReserveBuffers(filter, filter.pool.count, format.width, kit::StripBufferRows(stripRows, used))) {
+    if (!kit::ReserveStripBuffers(filter.buffers, filter.pool.count, format.width, kit::StripBufferRows(stripRows, used))) {
         problem = "not enough memory for the strip buffers";
         return false;
     }
@@ -172,7 +159,7 @@ bool FilterFrame(FrameFilter& filter, RequestedSettings& settings, const GstVide
     job.settings = used;
     job.level = &level;
     job.stripRows = stripRows;
-    job.buffers = filter.buffers.get();
+    job.buffers = filter.buffers.buffers.get();
     job.bufferCount = filter.pool.count;
     if (kit::ProcessInStrips(job, kit::RunStripsOnPool, &filter.pool) != kit::StripStatus::Done) {
         problem = "the strips could not be set up for this frame";

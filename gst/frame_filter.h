@@ -27,8 +27,7 @@ struct FrameFilter {
     kit::LinkTracker tracker;  // what the threshold link made of the values so far
     kit::ThreadPool pool;
     int32_t poolRequest = -1;  // the thread count the pool was started for
-    std::unique_ptr<kit::StripBuffer[]> buffers;
-    int32_t bufferCount = 0;
+    kit::StripBufferSet buffers;
     // The unfiltered frame, when the filter writes into the frame it reads.
     std::unique_ptr<uint8_t[]> unfiltered;
     size_t unfilteredBytes = 0;

@@ -21,15 +21,9 @@ bool PrepareToolStrips(const ToolFilter& filter, const kit::ImageFormat& format,
     const kit::Settings settings = kit::ReadSettings(filter.handle);
     strips.stripRows = kit::ChooseStripRows(format, settings);
     const int32_t rows = kit::StripBufferRows(strips.stripRows, settings);
-    strips.count = filter.pool->count;
-    strips.buffers.reset(new (std::nothrow) kit::StripBuffer[static_cast<size_t>(strips.count)]);
-    bool ok = strips.buffers != nullptr;
-    for (size_t i = 0; ok && i < static_cast<size_t>(strips.count); ++i) {
-        ok = kit::ReserveStripBuffer(strips.buffers[i], format.width, rows);
-    }
+    const bool ok = kit::ReserveStripBuffers(strips.buffers, filter.pool->count, format.width, rows);
     if (!ok) {
-        strips.buffers.reset();
-        strips.count = 0;
+        strips.buffers = kit::StripBufferSet{};
         error = "not enough memory for " + std::to_string(filter.pool->count) + " strip buffers of " +
                 std::to_string(format.width) + "x" + std::to_string(rows) + " pixels";
     }
@@ -49,7 +43,7 @@ bool FilterInStrips(ToolFilter& filter, const kit::Converter& converter, ToolStr
                             kit::ReadSettings(filter.handle),
                             &level,
                             strips.stripRows,
-                            strips.buffers.get(),
-                            strips.count};
+                            strips.buffers.buffers.get(),
+                            strips.buffers.count};
     return kit::ProcessInStrips(job, kit::RunStripsOnPool, filter.pool) == kit::StripStatus::Done;
 }

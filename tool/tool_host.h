@@ -38,8 +38,7 @@ void ChooseCpuLevel(ToolFilter& filter, const morvinta::engine::KernelLevel& lev
 
 // One strip buffer for every thread of the pool, for pictures of one format.
 struct ToolStrips {
-    std::unique_ptr<morvinta::kit::StripBuffer[]> buffers;
-    int32_t count = 0;
+    morvinta::kit::StripBufferSet buffers;  // empty until the first frame
     int32_t stripRows = 0;
 };
 

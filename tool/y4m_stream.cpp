@@ -145,7 +145,7 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& host, ToolInput& source
     std::string filterError;
     while (PopFrame(stream.toFilter, slot)) {
         // The strip buffers, too, are had only once a frame has come.
-        if (filterError.empty() && stream.strips.count == 0) {
+        if (filterError.empty() && stream.strips.buffers.count == 0) {
             PrepareToolStrips(host, imageFormat, stream.strips, filterError);
         }
         if (filterError.empty() && !FilterInStrips(host, stream.converter, stream.strips,

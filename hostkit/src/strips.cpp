@@ -15,6 +15,8 @@
 // the whole frame.
 #include <cstdint>
 #include <cstdlib>
+#include <new>
+#include <utility>
 
 #include "morvinta/kit/handle.h"
 #include "morvinta/kit/strips.h"
@@ -93,6 +95,20 @@ void ReleaseStripBuffer(StripBuffer& buffer) {
     buffer.pixels = nullptr;
     buffer.width = 0;
     buffer.rows = 0;
+}
+
+bool ReserveStripBuffers(StripBufferSet& set, int32_t count, int32_t width, int32_t rows) {
+    if (count < 1) return false;
+    if (set.count < count) {
+        std::unique_ptr<StripBuffer[]> more(new (std::nothrow) StripBuffer[static_cast<size_t>(count)]);
+        if (more == nullptr) return false;
+        set.buffers = std::move(more);
+        set.count = count;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (!ReserveStripBuffer(set.buffers[static_cast<size_t>(i)], width, rows)) return false;
+    }
+    return true;
 }
 
 int32_t StripBufferRows(int32_t stripRows, const Settings& settings) { return stripRows + 2 * HaloRows(settings); }

@@ -262,6 +262,26 @@ TEST(KitStrips, MatchWholeFrameFilteringAtTheEdges) {
     for (const StripCase& c : cases) ASSERT_TRUE(StripsMatchWholeFrame(c, seed++));
 }
 
+// A host's set of buffers grows to what a frame asks and keeps what it
+// holds, so that later frames of the same size allocate nothing.
+TEST(KitStrips, BufferSetsGrowAndKeepWhatTheyHold) {
+    StripBufferSet set;
+    ASSERT_TRUE(ReserveStripBuffers(set, 3, 16, 8));
+    ASSERT_EQ(set.count, 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_GE(set.buffers[i].width, 16);
+        EXPECT_GE(set.buffers[i].rows, 8);
+    }
+    const YcPixel* first = set.buffers[0].pixels;
+    ASSERT_TRUE(ReserveStripBuffers(set, 2, 8, 4));  // fewer and smaller: nothing changes
+    EXPECT_EQ(set.count, 3);
+    EXPECT_EQ(set.buffers[0].pixels, first);
+    ASSERT_TRUE(ReserveStripBuffers(set, 5, 32, 8));  // more and wider: every buffer it hands out fits
+    ASSERT_EQ(set.count, 5);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_GE(set.buffers[i].width, 32);
+    EXPECT_FALSE(ReserveStripBuffers(set, 0, 32, 8));
+}
+
 // Jobs the processor cannot run are refused before anything is written.
 TEST(KitStrips, RefusesJobsItCannotRun) {
     const ImageFormat format{Layout::Yuv420, 8, 8, 8, 1, false};

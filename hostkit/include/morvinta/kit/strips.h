@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "morvinta/host.h"
 #include "morvinta/kernel_levels.h"
@@ -39,6 +40,18 @@ struct StripBuffer {
 // be had.
 bool ReserveStripBuffer(StripBuffer& buffer, int32_t width, int32_t rows);
 void ReleaseStripBuffer(StripBuffer& buffer);
+
+// A buffer for each thread index a pool may hand out, kept from frame to
+// frame by a host that filters on a pool.
+struct StripBufferSet {
+    std::unique_ptr<StripBuffer[]> buffers;
+    int32_t count = 0;
+};
+
+// Makes the set hold at least `count` buffers, each of at least `rows` rows
+// of `width` pixels, keeping what it already holds. False when the memory
+// cannot be had.
+bool ReserveStripBuffers(StripBufferSet& set, int32_t count, int32_t width, int32_t rows);
 
 // L2 cache per core that the default strip height aims to stay within.
 constexpr size_t kStripCacheBytes = 512 * 1024;
