@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/kernel_comparison.h"
+#include "kernel_comparison.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Compiled with -msimd128, for WebAssembly only.
 #include "lanes_simd128.h"
 #include "level_kernels.h"
-#include "x86/vector_rows.h"
+#include "vector_rows.h"
 
 namespace morvinta::engine {
 namespace {

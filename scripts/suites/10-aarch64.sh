@@ -8,6 +8,6 @@ jobs=${MORVINTA_JOBS:-$(nproc)}
 cmake --preset aarch64 >/dev/null
 cmake --build --preset aarch64 -j "$jobs"
 # The test program must be built for the other processor, not for this one.
-readelf -h build/aarch64/tests/morvinta_engine_tests | grep -q 'Machine: *AArch64' ||
+readelf -h build/aarch64/engine/tests/morvinta_engine_tests | grep -q 'Machine: *AArch64' ||
   { echo "aarch64: the test program is not an aarch64 binary" >&2; exit 1; }
 ctest --preset aarch64 -j "$jobs"

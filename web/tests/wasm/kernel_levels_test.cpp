@@ -10,8 +10,8 @@
 #include "level_param.h"
 #include "morvinta/filter_table.h"
 #include "morvinta/kit/handle.h"
-#include "support/kernel_cases.h"
-#include "support/kernel_comparison.h"
+#include "kernel_cases.h"
+#include "kernel_comparison.h"
 
 namespace {
 

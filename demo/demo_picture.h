@@ -1,7 +1,7 @@
 // The built-in test picture of the demo, and the side-by-side comparison made
 // from the demo's results.
-#ifndef MORVINTA_TOOL_DEMO_PICTURE_H
-#define MORVINTA_TOOL_DEMO_PICTURE_H
+#ifndef MORVINTA_DEMO_DEMO_PICTURE_H
+#define MORVINTA_DEMO_DEMO_PICTURE_H
 
 #include <cstdint>
 
@@ -37,4 +37,4 @@ constexpr const char32_t* kZoomLabel = U"4\u00d7 zoom of the marked region";
 // scaling. All three are 8-bit RGB pictures of one size.
 PngPicture ComposeComparison(const PngPicture& input, const PngPicture& output, const PngPicture& edges);
 
-#endif  // MORVINTA_TOOL_DEMO_PICTURE_H
+#endif  // MORVINTA_DEMO_DEMO_PICTURE_H

@@ -9,8 +9,8 @@
 //   Block(rows, x, k)              pixels x to x + kBlockPixels - 1 of an interior row
 //   BorderPixels(rows, width)      columns 0 and width - 1
 //   kScalar                        the scalar kernel of the same operation
-#ifndef MORVINTA_ENGINE_X86_VECTOR_ROWS_H
-#define MORVINTA_ENGINE_X86_VECTOR_ROWS_H
+#ifndef MORVINTA_ENGINE_VECTOR_ROWS_H
+#define MORVINTA_ENGINE_VECTOR_ROWS_H
 
 #include <cstdint>
 
@@ -42,4 +42,4 @@ void VectorRows(const YcPixel* source, YcPixel* destination, int32_t stride, int
 
 }  // namespace
 
-#endif  // MORVINTA_ENGINE_X86_VECTOR_ROWS_H
+#endif  // MORVINTA_ENGINE_VECTOR_ROWS_H

@@ -11,7 +11,7 @@
 #include "morvinta/engine.h"
 #include "morvinta/filter_table.h"
 #include "morvinta/kernel_levels.h"
-#include "morvinta/testhost.h"
+#include "testhost.h"
 #include "noise_frame.h"
 #include "reference_filter.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/filter_rig.h"
+#include "filter_rig.h"
 
 namespace {
 

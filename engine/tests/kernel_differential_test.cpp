@@ -7,9 +7,9 @@
 #include <string>
 
 #include "level_param.h"
-#include "support/filter_rig.h"
-#include "support/kernel_cases.h"
-#include "support/kernel_comparison.h"
+#include "filter_rig.h"
+#include "kernel_cases.h"
+#include "kernel_comparison.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "support/filter_rig.h"
+#include "filter_rig.h"
 
 namespace {
 

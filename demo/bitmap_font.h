@@ -2,8 +2,8 @@
 // sheet: lower-case letters, digits, the space and the multiplication sign,
 // each on a cell of 5 x 9 pixels (rows 0 to 6 above the baseline, 7 and 8
 // for descenders).
-#ifndef MORVINTA_TOOL_BITMAP_FONT_H
-#define MORVINTA_TOOL_BITMAP_FONT_H
+#ifndef MORVINTA_DEMO_BITMAP_FONT_H
+#define MORVINTA_DEMO_BITMAP_FONT_H
 
 #include <cstdint>
 #include <string_view>
@@ -38,4 +38,4 @@ uint32_t TextWidth(std::u32string_view text, uint32_t scale);
 
 }  // namespace morvinta
 
-#endif  // MORVINTA_TOOL_BITMAP_FONT_H
+#endif  // MORVINTA_DEMO_BITMAP_FONT_H

@@ -8,7 +8,7 @@
 
 #include "morvinta/engine.h"
 #include "morvinta/filter_table.h"
-#include "morvinta/testhost.h"
+#include "testhost.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "level_param.h"
-#include "support/bounds_cases.h"
-#include "support/kernel_comparison.h"
+#include "bounds_cases.h"
+#include "kernel_comparison.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "morvinta/testhost.h"
+#include "testhost.h"
 
 #include <thread>
 #include <type_traits>

@@ -1,0 +1,95 @@
+// One stream of pictures of one format, filtered frame by frame: the one
+// per-frame routine every host of ours runs. It owns the converter for the
+// format, the kernel level picked for the CPU, one strip buffer per thread,
+// the pool that runs the strips (or none) and the copy of the input that
+// filtering in place needs; the host hands over the settings of each frame
+// and the planes to read and write, which may be the same.
+//
+// The core has no threads: a stream runs its strips in turn on the calling
+// thread unless the pool library (pool.h, StartStreamPool) gives it a pool.
+#ifndef MORVINTA_KIT_STREAM_H
+#define MORVINTA_KIT_STREAM_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "morvinta/kernel_levels.h"
+#include "morvinta/kit/convert.h"
+#include "morvinta/kit/handle.h"
+#include "morvinta/kit/image.h"
+#include "morvinta/kit/settings.h"
+#include "morvinta/kit/strips.h"
+
+namespace morvinta::kit {
+
+// The largest picture any host of ours filters, in pixels.
+constexpr int64_t kMaxFramePixels = int64_t{1} << 28;
+// The most threads a stream runs on.
+constexpr int32_t kMaxThreads = 256;
+
+// How a host's settings reach the filter frame by frame.
+enum class LinkRule : int32_t {
+    // As handed over: the host has settled the link itself (a command line,
+    // a page that moved one slider).
+    AsGiven = 0,
+    // The host hands over every value every frame (plug-in parameters,
+    // element properties, a library caller): with the link ticked, a
+    // threshold that changed alone since the previous frame carries the
+    // other with it. The first frame compares with the defaults.
+    EveryFrame = 1,
+};
+
+enum class StreamStatus : int32_t {
+    Done = 0,
+    BadFormat = 1,    // FormatProblem says why
+    NoMemory = 2,     // tables, buffers or the copy could not be had
+    BadPicture = 3,   // a plane the layout needs is null, or a stride is too small for its row
+    BadSettings = 4,  // a value outside its range
+    TooLarge = 5,     // more than kMaxFramePixels pixels
+};
+
+// Words for a user, never null.
+const char* StreamStatusText(StreamStatus status);
+
+struct Stream {
+    Converter converter;
+    const engine::KernelLevel* level = nullptr;
+    const ConversionKernels* kernels = nullptr;
+    LinkRule link = LinkRule::AsGiven;
+    LinkTracker tracker;  // EveryFrame only
+    Settings last{};      // what the previous frame was filtered with
+    StripBufferSet buffers;
+    // The strips' runner: RunStripsInTurn unless a pool was given.
+    RunStripsFn runStrips = RunStripsInTurn;
+    void* runner = nullptr;
+    int32_t threads = 1;
+    void (*releaseRunner)(void* runner) = nullptr;  // owns `runner` when set
+    std::unique_ptr<uint8_t[]> unfiltered;          // the input's copy for filtering in place
+    size_t unfilteredBytes = 0;
+    bool open = false;
+
+    Stream() = default;
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    ~Stream();
+};
+
+// Makes the stream ready for pictures of `format`, keeping a runner it has.
+// `level` null: the best level this CPU has, asked once here.
+StreamStatus OpenStream(Stream& stream, const ImageFormat& format, LinkRule link,
+                        const engine::KernelLevel* level = nullptr);
+
+// Filters one picture from `input` into `output` (the same planes, or others
+// of the same format) with the settings the host handed over for it. `used`,
+// when not null, receives what the frame was filtered with after the link.
+// On any status but Done nothing is written.
+StreamStatus FilterFrame(Stream& stream, const Settings& handed, const ImageIn& input, const ImageOut& output,
+                         Settings* used = nullptr);
+
+// Releases everything, the runner included.
+void CloseStream(Stream& stream);
+
+}  // namespace morvinta::kit
+
+#endif  // MORVINTA_KIT_STREAM_H
