@@ -37,7 +37,6 @@ kit::StripJob MakeJob(const FrameFormat& format, const kit::Settings& settings, 
     job.kernels = &kit::ConversionKernelsAt(*format.level);
     job.input = kit::PackedImageIn(image, in);
     job.output = kit::PackedImageOut(image, out);
-    job.descriptor = GetFilterTable();
     job.settings = settings;
     job.level = format.level;
     job.stripRows = stripRows;

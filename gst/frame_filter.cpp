@@ -155,7 +155,6 @@ bool FilterFrame(FrameFilter& filter, RequestedSettings& settings, const GstVide
     job.kernels = &kit::ConversionKernelsAt(level);
     job.input = input;
     job.output = output;
-    job.descriptor = GetFilterTable();
     job.settings = used;
     job.level = &level;
     job.stripRows = stripRows;

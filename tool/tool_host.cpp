@@ -39,7 +39,6 @@ bool FilterInStrips(ToolFilter& filter, const kit::Converter& converter, ToolStr
                             &kit::ConversionKernelsAt(level),
                             input,
                             output,
-                            &filter.handle.filter,
                             kit::ReadSettings(filter.handle),
                             &level,
                             strips.stripRows,

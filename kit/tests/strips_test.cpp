@@ -103,7 +103,7 @@ bool StripsMatchWholeFrame(const StripCase& c, uint32_t seed, bool* changed = nu
             return false;
         }
     }
-    const StripJob job{&converter,     &ConversionKernelsAt(*c.level), input.In(), strips.Out(), GetFilterTable(),
+    const StripJob job{&converter,     &ConversionKernelsAt(*c.level), input.In(), strips.Out(),
                        c.settings,     c.level,                        c.stripRows, buffers.data(),
                        c.threads};
     // Pools of the job's own size, and now and then one with more threads
@@ -292,7 +292,7 @@ TEST(KitStrips, RefusesJobsItCannotRun) {
     StripBuffer buffer, small;
     ASSERT_TRUE(ReserveStripBuffer(buffer, 8, StripBufferRows(4, s)));
     ASSERT_TRUE(ReserveStripBuffer(small, 8, StripBufferRows(4, s) - 1));
-    const StripJob good{&converter, &ScalarConversionKernels(), input.In(), output.Out(), GetFilterTable(),
+    const StripJob good{&converter, &ScalarConversionKernels(), input.In(), output.Out(),
                         s,          &morvinta::engine::ScalarLevel(), 4,    &buffer,      1};
     EXPECT_EQ(ProcessInStrips(good, RunStripsInTurn, nullptr), StripStatus::Done);
     StripJob oddStrip = good;

@@ -59,7 +59,7 @@ void RunStripChecks() {
             kit::StripBuffer buffer;
             CHECK(kit::ReserveStripBuffer(buffer, format.width, kit::StripBufferRows(stripRows, settings)));
             const kit::StripJob job{&converter,      &kit::ScalarConversionKernels(), input.In(), strips.Out(),
-                                    GetFilterTable(), settings, &morvinta::engine::ScalarLevel(), stripRows, &buffer, 1};
+                                    settings, &morvinta::engine::ScalarLevel(), stripRows, &buffer, 1};
             CHECK(kit::ProcessInStrips(job, kit::RunStripsInTurn, nullptr) == kit::StripStatus::Done);
             ByteDifference d;
             if (!CHECK(!FirstDifference(strips, whole, d))) {

@@ -94,7 +94,6 @@ FilterStatus FilterRgba(RgbaImage in, RgbaOutput out, int32_t width, int32_t hei
     job.kernels = &kit::ConversionKernelsAt(level);
     job.input = kit::ImageIn{{in.first, nullptr, nullptr}, {in.stride, 0, 0}};
     job.output = kit::ImageOut{{out.first, nullptr, nullptr}, {out.stride, 0, 0}};
-    job.descriptor = GetFilterTable();
     job.settings = settings;
     job.level = &level;
     job.stripRows = stripRows;

@@ -117,6 +117,22 @@ const KernelLevel& BestLevel(uint32_t cpuFeatures);
 // Hosts that cut frames into strips call it for every strip. Returns 1.
 int32_t RunFrameAtLevel(const KernelLevel& level, FilterDescriptor* handle, FrameInfo* frame);
 
+// The settings of one frame in the kernels' form, for hosts of our own that
+// run the kernels without a filter handle.
+struct FrameParams {
+    PassParams pass;
+    int32_t passCount;  // smoothing passes; none when 0 or less
+    bool showEdges;     // one preview run instead of the passes
+};
+
+// What ProcessFrame does with a host that offers no threads, at `level` and
+// without a handle: the passes (or the preview) over a frame on the calling
+// thread, each run writing `scratch` from `current` and the two exchanging
+// places after it. Returns the image that holds the result: `current` after
+// an even number of runs, `scratch` after an odd one.
+YcPixel* FilterOnThread(const KernelLevel& level, const FrameParams& params, YcPixel* current, YcPixel* scratch,
+                        int32_t width, int32_t height, int32_t stride);
+
 }  // namespace morvinta::engine
 
 #endif  // MORVINTA_KERNEL_LEVELS_H
