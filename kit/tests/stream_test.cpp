@@ -213,8 +213,8 @@ void DrawSize(std::mt19937& random, int32_t& width, int32_t& height) {
             height = 1 + static_cast<int32_t>(random() % 5);
             break;
         default:
-            width = 700 + static_cast<int32_t>(random() % 1400);
-            height = 40 + static_cast<int32_t>(random() % 120);
+            width = 600 + static_cast<int32_t>(random() % 800);
+            height = 30 + static_cast<int32_t>(random() % 90);
             break;
     }
 }
