@@ -57,7 +57,11 @@ foreach(source IN LISTS kernels)
   set(found FALSE)
   foreach(symbol IN LISTS symbols)
     string(FIND "${symbol}" " T ${kernel}(" at)
-    if(at GREATER_EQUAL 0 AND NOT found)
+    if(symbol MATCHES " DW\\.ref\\.")
+      # The compiler's pointer to its exception-handling routine, which the
+      # sanitizers' cleanups make it emit: data, the same in every object.
+      continue()
+    elseif(at GREATER_EQUAL 0 AND NOT found)
       set(found TRUE)
     else()
       string(APPEND failures "  ${source} also defines: ${symbol}\n")
