@@ -80,12 +80,15 @@ bool FilterFrame(FrameFilter& filter, RequestedSettings& settings, const GstVide
     }
     MatchPool(filter, settings.threads, notice);
     // In place when `out` is `in`: the stream keeps the copy it needs.
-    const kit::StreamStatus status =
-        kit::FilterFrame(filter.stream, settings.filter, AsInput(FramePlanes(in, *filter.traits)),
-                         FramePlanes(out, *filter.traits), &settings.filter);
-    if (status == kit::StreamStatus::Done) return true;
-    problem = kit::StreamStatusText(status);
-    return false;
+    kit::Settings used{};
+    const kit::StreamStatus status = kit::FilterFrame(filter.stream, settings.filter, AsInput(FramePlanes(in, *filter.traits)),
+                                                      FramePlanes(out, *filter.traits), &used);
+    if (status != kit::StreamStatus::Done) {
+        problem = kit::StreamStatusText(status);
+        return false;
+    }
+    settings.filter = used;
+    return true;
 }
 
 }  // namespace morvinta::gst
