@@ -88,10 +88,12 @@ struct Stream {
 StreamStatus OpenStream(Stream& stream, const ImageFormat& format, LinkRule link,
                         const engine::KernelLevel* level = nullptr);
 
-// Filters one picture from `input` into `output` (the same planes, or others
-// of the same format) with the settings the host handed over for it. `used`,
-// when not null, receives what the frame was filtered with after the link.
-// On any status but Done nothing is written.
+// Filters one picture from `input` into `output` with the settings the host
+// handed over for it. The output may be the input's own planes, overlap them
+// in part or lie elsewhere; either may run bottom up (negative strides). The
+// result is the same, the stream copying the input first where it must.
+// `used`, when not null, receives what the frame was filtered with after the
+// link. On any status but Done nothing is written.
 StreamStatus FilterFrame(Stream& stream, const Settings& handed, const ImageIn& input, const ImageOut& output,
                          Settings* used = nullptr);
 
