@@ -33,7 +33,7 @@ def _check_switch(name: str, value: Any) -> bool:
 def _picture(image: Any, bit_depth: Any, out: Any) -> Tuple[np.ndarray, Tuple[int, int, int, int, bool], Any]:
     array = as_samples(image, "image")
     layout = interleaved_layout(array, "image")
-    depth = bit_depth_for(array.dtype, bit_depth, smallest=1)
+    depth = bit_depth_for(array.dtype, bit_depth, smallest=1, what="pictures")
     if out is not None:
         check_out(out, array)
     return array, (layout, array.shape[1], array.shape[0], depth, False), out
@@ -139,7 +139,7 @@ def _yuv(y: Any, u: Any, v: Any, full_range: Any, bit_depth: Any, out: Any) \
             raise ValueError(f"{name}: an array of {array.ndim} dimensions {array.shape}; give a 2-D plane")
         chroma.append(array)
     layout = _yuv_layout(luma, chroma[0], chroma[1])
-    depth = bit_depth_for(luma.dtype, bit_depth, smallest=8)
+    depth = bit_depth_for(luma.dtype, bit_depth, smallest=8, what="YUV planes")
     full = _check_switch("full_range", full_range)
     planes = [luma] + [plane for plane in chroma if plane is not None]
     outs: List[Optional[np.ndarray]] = [None] * len(planes)

@@ -61,8 +61,9 @@ def interleaved_layout(array: np.ndarray, name: str) -> int:
     return INTERLEAVED_LAYOUTS[channels]
 
 
-def bit_depth_for(dtype: np.dtype, bit_depth: Any, smallest: int) -> int:
-    """The significant bits of samples of `dtype`: uint8 holds `smallest` to 8, uint16 9 to 16."""
+def bit_depth_for(dtype: np.dtype, bit_depth: Any, smallest: int, what: str) -> int:
+    """The significant bits of samples of `dtype`: uint8 holds `smallest` to 8, uint16 9 to 16.
+    `what` names the samples in a message: "pictures", "YUV planes"."""
     if bit_depth is None:
         return 8 * dtype.itemsize
     if isinstance(bit_depth, (bool, np.bool_)):
@@ -74,9 +75,9 @@ def bit_depth_for(dtype: np.dtype, bit_depth: Any, smallest: int) -> int:
     low, high = (smallest, 8) if dtype.itemsize == 1 else (9, 16)
     if not low <= bits <= high:
         kind = "uint8" if dtype.itemsize == 1 else "uint16"
-        other = "; for more than 8 bits, hold the samples in uint16" if dtype.itemsize == 1 else \
-            "; for 8 bits or fewer, hold the samples in uint8"
-        raise ValueError(f"bit_depth: {bits} bits in {kind} samples; {kind} takes {low} to {high}{other}")
+        taken = f"{low} bits" if low == high else f"{low} to {high} bits"
+        other = "hold deeper samples in uint16" if dtype.itemsize == 1 else "hold 8 bits or fewer in uint8"
+        raise ValueError(f"bit_depth: {bits} bits in {kind} samples; {kind} {what} take {taken} ({other})")
     return bits
 
 
