@@ -101,9 +101,9 @@ core = Extension(
     include_dirs=pybind11_include(),
     language="c++",
     extra_compile_args=["-std=c++17", "-O2", "-fvisibility=hidden", "-DMORVINTA_STATIC_BUILD", *warnings],
-    # The library's symbols stay inside the extension; it needs the threads
-    # library for its pool.
-    extra_link_args=["-Wl,--exclude-libs,ALL", "-pthread"],
+    # The library's symbols stay inside the extension; besides the C++ runtime
+    # it needs the threads library (its pool) and the maths library.
+    extra_link_args=["-Wl,--exclude-libs,ALL", "-pthread", "-lm"],
 )
 
 setup(version=project_version(), ext_modules=[core], cmdclass={"build_ext": BuildWithLibrary})

@@ -1,9 +1,10 @@
 """Pictures as numpy arrays: their checks, and the planes handed to libmorvinta.
 
 The library reads and writes rows of packed samples in native byte order, each
-row anywhere in memory (a stride per plane). Arrays laid out so are handed
-over as they are; any other layout (a Fortran-ordered array, a view with a
-step, reversed channels, big-endian words) goes through a packed copy.
+row anywhere in memory (a stride per plane, negative for rows running
+upwards). Arrays laid out so are handed over as they are; any other layout (a
+Fortran-ordered array, a view with a step along a row, reversed channels,
+big-endian words) goes through a packed copy.
 """
 
 from __future__ import annotations
@@ -96,7 +97,7 @@ def check_out(out: Any, like: np.ndarray, name: str = "out") -> np.ndarray:
 
 def _rows_packed(array: np.ndarray) -> bool:
     """Whether the library can take the array as it is: native, aligned samples
-    packed within each row, rows in order without overlap."""
+    packed within each row, rows apart from each other (running down or up)."""
     if not (array.dtype.isnative and array.flags.aligned):
         return False
     packed = array.itemsize
@@ -104,7 +105,7 @@ def _rows_packed(array: np.ndarray) -> bool:
         if array.shape[axis] > 1 and array.strides[axis] != packed:
             return False
         packed *= array.shape[axis]
-    return array.shape[0] == 1 or array.strides[0] >= packed
+    return array.shape[0] == 1 or abs(array.strides[0]) >= packed
 
 
 def _same_view(a: np.ndarray, b: np.ndarray) -> bool:
