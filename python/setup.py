@@ -78,6 +78,9 @@ class BuildWithLibrary(build_ext):
         for extension in self.extensions:
             extension.include_dirs.append(str(include_dir))
             extension.extra_objects.append(str(archive))
+            # A new library or header relinks the extension even when its own
+            # source is unchanged.
+            extension.depends += [str(archive), str(include_dir / "morvinta" / "morvinta.h")]
         super().build_extensions()
 
 
