@@ -50,8 +50,9 @@ def filter(image: Any, *, threshold_a: Optional[int] = None, threshold_b: Option
         picture) of uint8 or uint16 samples, shaped (H, W) gray,
         (H, W, 2) gray+alpha, (H, W, 3) RGB or (H, W, 4) RGBA, in any memory
         layout (views, slices, Fortran order). Alpha passes through unchanged.
-        OpenCV holds colour as BGR: pass ``image[..., ::-1]`` and reverse the
-        result back, or the luma weights fall on the wrong channels.
+        OpenCV holds colour as BGR or BGRA: pass ``image[..., [2, 1, 0]]``
+        (or ``[2, 1, 0, 3]``) and put the result back the same way, or the
+        luma weights fall on the wrong channels.
     threshold_a, threshold_b
         The gradient and contrast thresholds, 0 to 256 (default 96), in steps
         of 16 on the filter's 0-4096 luma scale (roughly 8-bit luma steps).
