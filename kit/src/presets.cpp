@@ -9,12 +9,12 @@ namespace {
 // second; docs/quality.md has the figures. Change a value only together with
 // a new run of scripts/quality.sh.
 constexpr Preset kPresets[] = {
-    {"default", "the filter's own settings, as without a preset", false, 0, 0, 0, 0, 0},
-    {"balanced", "mixed or unknown content: some gain on every kind, a loss on none", true, 8, 28, 0, 64, 2},
-    {"lines", "line art and cel animation: ink strokes, dark outlines, flat colours", true, 48, 8, 5, 32, 7},
+    {"default", "the filter's own settings", false, 0, 0, 0, 0, 0},
+    {"balanced", "mixed or unknown pictures", true, 8, 28, 0, 64, 2},
+    {"lines", "line art and cel animation", true, 48, 8, 5, 32, 7},
     {"thin", "text, thin lines and technical drawings", true, 0, 184, 0, 48, 4},
-    {"pixel", "pixel art scaled up by repeating pixels; blurs other pictures", true, 64, 8, 0, 184, 6},
-    {"photo", "photographs and film with a few hard edges: changes the least", true, 8, 144, 6, 112, 6},
+    {"pixel", "pixel art scaled up by repeating pixels", true, 64, 8, 0, 184, 6},
+    {"photo", "photos and film with a few hard edges", true, 8, 144, 6, 112, 6},
 };
 
 constexpr int32_t kPresetCount = static_cast<int32_t>(sizeof kPresets / sizeof kPresets[0]);

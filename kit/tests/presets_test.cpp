@@ -22,7 +22,8 @@ TEST(KitPresets, TheTableHoldsTheNamedPresetsWithValuesInRange) {
         const std::string name = preset.name;
         EXPECT_TRUE(names.insert(name).second) << name << " twice";
         for (char c : name) EXPECT_TRUE(std::islower(static_cast<unsigned char>(c))) << name;
-        EXPECT_GT(std::string(preset.summary).size(), 10u) << name;
+        const size_t summary = std::string(preset.summary).size();
+        EXPECT_TRUE(summary > 10 && summary < 40) << name << ": a summary of " << summary << " letters";
         const kit::Settings values = kit::ApplyPreset(Filter(), preset, kit::DefaultSettings(Filter()));
         const kit::Settings clamped = kit::ClampSettings(Filter(), values);
         for (int32_t slider = 0; slider < SliderCount; ++slider) {

@@ -17,7 +17,7 @@ namespace morvinta::kit {
 
 struct Preset {
     const char* name;     // lower case, one word: "balanced"
-    const char* summary;  // when to use it, in a few words for a user
+    const char* summary;  // what pictures it is for, in a few words for a user (under 40 letters)
     // False for the preset that stands for the filter's own defaults, whose
     // values the descriptor gives; the five numbers below are then unused.
     bool ownValues;
