@@ -48,7 +48,7 @@ constexpr GParamFlags kFlags =
 
 }  // namespace
 
-RequestedSettings DefaultSettings() { return RequestedSettings{kit::DefaultSettings(*GetFilterTable()), 0}; }
+RequestedSettings DefaultSettings() { return RequestedSettings{kit::DefaultSettings(*GetFilterTable()), 0, false}; }
 
 void InstallProperties(GObjectClass* objectClass) {
     const FilterDescriptor& descriptor = *GetFilterTable();

@@ -132,6 +132,8 @@ bool FilterFrame(FrameFilter& filter, RequestedSettings& settings, const GstVide
         problem = "no format was negotiated";
         return false;
     }
+    // Values set together count as the first frame's: each as handed.
+    if (settings.thresholdsTogether) filter.tracker.primed = false;
     const kit::Settings used = kit::TrackFrameSettings(filter.tracker, settings.filter);
     settings.filter = used;
     MatchPool(filter, settings.threads, notice);
