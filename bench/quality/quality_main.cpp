@@ -316,7 +316,7 @@ void Suggest(const SeedRun& run, int32_t threads) {
 std::string Markdown(const std::vector<SeedRun>& runs, const std::vector<Table>& summary, double seconds, int32_t threads) {
     std::string md =
         "# Smoothing quality, measured\n\n"
-        "Made by `bash scripts/quality.sh` (the benchmark in `bench/quality/`); do not edit by hand.\n\n"
+        "Made by `bash scripts/quality.sh --update-docs` (the benchmark in `bench/quality/`); do not edit by hand.\n\n"
         "Each kind of picture is drawn by the benchmark's own code from a seed, " +
         std::to_string(kSceneSize) + " x " + std::to_string(kSceneSize) +
         " pixels, and rendered twice: with " + std::to_string(kSupersampling) + " x " + std::to_string(kSupersampling) +
