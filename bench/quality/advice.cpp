@@ -209,6 +209,14 @@ std::vector<AdviceCheck> CheckAdvice(const std::vector<TestScene>& scenes, int32
         }
         const Picture off = FilterAsTool(s.input, With([](kit::Settings& x) { x.angleMask = 0; }));
         figures += ", 0: " + std::to_string(ChangeIn(s.input, off, Whole(off)).changed);
+        // Where edges are soft, the values between do differ.
+        const TestScene& photo = SceneOf(scenes, Kind::Photo);
+        figures += "; in the photo at angle mask";
+        for (int32_t angle : {0, 1, 8, 30}) {
+            const Picture out = FilterAsTool(photo.input, With([&](kit::Settings& x) { x.angleMask = angle; }));
+            figures += " " + std::to_string(angle) + ": " + std::to_string(ChangeIn(photo.input, out, Whole(out)).changed) +
+                       (angle == 30 ? "" : ",");
+        }
         // The row holds if lowering the mask step by step helps before it is off.
         checks.push_back({"Nearly level or upright edges stay stepped", "lower --angle-mask (0 turns it off)",
                           "line art: nearly level lines", figures, Verdict(at1 > at8 + 0.1 && at0 > at8)});
