@@ -289,28 +289,29 @@ void Suggest(const SeedRun& run, int32_t threads) {
     }
     const auto show = [&](const char* name, const Objective& objective) {
         const Found f = Search(scorer, grid, scores, objective);
-        std::printf("  %-9s %s (score %.3f):", name, SettingsText(f.settings).c_str(), f.score);
+        std::printf("  %s\n    %s:", name, SettingsText(f.settings).c_str());
         const std::vector<PassScores> one = scorer.ScoreAll({f.settings});
         for (size_t k = 0; k < run.scenes.size(); ++k) {
             std::printf(" %+.2f", one[0].psnr[static_cast<size_t>(f.settings.passCount - 1)][k] - best[k]);
         }
-        std::printf("  over default:");
+        std::printf("; ");
         for (size_t k = 0; k < run.scenes.size(); ++k) {
             std::printf(" %+.2f", one[0].psnr[static_cast<size_t>(f.settings.passCount - 1)][k] - defaults[k]);
         }
         std::printf("\n");
     };
-    std::printf("Suggested presets (seed %u):\n", run.seed);
-    show("balanced", MeanGainOver(defaults, 0.2));
-    show("lines", LeastMarginOver({0, 1}, {best[0], best[1]}));
-    show("lines/gain", LeastMarginOver({0, 1}, {defaults[0], defaults[1]}));
-    show("lines/la", PsnrWithFloor(1, 0, best[0] - 0.2));
-    show("lines/cel", PsnrWithFloor(0, 1, best[1] - 0.2));
-    show("thin", LeastMarginOver({3, 4}, {best[3], best[4]}));
-    show("thin/text", PsnrWithFloor(4, 3, best[3] - 0.2));
-    show("thin/cad", PsnrWithFloor(3, 4, best[4] - 0.2));
-    show("pixel", PsnrOf(2));
-    show("photo", PsnrWithDamageWithin(5, 0.02));
+    std::printf("Settings the search proposes (seed %u; the figures are each kind's PSNR against its best found,\n"
+                "then against the defaults):\n", run.seed);
+    const int32_t lineArt = static_cast<int32_t>(Kind::LineArt), cel = static_cast<int32_t>(Kind::Cel);
+    const int32_t text = static_cast<int32_t>(Kind::Text), cad = static_cast<int32_t>(Kind::Cad);
+    show("balanced: most mean gain, no kind losing over 0.2 dB", MeanGainOver(defaults, 0.2));
+    show("lines: most gain on line art and cel alike", LeastMarginOver({lineArt, cel}, {defaults[static_cast<size_t>(lineArt)], defaults[static_cast<size_t>(cel)]}));
+    show("lines: nearest to the best on line art and cel alike", LeastMarginOver({lineArt, cel}, {best[static_cast<size_t>(lineArt)], best[static_cast<size_t>(cel)]}));
+    show("lines: best cel with line art within 0.2 dB", PsnrWithFloor(cel, lineArt, best[static_cast<size_t>(lineArt)] - 0.2));
+    show("lines: best line art with cel within 0.2 dB", PsnrWithFloor(lineArt, cel, best[static_cast<size_t>(cel)] - 0.2));
+    show("thin: nearest to the best on text and cad alike", LeastMarginOver({text, cad}, {best[static_cast<size_t>(text)], best[static_cast<size_t>(cad)]}));
+    show("pixel: best pixel art", PsnrOf(static_cast<int32_t>(Kind::PixelArt)));
+    show("photo: best photo with damage within 0.02", PsnrWithDamageWithin(static_cast<int32_t>(Kind::Photo), kQuietDamage));
 }
 
 std::string Markdown(const std::vector<SeedRun>& runs, const std::vector<Table>& summary, double seconds, int32_t threads) {
