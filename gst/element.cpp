@@ -10,8 +10,8 @@
 #include "element_presets.h"
 #include "element_properties.h"
 #include "frame_checks.h"
-#include "morvinta/filter_table.h"
 #include "frame_filter.h"
+#include "morvinta/filter_table.h"
 #include "video_formats.h"
 
 GST_DEBUG_CATEGORY_STATIC(morvinta_debug);
