@@ -7,10 +7,12 @@
 #include <new>
 #include <string>
 
+#include "element_presets.h"
 #include "element_properties.h"
 #include "frame_checks.h"
 #include "frame_filter.h"
 #include "morvinta/kit/stream.h"
+#include "morvinta/filter_table.h"
 #include "video_formats.h"
 
 GST_DEBUG_CATEGORY_STATIC(morvinta_debug);
@@ -38,7 +40,14 @@ struct _GstMorvinta {
     morvinta::gst::ElementState state;
 };
 
-G_DEFINE_TYPE(GstMorvinta, gst_morvinta, GST_TYPE_VIDEO_FILTER)
+namespace {
+
+void InitPresets(gpointer iface, gpointer);
+
+}  // namespace
+
+G_DEFINE_TYPE_WITH_CODE(GstMorvinta, gst_morvinta, GST_TYPE_VIDEO_FILTER,
+                        G_IMPLEMENT_INTERFACE(GST_TYPE_PRESET, InitPresets))
 
 namespace {
 
@@ -66,6 +75,27 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property)
         known = morvinta::gst::LoadProperty(state.requested, id, value);
     }
     if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
+}
+
+// A preset sets the five sliders at once: the next frame takes both
+// thresholds as they stand, whatever the link would make of one that did
+// not change.
+void LoadPreset(GstElement* element, const morvinta::kit::Preset& preset) {
+    ElementState& state = StateOf(element);
+    {
+        std::lock_guard<std::mutex> hold(state.lock);
+        state.requested.filter = morvinta::kit::ApplyPreset(*GetFilterTable(), preset, state.requested.filter);
+        state.requested.thresholdsTogether = true;
+    }
+    g_object_freeze_notify(G_OBJECT(element));
+    for (const gchar* const* name = morvinta::gst::PresetPropertyNames(); *name != nullptr; ++name) {
+        g_object_notify(G_OBJECT(element), *name);
+    }
+    g_object_thaw_notify(G_OBJECT(element));
+}
+
+void InitPresets(gpointer iface, gpointer) {
+    morvinta::gst::InitPresetInterface(static_cast<GstPresetInterface*>(iface), LoadPreset);
 }
 
 void Finalize(GObject* object) {
@@ -165,6 +195,7 @@ RequestedSettings TakeSettings(GstMorvinta* self) {
     {
         std::lock_guard<std::mutex> hold(state.lock);
         settings = state.requested;
+        state.requested.thresholdsTogether = false;
     }
     return settings;
 }

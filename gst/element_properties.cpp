@@ -49,7 +49,7 @@ constexpr GParamFlags kFlags =
 
 }  // namespace
 
-RequestedSettings DefaultSettings() { return RequestedSettings{kit::DefaultSettings(*GetFilterTable()), 0}; }
+RequestedSettings DefaultSettings() { return RequestedSettings{kit::DefaultSettings(*GetFilterTable()), 0, false}; }
 
 void InstallProperties(GObjectClass* objectClass) {
     const FilterDescriptor& descriptor = *GetFilterTable();

@@ -78,6 +78,8 @@ bool FilterFrame(FrameFilter& filter, RequestedSettings& settings, const GstVide
         problem = "no format was negotiated";
         return false;
     }
+    // Values set together (a preset) count as the first frame's: each as handed.
+    if (settings.thresholdsTogether) kit::TakeNextThresholdsAsGiven(filter.stream);
     MatchPool(filter, settings.threads, notice);
     // In place when `out` is `in`: the stream keeps the copy it needs.
     kit::Settings used{};

@@ -3,11 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <vector>
 
 #include "morvinta/kit/pool.h"
+#include "morvinta/kit/presets.h"
 #include "morvinta/version.h"
 #include "y4m_format.h"
 
@@ -104,6 +106,32 @@ std::string LevelChoices() {
     return choices;
 }
 
+// The presets' names as a choice: "default, balanced, ... or photo".
+std::string PresetChoices() {
+    std::string choices;
+    for (int32_t i = 0; i < morvinta::kit::PresetCount(); ++i) {
+        if (i > 0) choices += i + 1 == morvinta::kit::PresetCount() ? " or " : ", ";
+        choices += morvinta::kit::PresetAt(i)->name;
+    }
+    return choices;
+}
+
+// Every preset with its five values, for the help's footer.
+std::string PresetsText(const FilterDescriptor& descriptor) {
+    std::string text = "Presets (--preset NAME): threshold A, threshold B, angle mask, strength, passes\n";
+    const morvinta::kit::Settings defaults = morvinta::kit::DefaultSettings(descriptor);
+    for (int32_t i = 0; i < morvinta::kit::PresetCount(); ++i) {
+        const morvinta::kit::Preset& preset = *morvinta::kit::PresetAt(i);
+        const morvinta::kit::Settings s = morvinta::kit::ApplyPreset(descriptor, preset, defaults);
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-9s %3d %3d %2d %3d %d   %s\n", preset.name, static_cast<int>(s.thresholdA),
+                      static_cast<int>(s.thresholdB), static_cast<int>(s.angleMask), static_cast<int>(s.strength),
+                      static_cast<int>(s.passCount), preset.summary);
+        text += line;
+    }
+    return text + "\n";
+}
+
 // What is left over after parsing: an unknown option, or an argument beyond
 // INPUT and OUTPUT (or DIR).
 std::string LeftOverText(const std::string& first, bool demo) {
@@ -137,7 +165,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     options.settings = morvinta::kit::DefaultSettings(descriptor);
 
     CLI::App app("Morvinta smooths the hard, aliased edges of pictures and video streams.", "morvinta");
-    app.footer(std::string(kFormatsText) + SupportedY4mColourSpaces() + kConversionText);
+    app.footer(PresetsText(descriptor) + kFormatsText + SupportedY4mColourSpaces() + kConversionText);
     auto formatter = std::make_shared<ToolFormatter>();
     formatter->column_width(30);
     app.formatter(formatter);
@@ -146,8 +174,14 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     // Left-over arguments are reported in our own words after parsing.
     app.allow_extras();
 
-    std::string thresholdA, thresholdB, angleMask, strength, passes, threads, cpu;
+    std::string preset, thresholdA, thresholdB, angleMask, strength, passes, threads, cpu;
     std::vector<OptionTakes> ranges;
+    CLI::Option* presetOption =
+        app.add_option("--preset", preset,
+                       "start from a named set of the five settings: " + PresetChoices() +
+                           " (their values are listed below); the settings given as well override it")
+            ->type_name("NAME");
+    ranges.push_back({"--preset", "the name of a preset: " + PresetChoices()});
     AddSlider(app, descriptor, ThresholdA, "--threshold-a", "gradient threshold, in 16 luma steps; alone, sets both",
               thresholdA, ranges);
     AddSlider(app, descriptor, ThresholdB, "--threshold-b", "contrast threshold, in 16 luma steps; alone, sets both",
@@ -205,6 +239,14 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         if (extra != "--") return {false, ReportUsageError(LeftOverText(extra, demo->parsed()))};
     }
 
+    // The preset first, so that every setting given overrides its value.
+    if (presetOption->count() > 0) {
+        const morvinta::kit::Preset* chosen = morvinta::kit::FindPreset(preset.c_str());
+        if (chosen == nullptr) {
+            return {false, ReportUsageError("--preset: unknown preset '" + preset + "'; choose " + PresetChoices())};
+        }
+        options.settings = morvinta::kit::ApplyPreset(descriptor, *chosen, options.settings);
+    }
     if (!thresholdA.empty()) options.settings.thresholdA = ToInt(thresholdA);
     if (!thresholdB.empty()) options.settings.thresholdB = ToInt(thresholdB);
     options.loneThreshold = morvinta::kit::LoneThresholdOf(!thresholdA.empty(), !thresholdB.empty());

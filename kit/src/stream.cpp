@@ -168,6 +168,12 @@ void NoteThresholdWrittenBack(Stream& stream, int32_t slider, int32_t value) {
     if (stream.linkStarted) NoteWrittenBack(stream.tracker, slider, value);
 }
 
+void TakeNextThresholdsAsGiven(Stream& stream) {
+    // An unprimed tracker counts both thresholds as moved, and two moved
+    // thresholds each keep their value.
+    if (stream.linkStarted) stream.tracker.primed = false;
+}
+
 void ReleaseStreamResources(Stream& stream) {
     if (stream.releaseRunner != nullptr) stream.releaseRunner(stream.runner);
     stream.releaseRunner = nullptr;

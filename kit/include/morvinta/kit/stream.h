@@ -103,6 +103,10 @@ StreamStatus FilterFrame(Stream& stream, const Settings& handed, const ImageIn& 
 // the next frame does not count it as a move.
 void NoteThresholdWrittenBack(Stream& stream, int32_t slider, int32_t value);
 
+// The host set both thresholds at once (a preset): the next frame takes each
+// as handed, whatever the link would make of one that did not change.
+void TakeNextThresholdsAsGiven(Stream& stream);
+
 // Stops the runner and gives back the strip buffers and the copy for
 // filtering in place, as a host does when its pipeline stops; the format, the
 // level and the link's history stay, so that the next frame is filtered (on
