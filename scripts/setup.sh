@@ -7,6 +7,9 @@ set -euo pipefail
 # The tool, its tests, the sanitizer builds and the fuzzers.
 native_pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
              libspng-dev zlib1g-dev libcli11-dev clang libclang-rt-14-dev ffmpeg zip unzip time man-db)
+# The C library's checks: its header's names (through clang, above) and its
+# comparison with the tool, in Python with numpy.
+capi_pkgs=(python3 python3-numpy)
 # Encoders and decoders of other projects that read and write the tool's streams.
 codec_pkgs=(x264 aom-tools dav1d mjpegtools)
 # The frei0r plug-in and the hosts it is tested in, and the GStreamer element.
@@ -24,7 +27,8 @@ package_pkgs=(file lintian)
 # The 32-bit Windows module, cross-built and tested under Wine.
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 
-want=("${native_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${cross_pkgs[@]}" "${web_pkgs[@]}" "${package_pkgs[@]}")
+want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${cross_pkgs[@]}" "${web_pkgs[@]}"
+      "${package_pkgs[@]}")
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
 
 missing=()
