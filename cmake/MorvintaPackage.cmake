@@ -19,6 +19,14 @@ set(morvinta_deb_dir ${CMAKE_CURRENT_LIST_DIR}/deb)
 set(morvinta_deb_out ${CMAKE_CURRENT_BINARY_DIR}/deb)
 file(MAKE_DIRECTORY ${morvinta_deb_out})
 
+# morvinta_deb_write(<name> <text>): writes a control file into the build
+# folder, as it is (it holds @ and # of its own), and only when it changes.
+function(morvinta_deb_write name text)
+  file(WRITE ${morvinta_deb_out}/${name}.new "${text}")
+  configure_file(${morvinta_deb_out}/${name}.new ${morvinta_deb_out}/${name} COPYONLY)
+  file(REMOVE ${morvinta_deb_out}/${name}.new)
+endfunction()
+
 # The changelog's newest entry is the version packaged: a new version needs
 # an entry of its own, which lintian would otherwise be the first to miss.
 set(changelog ${morvinta_deb_dir}/changelog)
@@ -86,10 +94,10 @@ foreach(line IN LISTS exported)
   string(REGEX REPLACE "^[A-Za-z] ([^@]+)@@(.*)$" " \\1@\\2 ${PROJECT_VERSION}" entry "${line}")
   string(APPEND symbols "${entry}\n")
 endforeach()
-file(CONFIGURE OUTPUT ${morvinta_deb_out}/symbols CONTENT "${symbols}" @ONLY)
+morvinta_deb_write(symbols "${symbols}")
 # ldconfig runs once after dpkg has unpacked every package, through this
 # trigger, never from a maintainer script (see deb/remove_ldconfig_scripts.cmake).
-file(CONFIGURE OUTPUT ${morvinta_deb_out}/triggers CONTENT "activate-noawait ldconfig\n")
+morvinta_deb_write(triggers "activate-noawait ldconfig\n")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvinta)
