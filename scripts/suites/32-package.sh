@@ -102,8 +102,9 @@ control symbols | sed -n 's/^ \([^@]*\)@.*/\1/p' | grep -v '^MORVINTA_' | sort >
 nm -D --defined-only "$library" | awk '$2 != "A" { sub(/@.*/, "", $3); print $3 }' | sort >"$work/symbols-exported.txt"
 diff "$work/symbols-listed.txt" "$work/symbols-exported.txt" >&2 ||
   fail "libmorvinta1's symbols file and the library's exported names differ (above: < symbols, > library)"
-[ "$(readlink "$libdir/libmorvinta.so")" = libmorvinta.so.1 ] && [ -f "$libdir/libmorvinta.so.1" ] ||
+if [ "$(readlink "$libdir/libmorvinta.so")" != libmorvinta.so.1 ] || [ ! -f "$libdir/libmorvinta.so.1" ]; then
   fail "libmorvinta.so does not lead to the library once both packages are unpacked"
+fi
 
 said=$("$root/usr/bin/morvinta" --version) || fail "the packaged tool's --version failed"
 [ "$said" = "morvinta $version" ] || fail "the packaged tool says '$said', expected 'morvinta $version'"
@@ -116,8 +117,11 @@ FREI0R_PATH=$root/usr/lib/frei0r-1 ffmpeg -v error -f lavfi -i "testsrc=size=64x
   -vf format=rgba,frei0r=filter_name=morvinta -f null - </dev/null 2>"$work/frei0r.log" ||
   { cat "$work/frei0r.log" >&2; fail "ffmpeg could not run the packaged frei0r plug-in"; }
 gst_dir=$(dirname "$(find "$root/usr/lib" -name libgstmorvinta.so)")
-GST_PLUGIN_PATH_1_0=$gst_dir GST_REGISTRY_1_0=$work/registry.bin gst-inspect-1.0 morvinta >"$work/inspect.txt" 2>&1 &&
-  grep -qF "$gst_dir/libgstmorvinta.so" "$work/inspect.txt" || { cat "$work/inspect.txt" >&2; fail "GStreamer could not load the packaged element"; }
+if ! GST_PLUGIN_PATH_1_0=$gst_dir GST_REGISTRY_1_0=$work/registry.bin gst-inspect-1.0 morvinta >"$work/inspect.txt" 2>&1 ||
+  ! grep -qF "$gst_dir/libgstmorvinta.so" "$work/inspect.txt"; then
+  cat "$work/inspect.txt" >&2
+  fail "GStreamer could not load the packaged element"
+fi
 
 echo "package: C programs built against libmorvinta-dev, run on libmorvinta1" >&2
 consumer=capi/tests/consumer
@@ -129,9 +133,11 @@ cc -std=c99 -Wall -Wextra -pedantic -Werror "$consumer/consumer.c" -o "$work/con
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -pedantic -Werror -static "$consumer/consumer.c" capi/tests/own_names.c \
   -o "$work/consumer-static" $(pkg-config --static --cflags --libs morvinta)
-cmake -S "$consumer" -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$root/usr" \
-  >"$work/cmake.log" 2>&1 && cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 ||
-  { cat "$work/cmake.log" >&2; exit 1; }
+if ! cmake -S "$consumer" -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$root/usr" \
+  >"$work/cmake.log" 2>&1 || ! cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1; then
+  cat "$work/cmake.log" >&2
+  exit 1
+fi
 for program in "$work/consumer-pc" "$work/cmake/consumer"; do
   loaded=$(ldd "$program" | awk '/libmorvinta/ { print $3 }')
   [ "$(readlink -f "$loaded")" = "$library" ] || fail "$(basename "$program") loads '$loaded', not the packaged library"
