@@ -10,6 +10,7 @@
 #include "element_properties.h"
 #include "frame_checks.h"
 #include "frame_filter.h"
+#include "morvinta/kit/stream.h"
 #include "video_formats.h"
 
 GST_DEBUG_CATEGORY_STATIC(morvinta_debug);
@@ -43,10 +44,7 @@ namespace {
 
 using morvinta::gst::ElementState;
 using morvinta::gst::RequestedSettings;
-
-// Frames beyond this many pixels are refused when the caps arrive, before
-// anything is allocated for them.
-constexpr int64_t kMaxFramePixels = int64_t{1} << 28;
+using morvinta::kit::kMaxFramePixels;
 
 ElementState& StateOf(gpointer object) { return GST_MORVINTA(object)->state; }
 
@@ -137,6 +135,7 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* inInfo, GstCaps
         g_free(names);
         return FALSE;
     }
+    // Refused when the caps arrive, before anything is allocated for them.
     const int64_t pixels = int64_t{GST_VIDEO_INFO_WIDTH(inInfo)} * GST_VIDEO_INFO_HEIGHT(inInfo);
     if (pixels > kMaxFramePixels) {
         GST_ELEMENT_ERROR(filter, CORE, NEGOTIATION,
@@ -184,7 +183,7 @@ void PublishLinkedThresholds(GstMorvinta* self, const RequestedSettings& taken, 
             if (now != was && morvinta::kit::SliderValue(state.requested.filter, i) == was) {
                 morvinta::kit::SetSliderValue(state.requested.filter, i, now);
                 // The link wrote this value, not the application: the next frame must not count it as a move.
-                (i == ThresholdA ? self->state.filter.tracker.handedA : self->state.filter.tracker.handedB) = now;
+                morvinta::kit::NoteThresholdWrittenBack(state.filter.stream, i, now);
                 changed[i] = true;
             }
         }

@@ -31,8 +31,6 @@ enum PropertyId : guint {
     kPropEnd,
 };
 
-constexpr int32_t kMaxThreads = 256;
-
 // The descriptor's defaults, threads 0.
 RequestedSettings DefaultSettings();
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
-#include <thread>
 #include <vector>
 
+#include "morvinta/kit/pool.h"
 #include "morvinta/version.h"
 #include "y4m_format.h"
 
@@ -120,11 +120,6 @@ public:
     }
 };
 
-int32_t DefaultThreadCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int32_t>(std::clamp(cores, 1u, 256u));
-}
-
 // One slider as an option: the descriptor gives its range and default.
 CLI::Option* AddSlider(CLI::App& app, const FilterDescriptor& descriptor, int32_t slider, const std::string& name,
                        const std::string& what, std::string& text, std::vector<OptionTakes>& ranges) {
@@ -164,13 +159,14 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
               strength, ranges);
     AddSlider(app, descriptor, PassCount, "--passes", "smoothing passes per frame", passes, ranges);
     app.add_flag("--show-edges", options.settings.showEdges, "output the edge map instead of the smoothed picture");
-    const int32_t defaultThreads = DefaultThreadCount();
+    const int32_t defaultThreads = morvinta::kit::ThreadsFor(0);  // one per core
+    const int32_t maxThreads = morvinta::kit::kMaxThreads;
     app.add_option("--threads", threads,
-                   "threads that filter each frame (1-256, default: the machine's cores, here " +
-                       std::to_string(defaultThreads) + ")")
+                   "threads that filter each frame (1-" + std::to_string(maxThreads) +
+                       ", default: the machine's cores, here " + std::to_string(defaultThreads) + ")")
         ->type_name("N")
-        ->check(IntegerIn(1, 256));
-    ranges.push_back({"--threads", "an integer from " + RangeText(1, 256)});
+        ->check(IntegerIn(1, maxThreads));
+    ranges.push_back({"--threads", "an integer from " + RangeText(1, maxThreads)});
     const uint32_t cpuFeatures = morvinta::engine::QueryCpuFeatures();
     const char* const bestLevel = morvinta::engine::BestLevel(cpuFeatures).name;
     CLI::Option* cpuOption = app.add_option("--cpu", cpu,

@@ -20,18 +20,19 @@ bool SettingsInRange(const Settings& s) {
     return true;
 }
 
-// The bytes a plane spans, from its lowest to one past its highest, whichever
-// way its rows run.
+// The addresses a plane spans, from its lowest byte to one past its highest,
+// whichever way its rows run. As numbers: the planes read and written may lie
+// in unrelated blocks, which pointers may not be compared across.
 struct Extent {
-    const uint8_t* low;
-    const uint8_t* high;
+    uintptr_t low;
+    uintptr_t high;
 };
 
 Extent ExtentOf(const uint8_t* first, ptrdiff_t stride, int32_t rows, size_t rowBytes) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(first);
     const ptrdiff_t last = stride * (rows - 1);
-    const uint8_t* a = first;
-    const uint8_t* b = first + last;
-    return a < b ? Extent{a, b + rowBytes} : Extent{b, a + rowBytes};
+    const uintptr_t b = a + static_cast<uintptr_t>(last);
+    return last >= 0 ? Extent{a, b + rowBytes} : Extent{b, a + rowBytes};
 }
 
 bool Overlap(const Extent& a, const Extent& b) { return a.low < b.high && b.low < a.high; }
@@ -111,13 +112,16 @@ StreamStatus OpenStream(Stream& stream, const ImageFormat& format, LinkRule link
     // Asked once for the stream, never for a frame or a strip.
     stream.level = level != nullptr ? level : &engine::BestLevel(engine::QueryCpuFeatures());
     stream.kernels = &ConversionKernelsAt(*stream.level);
-    stream.link = link;
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    InitLinkTracker(stream.tracker, descriptor);
-    // The first frame compares with the defaults, so that a lone threshold
-    // set before the first frame carries the other one, as on the command line.
-    stream.last = DefaultSettings(descriptor);
-    TrackFrameSettings(stream.tracker, stream.last);
+    if (!stream.linkStarted || stream.link != link) {
+        const FilterDescriptor& descriptor = *GetFilterTable();
+        InitLinkTracker(stream.tracker, descriptor);
+        // The first frame compares with the defaults, so that a lone threshold
+        // set before the first frame carries the other one, as on the command line.
+        stream.last = DefaultSettings(descriptor);
+        TrackFrameSettings(stream.tracker, stream.last);
+        stream.link = link;
+        stream.linkStarted = true;
+    }
     stream.open = true;
     return StreamStatus::Done;
 }
@@ -160,7 +164,11 @@ StreamStatus FilterFrame(Stream& stream, const Settings& handed, const ImageIn& 
     return StreamStatus::Done;
 }
 
-void CloseStream(Stream& stream) {
+void NoteThresholdWrittenBack(Stream& stream, int32_t slider, int32_t value) {
+    if (stream.linkStarted) NoteWrittenBack(stream.tracker, slider, value);
+}
+
+void ReleaseStreamResources(Stream& stream) {
     if (stream.releaseRunner != nullptr) stream.releaseRunner(stream.runner);
     stream.releaseRunner = nullptr;
     stream.runner = nullptr;
@@ -169,8 +177,13 @@ void CloseStream(Stream& stream) {
     stream.buffers = StripBufferSet{};
     stream.unfiltered.reset();
     stream.unfilteredBytes = 0;
+}
+
+void CloseStream(Stream& stream) {
+    ReleaseStreamResources(stream);
     ReleaseConverter(stream.converter);
     stream.open = false;
+    stream.linkStarted = false;
 }
 
 }  // namespace morvinta::kit
