@@ -28,11 +28,13 @@ web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-
 # virtual environment, tested with pytest against numpy and Pillow.
 python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel pybind11-dev
              python3-numpy python3-pil python3-pytest)
+# The Debian packages: file sorts their binaries for stripping, lintian checks them.
+package_pkgs=(file lintian)
 # The 32-bit Windows module, cross-built and tested under Wine.
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 
 want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${cross_pkgs[@]}"
-      "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}")
+      "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}")
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
 
 missing=()

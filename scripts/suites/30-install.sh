@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installation as users meet it: `cmake --install` into a DESTDIR under a
-# prefix of no special meaning, then the installed tool runs; the Debian
-# package is built, unpacked with dpkg-deb (never installed on this machine)
-# and its tool and man page are tried.
+# prefix of no special meaning, then the installed tool runs. The Debian
+# packages have a suite of their own (32-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}
@@ -57,15 +56,5 @@ while read -r file || [ -n "$file" ]; do
 done <"$build/install_manifest.txt"
 tool_works "$root" installed
 
-echo "install: the Debian package (cpack), unpacked with dpkg-deb -x" >&2
-cpack --preset ci -B "$work/package" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work/package"/morvinta_"$version"_*.deb)
-[ "$(dpkg-deb -f "$deb" Package)" = morvinta ] || fail "the package is not named morvinta"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
-grep -q 'libspng0' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "the package does not depend on libspng0"
-dpkg-deb -x "$deb" "$work/unpacked"
-present "$work/unpacked/usr" share/doc/morvinta/copyright share/doc/morvinta/README.md
-tool_works "$work/unpacked/usr" package
-
 [ "$failed" = 0 ] || exit 1
-echo "install: installed tool and $(basename "$deb") work" >&2
+echo "install: the installed tool works" >&2
