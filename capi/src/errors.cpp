@@ -1,5 +1,7 @@
 #include "errors.h"
 
+#include "presets_api.h"
+
 namespace morvinta::capi {
 
 int ErrorOf(kit::StreamStatus status) {
@@ -40,6 +42,8 @@ extern "C" const char* morvinta_error_string(int code) {
             return "not enough memory (or threads) to filter the picture: free some, or use fewer threads";
         case MORVINTA_ERROR_BAD_THREADS:
             return "the thread count is outside 0 to 256: give 0 for one per core, or 1 to 256";
+        case MORVINTA_ERROR_UNKNOWN_PRESET:
+            return morvinta::capi::UnknownPresetText();
         default:
             return "unknown morvinta error code: it did not come from this version of libmorvinta";
     }

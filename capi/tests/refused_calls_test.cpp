@@ -272,6 +272,18 @@ const RefusedCall kRefusedCalls[] = {
      }},
     {"filter settings: null record", MORVINTA_ERROR_NULL_POINTER,
      [](Bench& b) { return morvinta_filter_settings(b.filter, nullptr); }},
+    {"preset: unknown name", MORVINTA_ERROR_UNKNOWN_PRESET,
+     [](Bench&) {
+         morvinta_settings s = DefaultSettings();
+         return morvinta_settings_preset(&s, "sharp");
+     }},
+    {"preset: null name", MORVINTA_ERROR_NULL_POINTER,
+     [](Bench&) {
+         morvinta_settings s = DefaultSettings();
+         return morvinta_settings_preset(&s, nullptr);
+     }},
+    {"preset: null record", MORVINTA_ERROR_NULL_POINTER,
+     [](Bench&) { return morvinta_settings_preset(nullptr, "lines"); }},
 };
 
 TEST(RefusedCalls, EachHasItsCodeAndWritesNothing) {
@@ -289,7 +301,7 @@ TEST(RefusedCalls, EachHasItsCodeAndWritesNothing) {
     // Every code of the header comes back from some call.
     EXPECT_EQ(seen, (std::set<int>{MORVINTA_ERROR_NULL_POINTER, MORVINTA_ERROR_BAD_FORMAT, MORVINTA_ERROR_BAD_SETTING,
                                    MORVINTA_ERROR_BAD_STRIDE, MORVINTA_ERROR_TOO_LARGE, MORVINTA_ERROR_NO_MEMORY,
-                                   MORVINTA_ERROR_BAD_THREADS}));
+                                   MORVINTA_ERROR_BAD_THREADS, MORVINTA_ERROR_UNKNOWN_PRESET}));
 
     // Refusals leave the filter as it was: it still filters as a new one does.
     bench.settings = DefaultSettings();
@@ -309,7 +321,8 @@ TEST(RefusedCalls, EveryCodeHasWordsOfItsOwn) {
                          MORVINTA_ERROR_BAD_STRIDE,
                          MORVINTA_ERROR_TOO_LARGE,
                          MORVINTA_ERROR_NO_MEMORY,
-                         MORVINTA_ERROR_BAD_THREADS};
+                         MORVINTA_ERROR_BAD_THREADS,
+                         MORVINTA_ERROR_UNKNOWN_PRESET};
     const std::string unknown = morvinta_error_string(-1);
     EXPECT_EQ(morvinta_error_string(1000), unknown);
     std::set<std::string> texts;

@@ -94,6 +94,31 @@ MORVINTA_API int morvinta_settings_check(const morvinta_settings *settings);
    off or a null record. */
 MORVINTA_API void morvinta_settings_link_given(morvinta_settings *settings, int given_a, int given_b);
 
+/* Named presets: the five slider values chosen for a kind of picture, the
+   same as the tool's --preset NAME. The names are "default" (the values of
+   morvinta_settings_default), "balanced", "lines", "thin", "pixel" and
+   "photo"; the calls below list them, with what each is for. */
+
+/* Writes the named preset's threshold_a, threshold_b, angle_mask, strength
+   and passes into the record; show_edges and link_thresholds keep their
+   values. Returns 0, MORVINTA_ERROR_NULL_POINTER, or
+   MORVINTA_ERROR_UNKNOWN_PRESET for a name no preset has (names are lower
+   case); on an error the record is left as it was. Settings a user gave as
+   well go over the preset's afterwards, then morvinta_settings_link_given
+   as for the tool's options. */
+MORVINTA_API int morvinta_settings_preset(morvinta_settings *settings, const char *name);
+
+/* The number of presets (6 in this version). */
+MORVINTA_API int morvinta_preset_count(void);
+
+/* The name of preset `index`, 0 to morvinta_preset_count() - 1 ("default"
+   first), or NULL outside that range. */
+MORVINTA_API const char *morvinta_preset_name(int index);
+
+/* What pictures preset `index` is for, in a few words for a user
+   ("line art and cel animation"), or NULL outside the range. */
+MORVINTA_API const char *morvinta_preset_summary(int index);
+
 /* ------------------------------------------------------------------------
  * Formats
  */
@@ -177,7 +202,8 @@ enum {
     MORVINTA_ERROR_BAD_STRIDE = 4,    /* a stride smaller than a row of the plane */
     MORVINTA_ERROR_TOO_LARGE = 5,     /* more than 2^28 pixels */
     MORVINTA_ERROR_NO_MEMORY = 6,     /* an allocation failed */
-    MORVINTA_ERROR_BAD_THREADS = 7    /* a thread count outside 0 to 256 */
+    MORVINTA_ERROR_BAD_THREADS = 7,   /* a thread count outside 0 to 256 */
+    MORVINTA_ERROR_UNKNOWN_PRESET = 8 /* a preset name no preset has */
 };
 
 /* Words for a user on what went wrong and what to do; never null. */
