@@ -52,7 +52,7 @@ exported=$(nm -D --defined-only "$root/lib/libmorvinta.so.1" | awk '$2 != "A" { 
 [ -n "$exported" ] || fail "libmorvinta.so.1 exports nothing"
 if grep -v '^morvinta_' <<<"$exported"; then fail "libmorvinta.so.1 exports names without the prefix"; fi
 page=$(MANWIDTH=100 man -l "$root/share/man/man3/morvinta.3.gz" 2>&1) || fail "man -l morvinta.3.gz failed"
-for part in "morvinta_filter_process" "MORVINTA_ERROR_BAD_STRIDE" "pkg-config --cflags --libs morvinta" \
+for part in "morvinta_filter_process" "MORVINTA_ERROR_BAD_STRIDE" "morvinta_settings_preset" "pkg-config --cflags --libs morvinta" \
   "libmorvinta $version"; do
   grep -qF -- "$part" <<<"$page" || fail "the man page lacks '$part'"
 done
