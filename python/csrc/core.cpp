@@ -149,6 +149,23 @@ SettingsTuple LinkGiven(const SettingsTuple& values, bool givenA, bool givenB) {
     return FromSettings(settings);
 }
 
+// (name, summary, the five slider values) of each preset, in the library's
+// order; the record starts from the defaults, whose checkboxes it keeps.
+py::list DescribePresets() {
+    py::list described;
+    for (int index = 0; index < morvinta_preset_count(); ++index) {
+        const char* name = morvinta_preset_name(index);
+        morvinta_settings settings;
+        morvinta_settings_default(&settings);
+        const int code = morvinta_settings_preset(&settings, name);
+        if (code != MORVINTA_OK) Raise(code);
+        described.append(py::make_tuple(name, morvinta_preset_summary(index),
+                                        py::make_tuple(settings.threshold_a, settings.threshold_b,
+                                                       settings.angle_mask, settings.strength, settings.passes)));
+    }
+    return described;
+}
+
 }  // namespace
 }  // namespace morvinta::python
 
@@ -158,6 +175,8 @@ PYBIND11_MODULE(_core, module) {
     module.def("version", [] { return std::string(morvinta_version()); });
     module.def("describe_settings", &morvinta::python::DescribeSettings,
                "(name, minimum, maximum, default) of each setting, in the order of the settings tuple");
+    module.def("describe_presets", &morvinta::python::DescribePresets,
+               "(name, summary, (threshold_a, threshold_b, angle_mask, strength, passes)) of each preset");
     module.def("link_given", &morvinta::python::LinkGiven, py::arg("settings"), py::arg("given_a"),
                py::arg("given_b"), "The tool's rule for thresholds given at once");
     module.attr("GRAY") = static_cast<int>(MORVINTA_GRAY);

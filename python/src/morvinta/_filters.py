@@ -39,10 +39,10 @@ def _picture(image: Any, bit_depth: Any, out: Any) -> Tuple[np.ndarray, Tuple[in
     return array, (layout, array.shape[1], array.shape[0], depth, False), out
 
 
-def filter(image: Any, *, threshold_a: Optional[int] = None, threshold_b: Optional[int] = None,
-           angle_mask: int = 8, strength: int = 128, passes: int = 1, show_edges: bool = False,
-           link_thresholds: bool = True, threads: int = 0, bit_depth: Optional[int] = None,
-           out: Optional[np.ndarray] = None) -> np.ndarray:
+def filter(image: Any, *, preset: Optional[str] = None, threshold_a: Optional[int] = None,
+           threshold_b: Optional[int] = None, angle_mask: Optional[int] = None, strength: Optional[int] = None,
+           passes: Optional[int] = None, show_edges: bool = False, link_thresholds: bool = True, threads: int = 0,
+           bit_depth: Optional[int] = None, out: Optional[np.ndarray] = None) -> np.ndarray:
     """Smooths the jagged edges of one picture; returns the result.
 
     image
@@ -53,6 +53,13 @@ def filter(image: Any, *, threshold_a: Optional[int] = None, threshold_b: Option
         OpenCV holds colour as BGR or BGRA: pass ``image[..., [2, 1, 0]]``
         (or ``[2, 1, 0, 3]``) and put the result back the same way, or the
         luma weights fall on the wrong channels.
+    preset
+        The name of one of the tool's presets (``morvinta.presets()`` lists
+        them: "default", "balanced", "lines", "thin", "pixel", "photo"),
+        whose values the five settings below start from; each one given as
+        well overrides its value, and a lone threshold still sets both with
+        the link on, as with the tool's ``--preset``. None (default): the
+        defaults.
     threshold_a, threshold_b
         The gradient and contrast thresholds, 0 to 256 (default 96), in steps
         of 16 on the filter's 0-4096 luma scale (roughly 8-bit luma steps).
@@ -65,6 +72,7 @@ def filter(image: Any, *, threshold_a: Optional[int] = None, threshold_b: Option
         (0 to 256, default 128).
     passes
         Smoothing passes, 1 to 8 (default 1).
+        A slider left as None takes the preset's value, or its default.
     show_edges
         Return the edge map (white where a pixel would be smoothed) instead.
     link_thresholds
@@ -82,11 +90,12 @@ def filter(image: Any, *, threshold_a: Optional[int] = None, threshold_b: Option
 
     Returns an array of the input's shape and dtype. Raises TypeError for
     samples of another type, ValueError for another shape, a size of 0 or
-    over 2^28 pixels, or a setting outside its range; a failed call writes
-    nothing. The GIL is released while filtering, so Python threads can
+    over 2^28 pixels, a setting outside its range or a preset that does not
+    exist; a failed call writes nothing. The GIL is released while filtering, so Python threads can
     filter different pictures at once.
     """
-    settings = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds)
+    settings = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds,
+                              preset)
     threads = check_threads(threads)
     array, form, out = _picture(image, bit_depth, out)
     core = _core.CoreFilter(*form, threads)
@@ -166,9 +175,11 @@ def _as_yuv(results: List[np.ndarray]) -> YuvPlanes:
 
 
 def filter_yuv(y: Any, u: Any, v: Any, *, full_range: bool = False, bit_depth: Optional[int] = None,
-               threshold_a: Optional[int] = None, threshold_b: Optional[int] = None, angle_mask: int = 8,
-               strength: int = 128, passes: int = 1, show_edges: bool = False, link_thresholds: bool = True,
-               threads: int = 0, out: Optional[Sequence[Optional[np.ndarray]]] = None) -> YuvPlanes:
+               preset: Optional[str] = None, threshold_a: Optional[int] = None,
+               threshold_b: Optional[int] = None, angle_mask: Optional[int] = None,
+               strength: Optional[int] = None, passes: Optional[int] = None, show_edges: bool = False,
+               link_thresholds: bool = True, threads: int = 0,
+               out: Optional[Sequence[Optional[np.ndarray]]] = None) -> YuvPlanes:
     """Smooths the jagged edges of one planar YUV frame; returns (y, u, v).
 
     y, u, v
@@ -187,10 +198,12 @@ def filter_yuv(y: Any, u: Any, v: Any, *, full_range: bool = False, bit_depth: O
         None for new arrays, or a tuple (y, u, v) of arrays to fill, each None
         for a new one; they may be the inputs themselves.
 
-    The settings are those of :func:`morvinta.filter`. For the same frame the
+    The settings, ``preset`` among them, are those of
+    :func:`morvinta.filter`. For the same frame the
     result equals the tool's y4m output byte for byte.
     """
-    settings = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds)
+    settings = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds,
+                              preset)
     threads = check_threads(threads)
     planes, form, outs = _yuv(y, u, v, full_range, bit_depth, out)
     core = _core.CoreFilter(*form, threads)
@@ -210,7 +223,8 @@ class Filter:
 
     ``morvinta.Filter(threshold_a=64, passes=2)`` takes the settings of
     :func:`morvinta.filter` (given at once: a lone threshold sets both with
-    the link on) and ``threads``. ``settings`` is a dict of the seven values,
+    the link on), ``preset`` (``Filter(preset="lines", passes=4)``: the
+    preset's values, the ones given overriding them) and ``threads``. ``settings`` is a dict of the seven values,
     writable per key between frames, as a host's sliders are: with
     ``link_thresholds`` on, a threshold changed alone since the last frame
     carries the other with it, and after each frame the dict holds the values
@@ -228,11 +242,12 @@ class Filter:
                 write(smoother.process(frame))
     """
 
-    def __init__(self, *, threshold_a: Optional[int] = None, threshold_b: Optional[int] = None,
-                 angle_mask: int = 8, strength: int = 128, passes: int = 1, show_edges: bool = False,
+    def __init__(self, *, preset: Optional[str] = None, threshold_a: Optional[int] = None,
+                 threshold_b: Optional[int] = None, angle_mask: Optional[int] = None,
+                 strength: Optional[int] = None, passes: Optional[int] = None, show_edges: bool = False,
                  link_thresholds: bool = True, threads: int = 0) -> None:
         resolved = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges,
-                                  link_thresholds)
+                                  link_thresholds, preset)
         self._threads = check_threads(threads)
         self._settings = Settings(resolved)
         self._last: SettingsTuple = resolved

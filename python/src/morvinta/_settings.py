@@ -1,6 +1,6 @@
-"""The seven settings: names, ranges, defaults, checks and the threshold link.
+"""The seven settings: names, ranges, defaults, presets, checks and the threshold link.
 
-Ranges and defaults come from libmorvinta itself, so they are the tool's.
+Ranges, defaults and presets come from libmorvinta itself, so they are the tool's.
 """
 
 from __future__ import annotations
@@ -16,6 +16,8 @@ from . import _core
 NAMES: Tuple[str, ...] = ("threshold_a", "threshold_b", "angle_mask", "strength", "passes",
                           "show_edges", "link_thresholds")
 SWITCHES = frozenset(("show_edges", "link_thresholds"))
+#: The five values a preset sets; the two switches keep theirs.
+SLIDERS: Tuple[str, ...] = NAMES[:5]
 
 SettingsTuple = Tuple[int, int, int, int, int, int, int]
 
@@ -34,6 +36,10 @@ def _described() -> Dict[str, Tuple[int, int, int]]:
 
 
 _RANGES = _described()
+# name -> (summary, the five slider values), in the library's order.
+_PRESETS: Dict[str, Tuple[str, Tuple[int, ...]]] = {
+    name: (summary, tuple(values)) for name, summary, values in _core.describe_presets()}
+_PRESET_CHOICES = ", ".join(list(_PRESETS)[:-1]) + " or " + list(_PRESETS)[-1]
 
 
 def defaults() -> Dict[str, Any]:
@@ -48,6 +54,30 @@ def ranges() -> Dict[str, Tuple[Any, Any]]:
     """
     return {key: ((False, True) if key in SWITCHES else (minimum, maximum))
             for key, (minimum, maximum, _) in _RANGES.items()}
+
+
+def presets() -> Dict[str, Dict[str, Any]]:
+    """The presets of the tool's ``--preset``, in its order, "default" first:
+    ``{'lines': {'summary': 'line art and cel animation', 'values':
+    {'threshold_a': 48, 'threshold_b': 8, 'angle_mask': 5, 'strength': 32,
+    'passes': 7}}, ...}``. A preset sets these five values; ``show_edges``
+    and ``link_thresholds`` keep theirs.
+    """
+    return {name: {"summary": summary, "values": dict(zip(SLIDERS, values))}
+            for name, (summary, values) in _PRESETS.items()}
+
+
+def preset_values(preset: Any) -> Tuple[int, ...]:
+    """The five slider values of the named preset (the defaults for None), or
+    TypeError / ValueError naming the presets there are."""
+    if preset is None:
+        return tuple(_RANGES[key][2] for key in SLIDERS)
+    if not isinstance(preset, str):
+        raise TypeError(f"preset: give a preset's name, {_PRESET_CHOICES}, not {preset!r}")
+    if preset not in _PRESETS:
+        raise ValueError(f"preset: there is no preset {preset!r}; give {_PRESET_CHOICES} "
+                         "(morvinta.presets() says what each is for)")
+    return _PRESETS[preset][1]
 
 
 def check_setting(name: str, value: Any) -> int:
@@ -90,14 +120,17 @@ def check_threads(threads: Any) -> int:
     return number
 
 
-def given_settings(threshold_a: Optional[Any], threshold_b: Optional[Any], angle_mask: Any, strength: Any,
-                   passes: Any, show_edges: Any, link_thresholds: Any) -> SettingsTuple:
-    """Settings given at once, as on the tool's command line: a threshold left as
-    None takes its default, and with the link on a lone threshold sets both."""
+def given_settings(threshold_a: Optional[Any], threshold_b: Optional[Any], angle_mask: Optional[Any],
+                   strength: Optional[Any], passes: Optional[Any], show_edges: Any, link_thresholds: Any,
+                   preset: Optional[str] = None) -> SettingsTuple:
+    """Settings given at once, as on the tool's command line: the preset's five
+    values first (the defaults without one), each slider given overriding its
+    value, and with the link on a lone threshold sets both."""
+    base = dict(zip(SLIDERS, preset_values(preset)))
     given = {"threshold_a": threshold_a, "threshold_b": threshold_b, "angle_mask": angle_mask,
              "strength": strength, "passes": passes, "show_edges": show_edges,
              "link_thresholds": link_thresholds}
-    values = tuple(_RANGES[key][2] if value is None and key.startswith("threshold") else check_setting(key, value)
+    values = tuple(base[key] if value is None and key in base else check_setting(key, value)
                    for key, value in given.items())
     return tuple(_core.link_given(values, threshold_a is not None, threshold_b is not None))  # type: ignore[return-value]
 
@@ -163,19 +196,23 @@ class Settings(dict):
         return f"Settings({dict.__repr__(self)})"
 
 
-def command_line(*, threshold_a: Optional[int] = None, threshold_b: Optional[int] = None, angle_mask: int = 8,
-                 strength: int = 128, passes: int = 1, show_edges: bool = False, link_thresholds: bool = True,
+def command_line(*, preset: Optional[str] = None, threshold_a: Optional[int] = None,
+                 threshold_b: Optional[int] = None, angle_mask: Optional[int] = None, strength: Optional[int] = None,
+                 passes: Optional[int] = None, show_edges: bool = False, link_thresholds: bool = True,
                  threads: int = 0) -> list:
     """The morvinta tool's options for these settings, as a list of arguments.
 
     ``subprocess.run(["morvinta", *morvinta.command_line(threshold_a=64), "in.png", "out.png"])``
-    filters as ``morvinta.filter(picture, threshold_a=64)`` does. Settings at
-    their defaults are left out; ``" ".join(...)`` gives the text to type.
+    filters as ``morvinta.filter(picture, threshold_a=64)`` does. With a
+    preset the list starts ``['--preset', NAME]`` and goes on with the
+    settings that differ from the preset's; without one, settings at their
+    defaults are left out. ``" ".join(...)`` gives the text to type.
     """
-    values = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds)
+    values = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds,
+                            preset)
     threads = check_threads(threads)
-    base = defaults()
-    options = []
+    base = dict(zip(SLIDERS, preset_values(preset)))
+    options = [] if preset is None else ["--preset", preset]
     a, b = values[0], values[1]
     # The tool links a lone threshold, so equal ones need one option.
     if (a, b) != (base["threshold_a"], base["threshold_b"]):
