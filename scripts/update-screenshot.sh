@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Copies the tuner page's screenshot, which the browser test writes into the
-# build tree, to docs/ for the README. Run the web suite first:
+# build tree, to docs/ for docs/tuner.md. Run the web suite first:
 #   bash scripts/suites/70-web.sh && bash scripts/update-screenshot.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

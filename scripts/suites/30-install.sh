@@ -41,7 +41,7 @@ prefix=/opt/morvinta-check
 DESTDIR="$work/dest" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 root=$work/dest$prefix
 present "$root" bin/morvinta share/man/man1/morvinta.1.gz share/doc/morvinta/README.md share/doc/morvinta/LICENSE \
-  share/doc/morvinta/docs/demo-compare.png
+  share/doc/morvinta/docs/demo-compare.png share/doc/morvinta/docs/tool.md share/doc/morvinta/docs/quality-sheet.png
 # Nothing lands outside the prefix, and nothing outside the folders we own
 # or a host searches for plug-ins.
 gst_dir=$(sed -n 's/^MORVINTA_GSTREAMER_DIR:PATH=//p' "$build/CMakeCache.txt")

@@ -87,6 +87,7 @@ expect_in() {
   for pattern in "$@"; do grep -qx "$pattern" "$work/files-$package.txt" || fail "$package has no $pattern"; done
 }
 expect_in morvinta usr/bin/morvinta usr/share/man/man1/morvinta.1.gz usr/share/doc/morvinta/README.md \
+  usr/share/doc/morvinta/docs/tool.md usr/share/doc/morvinta/docs/demo-compare.png \
   'usr/lib/frei0r-1/morvinta.so' 'usr/lib/.*/gstreamer-1.0/libgstmorvinta.so'
 expect_in libmorvinta1 'usr/lib/.*/libmorvinta.so.1' "usr/lib/.*/libmorvinta.so.$version"
 expect_in libmorvinta-dev usr/include/morvinta/morvinta.h 'usr/lib/.*/libmorvinta.so' 'usr/lib/.*/libmorvinta.a' \
