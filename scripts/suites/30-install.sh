@@ -55,6 +55,10 @@ while read -r file || [ -n "$file" ]; do
   esac
 done <"$build/install_manifest.txt"
 tool_works "$root" installed
+echo "install: every link of the README and docs/ leads somewhere, in the clone and installed" >&2
+/usr/bin/python3 scripts/check-doc-links.py . || fail "a link in the README or docs/ is broken (above)"
+/usr/bin/python3 scripts/check-doc-links.py "$root/share/doc/morvinta" ||
+  fail "a link of the installed README or docs/ is broken (above): install what it links to"
 
 [ "$failed" = 0 ] || exit 1
 echo "install: the installed tool works" >&2
