@@ -116,6 +116,7 @@ class ToolFormatter : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App* app, std::string) const override {
         return app->get_parent() == nullptr ? "\nUsage: morvinta [options] INPUT OUTPUT\n"
+                                              "       morvinta [options] demo [DIR]\n"
                                             : "\nUsage: morvinta demo [options] [DIR]\n";
     }
 };
