@@ -43,7 +43,8 @@ const char kConversionText[] =
     "  the filter did not change comes out exactly as it went in.\n"
     "\n"
     "Exit status: 0 success, 1 a file could not be read, parsed or written,\n"
-    "2 a usage error.";
+    "2 a usage error. A reader that stops early (| head) ends the run quietly by\n"
+    "SIGPIPE, as it ends cat.";
 
 // An option's name and what it takes, as the complaints give them.
 struct OptionTakes {
