@@ -4,12 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
-
-#include "pipe_buffer.h"
 
 namespace {
 
@@ -28,23 +25,12 @@ bool WaitUntilWritable(int fd) {
 bool WritePieces(int fd, const iovec* pieces, int count, std::string& error) {
     std::vector<iovec> left(pieces, pieces + count);
     size_t first = 0;  // of `left`, the first piece not yet written whole
-    const int pipeBytes = PipeBufferBytes(fd);
-    std::vector<iovec> now;  // what one writev takes
     while (first < left.size()) {
         if (left[first].iov_len == 0) {
             ++first;
             continue;
         }
-        size_t rest = 0;
-        for (size_t i = first; i < left.size(); ++i) rest += left[i].iov_len;
-        // Into a pipe, as much as it has room for once half of it is free.
-        size_t limit = AwaitPipeRoom(fd, pipeBytes, rest);
-        now.clear();
-        for (size_t i = first; i < left.size() && limit > 0; ++i) {
-            now.push_back({left[i].iov_base, std::min(left[i].iov_len, limit)});
-            limit -= now.back().iov_len;
-        }
-        const ssize_t written = ::writev(fd, now.data(), static_cast<int>(now.size()));
+        const ssize_t written = ::writev(fd, &left[first], static_cast<int>(left.size() - first));
         if (written < 0) {
             if (errno == EINTR) continue;
             if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable(fd)) continue;

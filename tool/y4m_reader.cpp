@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "pipe_buffer.h"
 #include "printable_bytes.h"
 
 namespace {
@@ -25,34 +24,18 @@ LineResult ReadLine(std::FILE* file, std::string& line) {
 
 std::string ReadErrorText() { return std::string("read error: ") + std::strerror(errno); }
 
-// Reads `bytes` bytes into `into` and returns how many arrived: from a pipe
-// in pieces of half its buffer or more (see pipe_buffer.h), from anything
-// else at once.
-size_t ReadBytes(const Y4mReader& reader, uint8_t* into, size_t bytes) {
-    if (reader.pipeBytes == 0) return std::fread(into, 1, bytes, reader.file);
-    const int fd = ::fileno(reader.file);
-    size_t got = 0;
-    while (got < bytes) {
-        const size_t piece = AwaitPipeData(fd, reader.pipeBytes, bytes - got);
-        const size_t arrived = std::fread(into + got, 1, piece, reader.file);
-        got += arrived;
-        if (arrived < piece) break;
-    }
-    return got;
-}
-
 // Reads `bytes` bytes into `data` and returns how many arrived. Storage grows
 // with what arrives, so that a stream that claims huge frames and ends early
 // costs no more than it holds; once a whole frame has come, it is reused.
-size_t ReadFrameData(const Y4mReader& reader, std::vector<uint8_t>& data, size_t bytes) {
-    if (data.size() == bytes) return ReadBytes(reader, data.data(), bytes);
+size_t ReadFrameData(std::FILE* file, std::vector<uint8_t>& data, size_t bytes) {
+    if (data.size() == bytes) return std::fread(data.data(), 1, bytes, file);
     constexpr size_t kFirstPiece = size_t{1} << 20;
     data.clear();
     size_t got = 0;
     while (got < bytes) {
         const size_t want = std::min(bytes, std::max(kFirstPiece, 2 * got));
         data.resize(want);
-        const size_t arrived = ReadBytes(reader, data.data() + got, want - got);
+        const size_t arrived = std::fread(data.data() + got, 1, want - got, file);
         got += arrived;
         if (got < want) break;
     }
@@ -90,7 +73,6 @@ bool OpenY4mReader(std::FILE* file, int64_t maxPixels, Y4mReader& reader, std::s
                    const std::string& alreadyRead) {
     reader = Y4mReader{};
     reader.file = file;
-    reader.pipeBytes = PipeBufferBytes(::fileno(file));
     // The magic is checked before looking for the newline, so that a file of
     // another kind is named as such rather than as an over-long header.
     static const char kMagic[] = "YUV4MPEG2";
@@ -176,7 +158,7 @@ Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& erro
         }
     }
     const size_t bytes = FrameDataBytes(reader.format);
-    const size_t got = ReadFrameData(reader, frame.data, bytes);
+    const size_t got = ReadFrameData(reader.file, frame.data, bytes);
     if (got != bytes) {
         if (std::ferror(reader.file)) {
             error = ReadErrorText();

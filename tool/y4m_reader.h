@@ -14,7 +14,6 @@ struct Y4mReader {
     Y4mFormat format;
     int64_t headerBytes = 0;  // bytes of the stream header, newline included
     int64_t framesRead = 0;
-    int pipeBytes = 0;  // the buffer of the pipe `file` reads, or 0 for anything else
 };
 
 // One frame as stored: its header line (newline excluded, parameters kept)
