@@ -3,7 +3,9 @@
 # package), so that any prefix and DESTDIR work.
 #
 # Components: `tool` (the command-line tool, its man page, the README and the
-# licence), `frei0r` and `gstreamer` (the plug-ins, when they are built).
+# licence), `frei0r` and `gstreamer` (the plug-ins, when they are built),
+# `editors` (Kdenlive's and Shotcut's descriptions of the frei0r plug-in,
+# installed by frei0r/CMakeLists.txt).
 #
 # A plug-in installs itself with one call from its own CMakeLists:
 #   morvinta_install_plugin(<target> FREI0R)     -> MORVINTA_FREI0R_DIR
@@ -57,3 +59,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright COMPONENT tool)
 # The README shows this picture by its relative path.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/demo-compare.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT tool)
+
+# The README's sections on Kdenlive and Shotcut show their panels.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/kdenlive-effect.png ${PROJECT_SOURCE_DIR}/docs/shotcut-filter.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT tool)

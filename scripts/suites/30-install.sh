@@ -50,6 +50,7 @@ while read -r file || [ -n "$file" ]; do
   case "${file#"$prefix"/}" in
     bin/morvinta | share/man/man1/morvinta.1.gz | share/doc/morvinta/*) ;;
     lib/frei0r-1/* | "$gst_dir"/*) ;;
+    share/kdenlive/effects/frei0r_morvinta.xml | share/shotcut/qml/filters/morvinta/*) ;;  # the editors read these
     *) fail "installed to an unexpected place: $file" ;;
   esac
 done <"$build/install_manifest.txt"
@@ -63,6 +64,11 @@ deb=$(ls "$work/package"/morvinta_"$version"_*.deb)
 grep -q 'libspng0' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "the package does not depend on libspng0"
 dpkg-deb -x "$deb" "$work/unpacked"
 present "$work/unpacked/usr" share/doc/morvinta/copyright share/doc/morvinta/README.md
+# Where Debian's Kdenlive and Shotcut read effect and filter descriptions.
+if [ -f "$build/frei0r/morvinta.so" ]; then
+  present "$work/unpacked/usr" share/kdenlive/effects/frei0r_morvinta.xml share/shotcut/qml/filters/morvinta/meta_frei0r.qml \
+    share/shotcut/qml/filters/morvinta/ui_frei0r.qml share/shotcut/qml/filters/morvinta/morvinta.js
+fi
 tool_works "$work/unpacked/usr" package
 
 [ "$failed" = 0 ] || exit 1

@@ -339,8 +339,11 @@ if shotcut_session; then
   if grep -E '^\[(Warning|Critical|Fatal)' "$shotcut_log" | grep -q 'filters/morvinta/'; then
     fail "Shotcut: QML warnings about our files: $(grep -E '^\[(Warning|Critical|Fatal)' "$shotcut_log" | grep 'filters/morvinta/')"
   fi
-  say "Shotcut wrote: $(sed -n '/frei0r.morvinta/,/<\/filter>/p' "$shotcut_project" | grep -o '<property name="[0-6]">[^<]*' |
-    sed 's/<property name="//; s/">/=/' | tr '\n' ' ')"
+  written=$(sed -n '/frei0r.morvinta/,/<\/filter>/p' "$shotcut_project" | grep -o '<property name="[0-6]">[^<]*' |
+    sed 's/<property name="//; s/">/=/' | tr '\n' ' ')
+  say "Shotcut wrote: $written"
+  # The panel sets all seven when it adds the filter.
+  [ "$(wc -w <<<"$written")" = 7 ] || fail "Shotcut: the filter panel did not load (the project holds ${written:-none} of its settings)"
   # Typed: gradient threshold 64 (the panel set the other to 64 too),
   # strength 192, 2 passes.
   if render "$shotcut_project" "$work/shotcut.rgba"; then
