@@ -306,6 +306,11 @@ shotcut_project=$work/shotcut-project.mlt
 "$shotcut_root/bin/shotcut" --noupgrade --appdata "$appdata" "$picture" >"$work/shotcut.out" 2>&1 &
 shotcut=$!
 shotcut_log=$appdata/shotcut-log.txt
+# settings_in PROJECT: the filter's properties "0" to "6" in a project Shotcut saved.
+settings_in() {
+  sed -n '/frei0r.morvinta/,/<\/filter>/p' "$1" | grep -o '<property name="[0-6]">[^<]*' |
+    sed 's/<property name="//; s/">/=/' | tr '\n' ' '
+}
 shotcut_session() {
   wait_until 60 xdotool search --onlyvisible --name 'Shotcut$' || { say "Shotcut showed no window"; return 1; }
   wait_until 30 grep -q 'FilterController::loadFilterMetadata> reading filter metadata "morvinta"' "$shotcut_log" ||
@@ -322,14 +327,21 @@ shotcut_session() {
   sleep 1
   click 165 206   # the one match
   sleep 2.5
-  type_value 460 348 64 Tab    # gradient threshold; the panel links the other
-  type_value 460 426 192 Tab   # strength
-  type_value 460 452 2 Tab     # passes
-  import -window root -crop 1272x505+0+80 +repage "$shots/shotcut-filter.png"
+  # Saved once now, the project shows whether the panel loaded: it sets all
+  # seven settings when it adds the filter.
   local before
   before=$(visible_windows)
   xdotool key ctrl+s
   save_as "$shotcut_project" "$before" || { say "Shotcut did not save the project"; return 1; }
+  [ "$(settings_in "$shotcut_project" | wc -w)" = 7 ] ||
+    { say "Shotcut's filter panel did not load: the project holds '$(settings_in "$shotcut_project")'"; return 1; }
+  type_value 460 348 64 Tab    # gradient threshold; the panel links the other
+  type_value 460 426 192 Tab   # strength
+  type_value 460 452 2 Tab     # passes
+  import -window root -crop 1272x505+0+80 +repage "$shots/shotcut-filter.png"
+  xdotool key ctrl+s           # now saved without asking
+  wait_until 20 grep -q '<property name="4">0.142857<' "$shotcut_project" ||
+    { say "Shotcut did not save the settings typed into its panel: '$(settings_in "$shotcut_project")'"; return 1; }
 }
 if shotcut_session; then
   kill -9 "$shotcut" 2>/dev/null
@@ -339,11 +351,7 @@ if shotcut_session; then
   if grep -E '^\[(Warning|Critical|Fatal)' "$shotcut_log" | grep -q 'filters/morvinta/'; then
     fail "Shotcut: QML warnings about our files: $(grep -E '^\[(Warning|Critical|Fatal)' "$shotcut_log" | grep 'filters/morvinta/')"
   fi
-  written=$(sed -n '/frei0r.morvinta/,/<\/filter>/p' "$shotcut_project" | grep -o '<property name="[0-6]">[^<]*' |
-    sed 's/<property name="//; s/">/=/' | tr '\n' ' ')
-  say "Shotcut wrote: $written"
-  # The panel sets all seven when it adds the filter.
-  [ "$(wc -w <<<"$written")" = 7 ] || fail "Shotcut: the filter panel did not load (the project holds ${written:-none} of its settings)"
+  say "Shotcut wrote: $(settings_in "$shotcut_project")"
   # Typed: gradient threshold 64 (the panel set the other to 64 too),
   # strength 192, 2 passes.
   if render "$shotcut_project" "$work/shotcut.rgba"; then
