@@ -76,8 +76,11 @@ save_as() {
   dialog=$(new_dialog "$2")
   sleep 1
   # Keys go to the window under the pointer.
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) windowfocus "$dialog"
+  local geometry left top width
+  geometry=$(xdotool getwindowgeometry --shell "$dialog")
+  left=$(sed -n 's/^X=//p' <<<"$geometry") top=$(sed -n 's/^Y=//p' <<<"$geometry")
+  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+  xdotool mousemove $((left + width / 2)) $((top + 10)) windowfocus "$dialog"
   xdotool key ctrl+a
   xdotool type "$1"
   xdotool key Return
@@ -254,7 +257,8 @@ render() {
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 wait_until 20 test -s "$work/display" || { say "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
 
 # --- Kdenlive ----------------------------------------------------------------------
 say "Kdenlive: the effect added and set in its panel, the project saved and rendered"
