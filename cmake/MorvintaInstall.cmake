@@ -2,8 +2,8 @@
 # relative to the prefix (CMAKE_INSTALL_PREFIX, or /usr in the Debian
 # package), so that any prefix and DESTDIR work.
 #
-# Components: `tool` (the command-line tool, its man page, the README and the
-# licence), `frei0r` and `gstreamer` (the plug-ins, when they are built),
+# Components: `tool` (the command-line tool, its man page and the README),
+# `licence`, `frei0r` and `gstreamer` (the plug-ins, when they are built),
 # `editors` (Kdenlive's and Shotcut's descriptions of the frei0r plug-in,
 # installed by frei0r/CMakeLists.txt).
 #
@@ -53,10 +53,10 @@ function(morvinta_install_plugin target host)
 endfunction()
 
 # What every build installs besides the tool itself (tool/CMakeLists.txt).
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tool)
-# Debian looks for the licence under this name.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright COMPONENT tool)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tool)
+# A component of its own: each Debian package carries the licence as its
+# copyright file instead (MorvintaPackage.cmake).
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
 # The README shows this picture by its relative path.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/demo-compare.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT tool)
 

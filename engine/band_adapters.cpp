@@ -11,11 +11,11 @@ namespace {
 
 enum class BorderRows { Copy, Black };
 
-int32_t RunBand(RowsKernel kernel, BorderRows borders, int32_t index, int32_t count, FilterDescriptor* handle,
-                FrameInfo* frame) {
+void RunBandWith(RowsKernel kernel, BorderRows borders, int32_t index, int32_t count, FrameInfo* frame,
+                 const PassParams& params) {
     const Band band = SplitBand(index, count, frame->height);
     const int32_t width = frame->width;
-    if (width <= 0) return 1;
+    if (width <= 0) return;
     const int32_t stride = frame->stride;
     const size_t rowBytes = static_cast<size_t>(width) * sizeof(YcPixel);
     auto border = [&](int32_t row) {
@@ -29,8 +29,13 @@ int32_t RunBand(RowsKernel kernel, BorderRows borders, int32_t index, int32_t co
     if (band.topRow) border(0);
     if (band.bottomRow) border(frame->height - 1);
     if (band.first <= band.last) {
-        kernel(frame->current, frame->scratch, stride, width, band.first, band.last, PassParamsOf(*handle));
+        kernel(frame->current, frame->scratch, stride, width, band.first, band.last, params);
     }
+}
+
+int32_t RunBand(RowsKernel kernel, BorderRows borders, int32_t index, int32_t count, FilterDescriptor* handle,
+                FrameInfo* frame) {
+    RunBandWith(kernel, borders, index, count, frame, PassParamsOf(*handle));
     return 1;
 }
 
@@ -44,6 +49,26 @@ int32_t SmoothBandWith(RowsKernel kernel, int32_t index, int32_t count, FilterDe
 int32_t PreviewBandWith(RowsKernel kernel, int32_t index, int32_t count, FilterDescriptor* handle,
                         FrameInfo* frame) {
     return RunBand(kernel, BorderRows::Black, index, count, handle, frame);
+}
+
+YcPixel* FilterOnThread(const KernelLevel& level, const FrameParams& params, YcPixel* current, YcPixel* scratch,
+                        int32_t width, int32_t height, int32_t stride) {
+    FrameInfo frame{0, current, scratch, width, height, stride};
+    auto exchange = [&frame] {
+        YcPixel* const previous = frame.current;
+        frame.current = frame.scratch;
+        frame.scratch = previous;
+    };
+    if (params.showEdges) {
+        RunBandWith(level.previewRows, BorderRows::Black, 0, 1, &frame, params.pass);
+        exchange();
+        return frame.current;
+    }
+    for (int32_t pass = 0; pass < params.passCount; ++pass) {
+        RunBandWith(level.smoothRows, BorderRows::Copy, 0, 1, &frame, params.pass);
+        exchange();
+    }
+    return frame.current;
 }
 
 }  // namespace morvinta::engine

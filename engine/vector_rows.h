@@ -3,7 +3,9 @@
 // past the row (its pixels come out the same either time), the two border
 // pixels of each row, and the scalar kernel for rows too narrow for a block.
 //
-// `Operation` supplies, for one operation in one instruction set:
+// `Operation` supplies, for one operation in one instruction set (SmoothShell
+// and PreviewShell, in smooth_shell.h and preview_shell.h, do for any
+// instruction set whose lanes header names its functions for them):
 //   kBlockPixels                   pixels per block
 //   Constants, MakeConstants(p)    what the blocks need, prepared once per call
 //   Block(rows, x, k)              pixels x to x + kBlockPixels - 1 of an interior row

@@ -184,6 +184,56 @@ void BlendSimd128Register(const BandRows& rows, int32_t x, v128_t edge, const Si
     StoreSimd128Register<K>(rows.out + x, wasm_v128_bitselect(blended, c, Simd128SpreadToPixels<K>(edge)));
 }
 
+// The names by which the smoothing and preview shells (engine/smooth_shell.h,
+// engine/preview_shell.h) reach the SIMD128 functions above. Each only forwards,
+// always inlined, so a shell compiles to what a kernel written against these
+// functions directly would.
+struct Simd128Lanes {
+    using Register = v128_t;
+    using EdgeConstants = Simd128EdgeConstants;
+    using BlendConstants = Simd128BlendConstants;
+    static constexpr int32_t kBlockPixels = kSimd128BlockPixels;
+    // The blend inlined: registers are the WebAssembly engine's to allocate
+    // when it compiles the module, and a call per blended block made a frame
+    // in which every block is blended about 10% slower in node, with no gain
+    // on ordinary pictures.
+    static constexpr bool kBlendOutOfLine = false;
+
+    __attribute__((always_inline)) static EdgeConstants MakeEdgeConstants(const morvinta::engine::PassParams& p) {
+        return MakeSimd128EdgeConstants(p);
+    }
+    __attribute__((always_inline)) static BlendConstants MakeBlendConstants(int32_t strength) {
+        return MakeSimd128BlendConstants(strength);
+    }
+    __attribute__((always_inline)) static Register EdgeLanes(const BandRows& rows, int32_t x,
+                                                             const EdgeConstants& k) {
+        return Simd128EdgeLanes(rows, x, k);
+    }
+    __attribute__((always_inline)) static bool NoneSet(Register lanes) { return !wasm_v128_any_true(lanes); }
+    __attribute__((always_inline)) static void CopyBlock(const YcPixel* from, YcPixel* to) {
+        CopySimd128Block(from, to);
+    }
+    template <int K>
+    __attribute__((always_inline)) static void BlendRegister(const BandRows& rows, int32_t x, Register edge,
+                                                             const BlendConstants& k) {
+        BlendSimd128Register<K>(rows, x, edge, k);
+    }
+    template <int K>
+    __attribute__((always_inline)) static void StoreRegister(YcPixel* first, Register value) {
+        StoreSimd128Register<K>(first, value);
+    }
+    template <int K>
+    __attribute__((always_inline)) static Register SpreadToPixels(Register lanes) {
+        return Simd128SpreadToPixels<K>(lanes);
+    }
+    template <int K>
+    __attribute__((always_inline)) static Register AtYWords(int16_t v) {
+        return Simd128AtYWords<K>(v);
+    }
+    __attribute__((always_inline)) static Register Zero() { return wasm_i64x2_const(0, 0); }
+    __attribute__((always_inline)) static Register And(Register a, Register b) { return wasm_v128_and(a, b); }
+};
+
 }  // namespace
 
 #endif  // MORVINTA_ENGINE_WASM_LANES_SIMD128_H

@@ -238,6 +238,52 @@ void BlendAvx2Register(const BandRows& rows, int32_t x, __m256i edge, const Avx2
     StoreAvx2Register<K>(rows.out + x, _mm256_blendv_epi8(c, blended, Avx2SpreadToPixels<K>(edge)));
 }
 
+// The names by which the smoothing and preview shells (engine/smooth_shell.h,
+// engine/preview_shell.h) reach the AVX2 functions above. Each only forwards,
+// always inlined, so a shell compiles to what a kernel written against these
+// functions directly would.
+struct Avx2Lanes {
+    using Register = __m256i;
+    using EdgeConstants = Avx2EdgeConstants;
+    using BlendConstants = Avx2BlendConstants;
+    static constexpr int32_t kBlockPixels = kAvx2BlockPixels;
+    // The blend out of line: kept in, its registers would crowd the copy
+    // path of the far more common blocks without an edge pixel.
+    static constexpr bool kBlendOutOfLine = true;
+
+    __attribute__((always_inline)) static EdgeConstants MakeEdgeConstants(const morvinta::engine::PassParams& p) {
+        return MakeAvx2EdgeConstants(p);
+    }
+    __attribute__((always_inline)) static BlendConstants MakeBlendConstants(int32_t strength) {
+        return MakeAvx2BlendConstants(strength);
+    }
+    __attribute__((always_inline)) static Register EdgeLanes(const BandRows& rows, int32_t x,
+                                                             const EdgeConstants& k) {
+        return Avx2EdgeLanes(rows, x, k);
+    }
+    __attribute__((always_inline)) static bool NoneSet(Register lanes) { return Avx2NoneSet(lanes); }
+    __attribute__((always_inline)) static void CopyBlock(const YcPixel* from, YcPixel* to) { CopyAvx2Block(from, to); }
+    template <int K>
+    __attribute__((always_inline)) static void BlendRegister(const BandRows& rows, int32_t x, Register edge,
+                                                             const BlendConstants& k) {
+        BlendAvx2Register<K>(rows, x, edge, k);
+    }
+    template <int K>
+    __attribute__((always_inline)) static void StoreRegister(YcPixel* first, Register value) {
+        StoreAvx2Register<K>(first, value);
+    }
+    template <int K>
+    __attribute__((always_inline)) static Register SpreadToPixels(Register lanes) {
+        return Avx2SpreadToPixels<K>(lanes);
+    }
+    template <int K>
+    __attribute__((always_inline)) static Register AtYWords(int16_t v) {
+        return Avx2AtYWords<K>(v);
+    }
+    __attribute__((always_inline)) static Register Zero() { return _mm256_setzero_si256(); }
+    __attribute__((always_inline)) static Register And(Register a, Register b) { return _mm256_and_si256(a, b); }
+};
+
 }  // namespace
 
 #endif  // MORVINTA_ENGINE_LANES_AVX2_H

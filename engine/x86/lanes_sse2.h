@@ -198,6 +198,52 @@ void BlendSse2Register(const BandRows& rows, int32_t x, __m128i edge, const Sse2
     StoreSse2Register<K>(rows.out + x, Sse2Select(Sse2SpreadToPixels<K>(edge), blended, c));
 }
 
+// The names by which the smoothing and preview shells (engine/smooth_shell.h,
+// engine/preview_shell.h) reach the SSE2 functions above. Each only forwards,
+// always inlined, so a shell compiles to what a kernel written against these
+// functions directly would.
+struct Sse2Lanes {
+    using Register = __m128i;
+    using EdgeConstants = Sse2EdgeConstants;
+    using BlendConstants = Sse2BlendConstants;
+    static constexpr int32_t kBlockPixels = kSse2BlockPixels;
+    // The blend out of line: kept in, its registers would crowd the copy
+    // path of the far more common blocks without an edge pixel.
+    static constexpr bool kBlendOutOfLine = true;
+
+    __attribute__((always_inline)) static EdgeConstants MakeEdgeConstants(const morvinta::engine::PassParams& p) {
+        return MakeSse2EdgeConstants(p);
+    }
+    __attribute__((always_inline)) static BlendConstants MakeBlendConstants(int32_t strength) {
+        return MakeSse2BlendConstants(strength);
+    }
+    __attribute__((always_inline)) static Register EdgeLanes(const BandRows& rows, int32_t x,
+                                                             const EdgeConstants& k) {
+        return Sse2EdgeLanes(rows, x, k);
+    }
+    __attribute__((always_inline)) static bool NoneSet(Register lanes) { return Sse2NoneSet(lanes); }
+    __attribute__((always_inline)) static void CopyBlock(const YcPixel* from, YcPixel* to) { CopySse2Block(from, to); }
+    template <int K>
+    __attribute__((always_inline)) static void BlendRegister(const BandRows& rows, int32_t x, Register edge,
+                                                             const BlendConstants& k) {
+        BlendSse2Register<K>(rows, x, edge, k);
+    }
+    template <int K>
+    __attribute__((always_inline)) static void StoreRegister(YcPixel* first, Register value) {
+        StoreSse2Register<K>(first, value);
+    }
+    template <int K>
+    __attribute__((always_inline)) static Register SpreadToPixels(Register lanes) {
+        return Sse2SpreadToPixels<K>(lanes);
+    }
+    template <int K>
+    __attribute__((always_inline)) static Register AtYWords(int16_t v) {
+        return Sse2AtYWords<K>(v);
+    }
+    __attribute__((always_inline)) static Register Zero() { return _mm_setzero_si128(); }
+    __attribute__((always_inline)) static Register And(Register a, Register b) { return _mm_and_si128(a, b); }
+};
+
 }  // namespace
 
 #endif  // MORVINTA_ENGINE_LANES_SSE2_H

@@ -212,3 +212,30 @@ void RunStripsOnPool(void* runner, int32_t strips, int32_t threads, StripTask ta
 }
 
 }  // namespace morvinta::kit
+
+namespace morvinta::kit {
+
+int32_t ThreadsFor(int32_t requested) {
+    if (requested >= 1) return requested > kMaxThreads ? kMaxThreads : requested;
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores == 0) return 1;
+    return cores > static_cast<unsigned>(kMaxThreads) ? kMaxThreads : static_cast<int32_t>(cores);
+}
+
+bool StartStreamPool(Stream& stream, int32_t threads, std::string& error) {
+    ReleaseStreamResources(stream);
+    if (threads <= 1) return true;
+    ThreadPool* pool = new (std::nothrow) ThreadPool;
+    if (pool == nullptr) {
+        error = "not enough memory for a thread pool";
+        return false;
+    }
+    const bool started = StartThreadPool(*pool, threads < kMaxThreads ? threads : kMaxThreads, error);
+    stream.runner = pool;
+    stream.releaseRunner = [](void* runner) { delete static_cast<ThreadPool*>(runner); };
+    stream.runStrips = RunStripsOnPool;
+    stream.threads = pool->count;
+    return started;
+}
+
+}  // namespace morvinta::kit

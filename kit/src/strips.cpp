@@ -18,7 +18,6 @@
 #include <new>
 #include <utility>
 
-#include "morvinta/kit/handle.h"
 #include "morvinta/kit/strips.h"
 
 namespace morvinta::kit {
@@ -29,7 +28,7 @@ constexpr size_t kPixelBytes = sizeof(YcPixel);
 
 struct StripRun {
     const StripJob* job;
-    FilterDescriptor* filter;  // settings in place, no runner: the filter stays on the strip's thread
+    engine::FrameParams params;  // derived once for the frame
     int32_t halo;
 };
 
@@ -47,14 +46,13 @@ void FilterStrip(void* context, int32_t strip, int32_t thread) {
     YcPixel* current = buffer.pixels;
     YcPixel* scratch = buffer.pixels + static_cast<size_t>(buffer.rows) * static_cast<size_t>(buffer.width);
     RowsToYc(*job.converter, *job.kernels, job.input, top, bottom, current, width);
-    FrameInfo frame{0, current, scratch, width, bottom - top, width};
-    engine::RunFrameAtLevel(*job.level, run.filter, &frame);
-    const YcPixel* result = frame.current + static_cast<ptrdiff_t>(own - top) * width;
+    const YcPixel* result = engine::FilterOnThread(*job.level, run.params, current, scratch, width, bottom - top, width) +
+                            static_cast<ptrdiff_t>(own - top) * width;
     RowsBack(*job.converter, *job.kernels, result, width, job.input, job.output, own, ownEnd);
 }
 
 bool JobIsSound(const StripJob& job) {
-    if (job.converter == nullptr || job.kernels == nullptr || job.descriptor == nullptr || job.level == nullptr) {
+    if (job.converter == nullptr || job.kernels == nullptr || job.level == nullptr) {
         return false;
     }
     const ImageFormat& format = job.converter->format;
@@ -138,10 +136,11 @@ void RunStripsInTurn(void*, int32_t strips, int32_t, StripTask task, void* conte
 
 StripStatus ProcessInStrips(const StripJob& job, RunStripsFn run, void* runner) {
     if (run == nullptr || !JobIsSound(job)) return StripStatus::BadJob;
-    Handle handle;
-    InitHandle(handle, *job.descriptor);
-    WriteSettings(handle, job.settings);
-    StripRun strips{&job, &handle.filter, HaloRows(job.settings)};
+    const Settings& settings = job.settings;
+    const engine::FrameParams params{
+        engine::DerivePassParams(settings.thresholdA, settings.thresholdB, settings.angleMask, settings.strength),
+        settings.passCount, settings.showEdges};
+    StripRun strips{&job, params, HaloRows(settings)};
     run(runner, StripCount(job.converter->format.height, job.stripRows), job.bufferCount, FilterStrip, &strips);
     return StripStatus::Done;
 }

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installation as users meet it: `cmake --install` into a DESTDIR under a
-# prefix of no special meaning, then the installed tool runs; the Debian
-# package is built, unpacked with dpkg-deb (never installed on this machine)
-# and its tool and man page are tried.
+# prefix of no special meaning, then the installed tool runs. The Debian
+# packages have a suite of their own (32-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}
@@ -50,26 +49,13 @@ while read -r file || [ -n "$file" ]; do
   case "${file#"$prefix"/}" in
     bin/morvinta | share/man/man1/morvinta.1.gz | share/doc/morvinta/*) ;;
     lib/frei0r-1/* | "$gst_dir"/*) ;;
+    include/morvinta/morvinta.h | lib/libmorvinta.so* | lib/libmorvinta.a | lib/pkgconfig/morvinta.pc) ;;
+    lib/cmake/Morvinta/* | share/man/man3/morvinta.3.gz) ;;
     share/kdenlive/effects/frei0r_morvinta.xml | share/shotcut/qml/filters/morvinta/*) ;;  # the editors read these
     *) fail "installed to an unexpected place: $file" ;;
   esac
 done <"$build/install_manifest.txt"
 tool_works "$root" installed
 
-echo "install: the Debian package (cpack), unpacked with dpkg-deb -x" >&2
-cpack --preset ci -B "$work/package" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work/package"/morvinta_"$version"_*.deb)
-[ "$(dpkg-deb -f "$deb" Package)" = morvinta ] || fail "the package is not named morvinta"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
-grep -q 'libspng0' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "the package does not depend on libspng0"
-dpkg-deb -x "$deb" "$work/unpacked"
-present "$work/unpacked/usr" share/doc/morvinta/copyright share/doc/morvinta/README.md
-# Where Debian's Kdenlive and Shotcut read effect and filter descriptions.
-if [ -f "$build/frei0r/morvinta.so" ]; then
-  present "$work/unpacked/usr" share/kdenlive/effects/frei0r_morvinta.xml share/shotcut/qml/filters/morvinta/meta_frei0r.qml \
-    share/shotcut/qml/filters/morvinta/ui_frei0r.qml share/shotcut/qml/filters/morvinta/morvinta.js
-fi
-tool_works "$work/unpacked/usr" package
-
 [ "$failed" = 0 ] || exit 1
-echo "install: installed tool and $(basename "$deb") work" >&2
+echo "install: the installed tool works" >&2

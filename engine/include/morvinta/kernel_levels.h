@@ -12,10 +12,15 @@
 // Adding a level (say, a new instruction set on some processor):
 //   1. Give it the next id in LevelId below and raise kLevelIdCount. Ids
 //      never change meaning, so tables elsewhere may be indexed by them.
-//   2. Write its kernels in files of their own in a folder for its processor
-//      (engine/x86/ holds SSE2 and AVX2, engine/wasm/ SIMD128), compiled with their own flags and
-//      only for targets that can run them (engine/CMakeLists.txt), bit-exact
-//      with the scalar kernels.
+//   2. In a folder for its processor (engine/x86/ holds SSE2 and AVX2,
+//      engine/wasm/ SIMD128), write its edge test and blend in a lanes header
+//      of its own, bit-exact with the scalar kernels, ending in a struct that
+//      names those functions as engine/smooth_shell.h and
+//      engine/preview_shell.h list. Its two kernels are then one line each
+//      in files of their own, VectorRows of SmoothShell and PreviewShell of
+//      that struct, compiled with their own flags and only for targets that
+//      can run them (engine/CMakeLists.txt); on x86 the engine's tests check
+//      that each such file defines its kernel and nothing else outside it.
 //   3. Declare them in engine/level_kernels.h and add one entry to the list
 //      in engine/kernel_registry.cpp (its band workers are SmoothBandOf and
 //      PreviewBandOf of its kernels), both under the same target guard, after
@@ -116,6 +121,22 @@ const KernelLevel& BestLevel(uint32_t cpuFeatures);
 // the calling thread when the handle offers none, and asks the CPU nothing.
 // Hosts that cut frames into strips call it for every strip. Returns 1.
 int32_t RunFrameAtLevel(const KernelLevel& level, FilterDescriptor* handle, FrameInfo* frame);
+
+// The settings of one frame in the kernels' form, for hosts of our own that
+// run the kernels without a filter handle.
+struct FrameParams {
+    PassParams pass;
+    int32_t passCount;  // smoothing passes; none when 0 or less
+    bool showEdges;     // one preview run instead of the passes
+};
+
+// What ProcessFrame does with a host that offers no threads, at `level` and
+// without a handle: the passes (or the preview) over a frame on the calling
+// thread, each run writing `scratch` from `current` and the two exchanging
+// places after it. Returns the image that holds the result: `current` after
+// an even number of runs, `scratch` after an odd one.
+YcPixel* FilterOnThread(const KernelLevel& level, const FrameParams& params, YcPixel* current, YcPixel* scratch,
+                        int32_t width, int32_t height, int32_t stride);
 
 }  // namespace morvinta::engine
 

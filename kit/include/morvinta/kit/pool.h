@@ -14,6 +14,7 @@
 
 #include "morvinta/host.h"
 #include "morvinta/kit/handle.h"
+#include "morvinta/kit/stream.h"
 #include "morvinta/kit/strips.h"
 
 namespace morvinta::kit {
@@ -79,6 +80,18 @@ void OfferPool(Handle& handle, ThreadPool& pool);
 // calling thread as thread 0, so such a call needs buffers that no run in
 // progress uses.
 void RunStripsOnPool(void* runner, int32_t strips, int32_t threads, StripTask task, void* context);
+
+// Threads for a request of `requested`: itself when 1 or more, else one per
+// core (at most kMaxThreads).
+int32_t ThreadsFor(int32_t requested);
+
+// Gives the stream a pool of `threads` threads (at most kMaxThreads), the
+// calling thread among them, started now and owned by the stream; any pool it
+// had is stopped first, with its strip buffers. 1 gives no pool: the strips
+// run in turn on the calling thread. The stream need not be open yet. When
+// the system cannot start the threads, the stream keeps filtering on the
+// calling thread alone and the call returns false with the reason in `error`.
+bool StartStreamPool(Stream& stream, int32_t threads, std::string& error);
 
 }  // namespace morvinta::kit
 

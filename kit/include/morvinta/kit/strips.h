@@ -82,7 +82,6 @@ struct StripJob {
     const ConversionKernels* kernels;  // at the level below
     ImageIn input;
     ImageOut output;                   // same format, not the input
-    const FilterDescriptor* descriptor;
     Settings settings;                 // as the frame is to be filtered; in range
     const engine::KernelLevel* level;  // picked once per frame; the CPU has it
     int32_t stripRows;                 // a multiple of RowsPerChromaRow; at least 1
