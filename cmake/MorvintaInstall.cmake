@@ -2,7 +2,7 @@
 # relative to the prefix (CMAKE_INSTALL_PREFIX, or /usr in the Debian
 # package), so that any prefix and DESTDIR work.
 #
-# Components: `tool` (the command-line tool, its man page and the README),
+# Components: `tool` (the command-line tool, its man page, the README and docs/),
 # `licence`, `frei0r` and `gstreamer` (the plug-ins, when they are built),
 # `editors` (Kdenlive's and Shotcut's descriptions of the frei0r plug-in,
 # installed by frei0r/CMakeLists.txt).
@@ -57,9 +57,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
 # A component of its own: each Debian package carries the licence as its
 # copyright file instead (MorvintaPackage.cmake).
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
-# The README shows this picture by its relative path.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/demo-compare.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT tool)
-
-# The README's sections on Kdenlive and Shotcut show their panels.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/kdenlive-effect.png ${PROJECT_SOURCE_DIR}/docs/shotcut-filter.png
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT tool)
+# The README links to the pages of docs/ and shows their pictures by relative paths.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT tool FILES_MATCHING PATTERN "*.md" PATTERN "*.png")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Copies the screenshots the suites write into the build tree to docs/ for
-# the README: the tuner page's (the web suite) and the Kdenlive and Shotcut
-# panels' (the editors' suite). Run the suites first, for example:
+# Copies the screenshots the suites write into the build tree to docs/: the
+# tuner page's for docs/tuner.md (the web suite) and the Kdenlive and Shotcut
+# panels' for docs/kdenlive-shotcut.md (the editors' suite). Run the suites
+# first, for example:
 #   bash scripts/suites/70-web.sh && bash scripts/suites/75-editors.sh && bash scripts/update-screenshot.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -41,7 +41,7 @@ prefix=/opt/morvinta-check
 DESTDIR="$work/dest" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 root=$work/dest$prefix
 present "$root" bin/morvinta share/man/man1/morvinta.1.gz share/doc/morvinta/README.md share/doc/morvinta/LICENSE \
-  share/doc/morvinta/docs/demo-compare.png
+  share/doc/morvinta/docs/demo-compare.png share/doc/morvinta/docs/tool.md share/doc/morvinta/docs/quality-sheet.png
 # Nothing lands outside the prefix, and nothing outside the folders we own
 # or a host searches for plug-ins.
 gst_dir=$(sed -n 's/^MORVINTA_GSTREAMER_DIR:PATH=//p' "$build/CMakeCache.txt")
@@ -56,6 +56,10 @@ while read -r file || [ -n "$file" ]; do
   esac
 done <"$build/install_manifest.txt"
 tool_works "$root" installed
+echo "install: every link of the README and docs/ leads somewhere, in the clone and installed" >&2
+/usr/bin/python3 scripts/check-doc-links.py . || fail "a link in the README or docs/ is broken (above)"
+/usr/bin/python3 scripts/check-doc-links.py "$root/share/doc/morvinta" ||
+  fail "a link of the installed README or docs/ is broken (above): install what it links to"
 
 [ "$failed" = 0 ] || exit 1
 echo "install: the installed tool works" >&2

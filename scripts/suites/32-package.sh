@@ -87,6 +87,7 @@ expect_in() {
   for pattern in "$@"; do grep -qx "$pattern" "$work/files-$package.txt" || fail "$package has no $pattern"; done
 }
 expect_in morvinta usr/bin/morvinta usr/share/man/man1/morvinta.1.gz usr/share/doc/morvinta/README.md \
+  usr/share/doc/morvinta/docs/tool.md usr/share/doc/morvinta/docs/demo-compare.png \
   'usr/lib/frei0r-1/morvinta.so' 'usr/lib/.*/gstreamer-1.0/libgstmorvinta.so'
 # Where Debian's Kdenlive and Shotcut read effect and filter descriptions.
 expect_in morvinta usr/share/kdenlive/effects/frei0r_morvinta.xml usr/share/shotcut/qml/filters/morvinta/meta_frei0r.qml \
