@@ -7,7 +7,9 @@
 # variable to set for it.
 #
 # Components: `tool` (the command-line tool, its man page, the README and docs/),
-# `licence`, `frei0r` and `gstreamer` (the plug-ins, when they are built).
+# `licence`, `frei0r` and `gstreamer` (the plug-ins, when they are built),
+# `editors` (Kdenlive's and Shotcut's descriptions of the frei0r plug-in,
+# installed by frei0r/CMakeLists.txt).
 # `cmake --build <build> --target uninstall` removes what the last install
 # from that build put in place (install_manifest*.txt).
 #

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Morvinta needs on Debian, only where it is missing.
 # Safe to run again: it does nothing when everything is already there.
-# MORVINTA_NATIVE_ONLY=1 leaves out MinGW and Wine (the Windows module).
+# MORVINTA_NATIVE_ONLY=1 leaves out MinGW and Wine (the Windows module);
+# MORVINTA_NO_EDITORS=1 leaves out Kdenlive and Shotcut (the editors' suite).
 set -euo pipefail
 
 # The tool, its tests, the sanitizer builds and the fuzzers.
@@ -35,10 +36,15 @@ python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-whe
 package_pkgs=(file lintian)
 # The 32-bit Windows module, cross-built and tested under Wine.
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
+# Kdenlive and Shotcut, driven under Xvfb by the editors' suite
+# (scripts/suites/75-editors.sh): a few hundred megabytes with their
+# libraries, so scripts/demo.sh leaves them out (MORVINTA_NO_EDITORS=1).
+editor_pkgs=(kdenlive shotcut xvfb xauth dbus-x11 xdotool imagemagick)
 
 want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${bench_pkgs[@]}"
       "${cross_pkgs[@]}" "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}")
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
+if [ "${MORVINTA_NO_EDITORS:-0}" != 1 ]; then want+=("${editor_pkgs[@]}"); fi
 
 missing=()
 for p in "${want[@]}"; do

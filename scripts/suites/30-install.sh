@@ -62,6 +62,7 @@ while read -r file || [ -n "$file" ]; do
     lib/frei0r-1/morvinta.so | lib/*gstreamer-1.0/libgstmorvinta.so) ;;
     include/morvinta/morvinta.h | lib/libmorvinta.so* | lib/libmorvinta.a | lib/pkgconfig/morvinta.pc) ;;
     lib/cmake/Morvinta/* | share/man/man3/morvinta.3.gz) ;;
+    share/kdenlive/effects/frei0r_morvinta.xml | share/shotcut/qml/filters/morvinta/*) ;;  # the editors read these
     *) fail "installed to an unexpected place: $file" ;;
   esac
 done <"$build/install_manifest.txt"
