@@ -1,6 +1,6 @@
 # The Debian packages. After a build of the `package` preset (hardened as
 # Debian builds its own), `cpack --preset package` writes into build/package/:
-#   morvinta         the tool, its man page, the README and the plug-ins of the
+#   morvinta         the tool, its man page, the README, docs/ and the plug-ins of the
 #                    other hosts: every component not named below, so that a
 #                    new plug-in lands here without a change to this file
 #   libmorvinta1     the shared library (component `library`), with its shlibs

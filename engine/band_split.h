@@ -23,9 +23,12 @@ struct Band {
 // Threads are clamped to one per interior row; each gets one contiguous,
 // non-empty band. A frame of fewer than three rows is all border, and thread
 // 0 alone takes it, so that the scratch image never hands stale pixels back.
+// For the same reason a count below 1 (a runner that reports no bands) counts
+// as 1: thread 0 then writes every row.
 static inline Band SplitBand(int32_t index, int32_t count, int32_t height) {
     Band band{1, 0, false, false};
     if (height <= 0 || index < 0) return band;
+    if (count < 1) count = 1;
     if (height < 3) {
         band.topRow = index == 0;
         band.bottomRow = index == 0 && height == 2;

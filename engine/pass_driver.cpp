@@ -24,7 +24,12 @@ int32_t RunFrameAtLevel(const KernelLevel& level, FilterDescriptor* handle, Fram
         ExchangeImages(frame);
         return 1;
     }
-    const int32_t passes = handle->sliderValues[PassCount];
+    // A host keeps the slider within 1 to 8; a caller of our own may not. A
+    // count above 8 counts as 8, as every other slider counts as the nearest
+    // value within, so that no count can keep a frame for minutes. A count of
+    // 0 or less runs no pass and leaves the two images where they were.
+    const int32_t asked = handle->sliderValues[PassCount];
+    const int32_t passes = asked > kMostPasses ? kMostPasses : asked;
     for (int32_t pass = 0; pass < passes; ++pass) {
         run(level.smoothBand, handle, frame);
         ExchangeImages(frame);

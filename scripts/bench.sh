@@ -11,23 +11,127 @@
 #    made of;
 #  - morvinta.filter of the Python package on a 1080p RGBA array beside the
 #    tool on the same PNG file, with and without its PNG decode and encode;
-#  - the 32-bit module's time under Wine against memcpy in the same process.
+#  - the 32-bit module's time under Wine against memcpy in the same process;
+#  - transcodes of 1080p H.264 through each host: ffmpeg alone, two ffmpeg
+#    commands joined by a pipe, the tool's pipe recipe, the GStreamer element
+#    and the frei0r plug-in (medians of interleaved runs), and what the
+#    frei0r route's conversions to RGBA and back do to the samples.
 # Each timing is the best of a few runs, as the machine may be shared.
-# Arguments go to the pass benchmark (e.g. --benchmark_min_time=1).
+# `bash scripts/bench.sh transcode` prints the transcodes alone.
+# Other arguments go to the pass benchmark (e.g. --benchmark_min_time=1).
 # MORVINTA_JOBS caps the build jobs; MORVINTA_NATIVE_ONLY=1 leaves out Wine;
 # MORVINTA_BENCH_RUNS sets the runs per timing (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
+only_transcodes=0
+if [ "${1:-}" = transcode ]; then
+  only_transcodes=1
+  shift
+fi
 jobs=${MORVINTA_JOBS:-$(nproc)}
 runs=${MORVINTA_BENCH_RUNS:-5}
 cores=$(nproc)
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $cores CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs" --target morvinta_pass_bench morvinta_convert_bench morvinta >/dev/null
+cmake --build --preset default -j "$jobs" --target morvinta_pass_bench morvinta_convert_bench morvinta \
+  morvinta_frei0r gstmorvinta >/dev/null
 tool=./build/default/tool/morvinta
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# median SECONDS...: the middle value (the mean of the two middle ones for an even count).
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# within VALUE GOAL: "met" when VALUE <= GOAL.
+within() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT MET") }'; }
+
+transcodes() {
+  local frames=500 clip=$work/clip.mp4 out=$work/out.mp4
+  echo
+  echo "== transcodes: $frames frames of 1080p H.264 decoded and encoded again by x264 -preset ultrafast"
+  echo "   (medians of $runs runs, interleaved; wall time)"
+  ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i "testsrc2=size=1920x1080:rate=30" -frames:v "$frames" \
+         -c:v libx264 -preset ultrafast -pix_fmt yuv420p "$clip"
+  local ff=(ffmpeg -hide_banner -loglevel error -nostdin -y)
+  local encode=(-c:v libx264 -preset ultrafast)
+  export FREI0R_PATH=$PWD/build/default/frei0r GST_PLUGIN_PATH=$PWD/build/default/gst
+  export GST_REGISTRY=$work/gst-registry.bin
+  local gst_in="filesrc location=$clip ! qtdemux ! h264parse ! avdec_h264"
+  local gst_out="x264enc speed-preset=ultrafast ! mp4mux ! filesink location=$out"
+  gst-inspect-1.0 morvinta >/dev/null
+  # The routes, each a command line of its own.
+  local names=(alone joined plain tool gst_without gst_with gst_queues gst_queued frei0r)
+  run_route() {
+    case "$1" in
+      alone) "${ff[@]}" -i "$clip" "${encode[@]}" "$out" ;;
+      joined) /usr/bin/python3 scripts/pipe-join.py --size $((1 << 20)) "${ff[@]}" -i "$clip" -f yuv4mpegpipe - '|' \
+                "${ff[@]}" -i - "${encode[@]}" "$out" ;;
+      plain) "${ff[@]}" -i "$clip" -f yuv4mpegpipe - | "${ff[@]}" -i - "${encode[@]}" "$out" ;;
+      tool) "${ff[@]}" -i "$clip" -f yuv4mpegpipe - | "$tool" --quiet - - | "${ff[@]}" -i - "${encode[@]}" "$out" ;;
+      gst_without) gst-launch-1.0 -q $gst_in ! $gst_out >/dev/null ;;
+      gst_with) gst-launch-1.0 -q $gst_in ! morvinta ! $gst_out >/dev/null ;;
+      # With a queue on each side the element filters on a thread of its
+      # own, beside the decoder's and the encoder's.
+      gst_queues) gst-launch-1.0 -q $gst_in ! queue ! queue ! $gst_out >/dev/null ;;
+      gst_queued) gst-launch-1.0 -q $gst_in ! queue ! morvinta ! queue ! $gst_out >/dev/null ;;
+      frei0r) "${ff[@]}" -i "$clip" -vf "format=rgba,frei0r=filter_name=morvinta,format=yuv420p" "${encode[@]}" "$out" ;;
+    esac
+  }
+  declare -A took
+  local name start end
+  for _ in $(seq "$runs"); do
+    for name in "${names[@]}"; do
+      start=$(date +%s%N)
+      run_route "$name"
+      end=$(date +%s%N)
+      took[$name]="${took[$name]:-} $(awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')"
+    done
+  done
+  declare -A m
+  for name in "${names[@]}"; do
+    # shellcheck disable=SC2086
+    m[$name]=$(median ${took[$name]})
+  done
+  printf '  ffmpeg alone, decoding and encoding in one process: %.2f s\n' "${m[alone]}"
+  printf '  two ffmpeg commands joined by one 1 MiB pipe, no tool: %.2f s (%sx ffmpeg alone; by a plain shell pipe of 64 KiB: %.2f s)\n' \
+         "${m[joined]}" "$(ratio "${m[joined]}" "${m[alone]}")" "${m[plain]}"
+  printf '  the pipe recipe through the tool (ffmpeg | morvinta - - | ffmpeg): %.2f s, %sx the joined pipe (goal: at most 1.2x): %s\n' \
+         "${m[tool]}" "$(ratio "${m[tool]}" "${m[joined]}")" "$(within "$(ratio "${m[tool]}" "${m[joined]}")" 1.2)"
+  printf '  GStreamer, decode ! morvinta ! encode: %.2f s against %.2f s without the element: %sx (goal: within 10%%): %s\n' \
+         "${m[gst_with]}" "${m[gst_without]}" "$(ratio "${m[gst_with]}" "${m[gst_without]}")" \
+         "$(within "$(ratio "${m[gst_with]}" "${m[gst_without]}")" 1.10)"
+  printf '  GStreamer, decode ! queue ! morvinta ! queue ! encode: %.2f s against %.2f s without the element (decode ! queue ! queue ! encode): %sx (goal: within 10%%): %s\n' \
+         "${m[gst_queued]}" "${m[gst_queues]}" "$(ratio "${m[gst_queued]}" "${m[gst_queues]}")" \
+         "$(within "$(ratio "${m[gst_queued]}" "${m[gst_queues]}")" 1.10)"
+  printf '  ffmpeg with the frei0r plug-in (format=rgba,frei0r,format=yuv420p): %.2f s, %sx the pipe recipe\n' \
+         "${m[frei0r]}" "$(ratio "${m[frei0r]}" "${m[tool]}")"
+  printf '  each run: %s\n' "$(for name in "${names[@]}"; do printf '%s:%s; ' "$name" "${took[$name]}"; done)"
+
+  # What the frei0r route's conversions alone do to a picture: 4:2:0 to
+  # RGBA and back again, with no filter between, against the decoded frames.
+  "${ff[@]}" -i "$clip" -frames:v 30 -f rawvideo -pix_fmt yuv420p "$work/decoded.yuv"
+  "${ff[@]}" -i "$clip" -frames:v 30 -vf format=rgba,format=yuv420p -f rawvideo -pix_fmt yuv420p "$work/round.yuv"
+  /usr/bin/python3 - "$work/decoded.yuv" "$work/round.yuv" <<'PY'
+import sys
+import numpy as np
+a = np.fromfile(sys.argv[1], dtype=np.uint8).astype(np.int16)
+b = np.fromfile(sys.argv[2], dtype=np.uint8).astype(np.int16)
+d = np.abs(a - b)
+mse = float(np.mean(d.astype(np.float64) ** 2))
+psnr = 10 * np.log10(255 ** 2 / mse) if mse > 0 else float('inf')
+print(f"  the frei0r route's conversions alone (4:2:0 to RGBA and back, no filter), 30 frames: {100 * np.mean(d > 0):.1f}% "
+      f"of the samples changed, by up to {int(d.max())} steps of 255 ({100 * np.mean(d > 1):.1f}% by more than 1); "
+      f"PSNR {psnr:.1f} dB; the tool's pipe changes none but the pixels it smooths")
+PY
+}
+
+if [ "$only_transcodes" = 1 ]; then
+  transcodes
+  exit 0
+fi
 
 echo
 echo "== pass benchmark"
@@ -36,9 +140,6 @@ echo "== pass benchmark"
 echo
 echo "== conversion kernels"
 ./build/default/bench/morvinta_convert_bench
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # testsrc NAME SIZE FRAMES PIXEL-FORMAT: a y4m file of ffmpeg's test picture.
 testsrc() {
@@ -58,7 +159,6 @@ best() {
   awk -v ns="$shortest" 'BEGIN { printf "%.4f", ns / 1e9 }'
 }
 fps() { awk -v f="$1" -v s="$2" 'BEGIN { printf "%.0f", f / s }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # verdict VALUE GOAL: "met" when VALUE >= GOAL.
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v >= g ? "met" : "NOT MET") }'; }
 # ffmpeg's own copy, as `ffmpeg -i in.y4m -f yuv4mpegpipe -` (-strict -1 lets it write more than 8 bits).
@@ -148,11 +248,13 @@ printf '           7 more threads %s MiB, %s MiB each (its strip buffer and stac
 
 echo
 echo "== the Python package: morvinta.filter on a 1080p RGBA array beside the tool on the same PNG file"
-# A virtual environment of its own, made offline as the README says.
+# A virtual environment of its own, made offline as docs/python.md says.
 venv=build/python-bench
 [ -x "$venv/bin/python" ] || /usr/bin/python3 -m venv --system-site-packages "$venv"
 MORVINTA_JOBS=$jobs "$venv/bin/pip" install --quiet --no-build-isolation --no-index --no-deps ./python
 "$venv/bin/python" python/bench.py --tool "$tool" --runs "$((runs * 2))"
+
+transcodes
 
 if [ "${MORVINTA_NATIVE_ONLY:-0}" = 1 ]; then exit 0; fi
 echo

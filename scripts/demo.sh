@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== set-up" >&2
-bash scripts/setup.sh
+# The demo needs no video editors: the set-up leaves out Kdenlive and Shotcut.
+MORVINTA_NO_EDITORS=1 bash scripts/setup.sh
 jobs=${MORVINTA_JOBS:-$(nproc)}
 presets=(default)
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then presets+=(windows); fi

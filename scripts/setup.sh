@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Morvinta needs on Debian, only where it is missing.
 # Safe to run again: it does nothing when everything is already there.
-# MORVINTA_NATIVE_ONLY=1 leaves out MinGW and Wine (the Windows module).
+# MORVINTA_NATIVE_ONLY=1 leaves out MinGW and Wine (the Windows module);
+# MORVINTA_NO_EDITORS=1 leaves out Kdenlive and Shotcut (the editors' suite).
 set -euo pipefail
 
 # The tool, its tests, the sanitizer builds and the fuzzers.
@@ -15,6 +16,9 @@ codec_pkgs=(x264 aom-tools dav1d mjpegtools)
 # The frei0r plug-in and the hosts it is tested in, and the GStreamer element.
 plugin_pkgs=(frei0r-plugins-dev melt gstreamer1.0-tools libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
              gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad)
+# The benchmark's transcodes: GStreamer's H.264 decoder and x264 encoder,
+# and numpy for what the frei0r route's conversions change.
+bench_pkgs=(gstreamer1.0-libav gstreamer1.0-plugins-ugly python3-numpy)
 # The engine cross-built for aarch64 and run under qemu-user, with GoogleTest
 # built from its sources for the target; the target's own
 # C library brings the character-set modules that its tests' iconv loads.
@@ -32,10 +36,15 @@ python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-whe
 package_pkgs=(file lintian)
 # The 32-bit Windows module, cross-built and tested under Wine.
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
+# Kdenlive and Shotcut, driven under Xvfb by the editors' suite
+# (scripts/suites/75-editors.sh): a few hundred megabytes with their
+# libraries, so scripts/demo.sh leaves them out (MORVINTA_NO_EDITORS=1).
+editor_pkgs=(kdenlive shotcut xvfb xauth dbus-x11 xdotool imagemagick)
 
-want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${cross_pkgs[@]}"
-      "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}")
+want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${bench_pkgs[@]}"
+      "${cross_pkgs[@]}" "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}")
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
+if [ "${MORVINTA_NO_EDITORS:-0}" != 1 ]; then want+=("${editor_pkgs[@]}"); fi
 
 missing=()
 for p in "${want[@]}"; do

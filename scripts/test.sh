@@ -4,7 +4,8 @@
 # Windows module with its package, tested under Wine, then every further
 # suite in scripts/suites/ in name order (fuzzers, other hosts, cross builds).
 # MORVINTA_JOBS caps the parallel jobs (default: every core);
-# MORVINTA_NATIVE_ONLY=1 leaves out the Windows build, as it does in setup.sh.
+# MORVINTA_NATIVE_ONLY=1 leaves out the Windows build, as it does in setup.sh;
+# MORVINTA_NO_EDITORS=1 leaves out Kdenlive, Shotcut and their suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== set-up" >&2

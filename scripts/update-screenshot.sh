@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Copies the tuner page's screenshot, which the browser test writes into the
-# build tree, to docs/ for the README. Run the web suite first:
-#   bash scripts/suites/70-web.sh && bash scripts/update-screenshot.sh
+# Copies the screenshots the suites write into the build tree to docs/: the
+# tuner page's for docs/tuner.md (the web suite) and the Kdenlive and Shotcut
+# panels' for docs/kdenlive-shotcut.md (the editors' suite). Run the suites
+# first, for example:
+#   bash scripts/suites/70-web.sh && bash scripts/suites/75-editors.sh && bash scripts/update-screenshot.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-shot=build/web/tuner-screenshot.png
-if [ ! -f "$shot" ]; then
-  echo "update-screenshot: no $shot yet; run bash scripts/suites/70-web.sh first" >&2
+copied=0
+for pair in build/web/tuner-screenshot.png:docs/tuner-screenshot.png \
+  build/editors/kdenlive-effect.png:docs/kdenlive-effect.png \
+  build/editors/shotcut-filter.png:docs/shotcut-filter.png; do
+  shot=${pair%%:*} doc=${pair#*:}
+  if [ -f "$shot" ]; then
+    cp "$shot" "$doc"
+    echo "update-screenshot: $doc updated" >&2
+    copied=$((copied + 1))
+  fi
+done
+if [ "$copied" = 0 ]; then
+  echo "update-screenshot: no screenshots yet; run bash scripts/suites/70-web.sh or bash scripts/suites/75-editors.sh first" >&2
   exit 1
 fi
-cp "$shot" docs/tuner-screenshot.png
-echo "update-screenshot: docs/tuner-screenshot.png updated; commit it" >&2
+echo "update-screenshot: commit the updated files in docs/" >&2

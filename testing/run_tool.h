@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -30,6 +31,10 @@ struct ToolLimits {
     rlim_t addressSpace = 0;  // bytes of virtual memory
     rlim_t stack = 0;         // bytes of stack, which is also what each new thread reserves
     rlim_t fileSize = 0;      // bytes any file written may grow to
+    // And the user it runs as: a tester that is root may start it as another
+    // (with that user's group alone); 0 keeps the tester's own.
+    uid_t user = 0;
+    gid_t group = 0;
 };
 
 // Whether this build runs under a sanitizer, whose own reservations of
@@ -69,6 +74,10 @@ inline pid_t StartTool(const std::vector<std::string>& args, int stdinFd, const 
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (limits.user != 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(limits.group) != 0 || ::setuid(limits.user) != 0)) {
+            ::_exit(126);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(ToolPath()));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

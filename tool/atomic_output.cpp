@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "pipe_buffer.h"
 
 namespace {
 
@@ -84,6 +87,27 @@ std::string TempStem(const std::string& baseName) {
     return baseName.size() <= kLongest ? baseName : baseName.substr(0, kLongest);
 }
 
+// A file's permissions as ls shows them, "-r--r--r--", and in octal.
+std::string ModeText(mode_t mode) {
+    std::string text = "-rwxrwxrwx";
+    for (int bit = 0; bit < 9; ++bit) {
+        if ((mode & (1u << (8 - bit))) == 0) text[static_cast<size_t>(bit) + 1] = '-';
+    }
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode & 07777));
+    return text + ", " + octal;
+}
+
+// Gives the file at `fd` the owner and group of the file it replaces, or,
+// where the user may not give it away, at least the group, when the user is
+// in it; where neither is allowed, the file stays the user's own.
+void KeepOwner(int fd, const struct stat& replaced) {
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) == 0) return;
+    if (::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+        // The user's own group, then, as for any new file.
+    }
+}
+
 }  // namespace
 
 void InstallOutputCleanup() {
@@ -107,17 +131,30 @@ void InstallOutputCleanup() {
 
 bool BeginAtomicOutput(const std::string& path, AtomicOutput& output, std::string& error) {
     output = AtomicOutput{};
-    output.path = FollowLinks(path);
     // A named pipe or a device is written as it is, as standard output is:
     // there is no file to leave half-written, and none to put in its place.
+    // Asked of the name as given, since the links of /dev/fd and
+    // /proc/self/fd lead to a pipe by no path that could be followed.
     struct stat existing {};
-    if (::stat(output.path.c_str(), &existing) == 0 && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode))) {
-        output.fd = ::open(output.path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (::stat(path.c_str(), &existing) == 0 && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode))) {
+        output.path = path;
+        output.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
         if (output.fd < 0) {
             error = std::string("cannot open: ") + std::strerror(errno);
             return false;
         }
+        EnlargePipeBuffer(output.fd);
         return true;
+    }
+    output.path = FollowLinks(path);
+    const bool replacing = ::stat(output.path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    // The folder's permission is enough to rename a file over another, but a
+    // file the user may not write is not the user's to replace, as cp and
+    // ffmpeg -y see it too.
+    if (replacing && ::faccessat(AT_FDCWD, output.path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
+        error = "cannot replace it: you have no permission to write it (its mode is " + ModeText(existing.st_mode) +
+                "); make it writable, or write another OUTPUT";
+        return false;
     }
     const std::string folder = FolderOf(output.path);
     std::string pattern = folder + "/." + TempStem(BaseNameOf(output.path)) + ".morvinta-XXXXXX";
@@ -145,7 +182,11 @@ bool BeginAtomicOutput(const std::string& path, AtomicOutput& output, std::strin
         AbandonAtomicOutput(output);
         return false;
     }
-    if (::fchmod(fd, static_cast<mode_t>(0666 & ~g_umask)) != 0) {
+    // A new file gets the permissions any new file gets; one that replaces
+    // another keeps its owner, where the user may give it, and its mode.
+    if (replacing) KeepOwner(fd, existing);
+    const mode_t mode = replacing ? existing.st_mode & 07777 : static_cast<mode_t>(0666 & ~g_umask);
+    if (::fchmod(fd, mode) != 0) {
         error = std::string("cannot set permissions: ") + std::strerror(errno);
         AbandonAtomicOutput(output);
         return false;

@@ -1,6 +1,7 @@
 #include "file_kind.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
@@ -41,13 +42,20 @@ bool KindFromHead(const std::string& head, FileKind& kind) {
 OutputKindRule OutputKindFor(const std::string& path) {
     if (HasExtension(path, ".png")) return OutputKindRule::Png;
     if (HasExtension(path, ".y4m")) return OutputKindRule::Y4m;
-    if (path == "-") return OutputKindRule::AsInput;
+    if (NamesStandardOutput(path)) return OutputKindRule::AsInput;
     // Followed through links: a link to /dev/null is a device too.
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
         return OutputKindRule::AsInput;
     }
     return OutputKindRule::Unknown;
+}
+
+bool NamesStandardOutput(const std::string& path) {
+    if (path == "-") return true;
+    struct stat named {}, standard {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
+           named.st_dev == standard.st_dev && named.st_ino == standard.st_ino;
 }
 
 const char* KindDescription(FileKind kind) {

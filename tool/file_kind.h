@@ -21,9 +21,16 @@ bool KindFromHead(const std::string& head, FileKind& kind);
 enum class OutputKindRule { Png, Y4m, AsInput, Unknown };
 
 // ".png" or ".y4m" in any letter case decides; otherwise standard output
-// ("-"), a named pipe or a device takes the input's kind, and anything else
-// is Unknown.
+// (see NamesStandardOutput), a named pipe or a device takes the input's
+// kind, and anything else is Unknown.
 OutputKindRule OutputKindFor(const std::string& path);
+
+// Whether an output name means standard output: "-", or a name that leads to
+// the file standard output already is (/dev/stdout, /dev/fd/1,
+// /proc/self/fd/1, or the very file it was sent to), which is written as
+// "-" is, since a pipe or a terminal reached through such a name has no
+// folder to put a new file in.
+bool NamesStandardOutput(const std::string& path);
 
 // "a PNG picture" or "a YUV4MPEG2 stream", for messages.
 const char* KindDescription(FileKind kind);

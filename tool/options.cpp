@@ -45,7 +45,8 @@ const char kConversionText[] =
     "  the filter did not change comes out exactly as it went in.\n"
     "\n"
     "Exit status: 0 success, 1 a file could not be read, parsed or written,\n"
-    "2 a usage error.";
+    "2 a usage error. A reader that stops early (| head) ends the run quietly by\n"
+    "SIGPIPE, as it ends cat.";
 
 // An option's name and what it takes, as the complaints give them.
 struct OptionTakes {
@@ -144,6 +145,7 @@ class ToolFormatter : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App* app, std::string) const override {
         return app->get_parent() == nullptr ? "\nUsage: morvinta [options] INPUT OUTPUT\n"
+                                              "       morvinta [options] demo [DIR]\n"
                                             : "\nUsage: morvinta demo [options] [DIR]\n";
     }
 };

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "file_kind.h"
 #include "output_sink.h"
+#include "pipe_buffer.h"
 #include "png_io.h"
 #include "y4m_format.h"
 
@@ -34,6 +36,13 @@ int64_t CountChangedPixels(const PngPicture& before, const PngPicture& after) {
         }
     }
     return changed;
+}
+
+int64_t CountEdgePixels(const PngPicture& edgeMap) {
+    const size_t step = static_cast<size_t>(edgeMap.channels);
+    int64_t edges = 0;
+    for (size_t i = 0; step > 0 && i < edgeMap.samples.size(); i += step) edges += edgeMap.samples[i] != 0;
+    return edges;
 }
 
 bool FilterPicture(ToolFilter& filter, PngPicture& picture, std::string& error) {
@@ -72,8 +81,9 @@ int RunPngFile(const ToolOptions& options, ToolFilter& filter, ToolInput& input)
     file.shrink_to_fit();
     const PngPicture before = picture;
     if (!FilterPicture(filter, picture, error)) return Fail(input.name, error);
-    const bool toStandardOutput = options.output == "-";
-    const std::string outputName = toStandardOutput ? "standard output" : options.output;
+    const bool toStandardOutput = NamesStandardOutput(options.output);
+    const std::string outputName = options.output == "-" ? "standard output" : options.output;
+    if (toStandardOutput) EnlargePipeBuffer(STDOUT_FILENO);
     if (!EncodePng(picture, file, error) ||
         !(toStandardOutput ? WriteAll(STDOUT_FILENO, file.data(), file.size(), error)
                            : WriteFileAtomically(options.output, file, error))) {
@@ -82,10 +92,14 @@ int RunPngFile(const ToolOptions& options, ToolFilter& filter, ToolInput& input)
     if (!options.quiet) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const int64_t pixels = int64_t{picture.width} * picture.height;
-        const int64_t changed = CountChangedPixels(before, picture);
-        std::fprintf(stderr, "morvinta: %ux%u picture, %lld of %lld pixels changed (%.1f%%) in %.2f s\n",
-                     picture.width, picture.height, static_cast<long long>(changed), static_cast<long long>(pixels),
-                     pixels > 0 ? 100.0 * static_cast<double>(changed) / static_cast<double>(pixels) : 0.0, seconds);
+        // An edge map changes nearly every pixel of a picture; what it was
+        // asked for is how many pixels are on an edge.
+        const bool edgeMap = options.settings.showEdges;
+        const int64_t counted = edgeMap ? CountEdgePixels(picture) : CountChangedPixels(before, picture);
+        std::fprintf(stderr, "morvinta: %ux%u picture, %lld of %lld pixels %s (%.1f%%) in %.2f s\n", picture.width,
+                     picture.height, static_cast<long long>(counted), static_cast<long long>(pixels),
+                     edgeMap ? "on an edge" : "changed",
+                     pixels > 0 ? 100.0 * static_cast<double>(counted) / static_cast<double>(pixels) : 0.0, seconds);
     }
     return kExitSuccess;
 }

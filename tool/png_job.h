@@ -18,8 +18,12 @@ bool FilterPicture(ToolFilter& filter, PngPicture& picture, std::string& error);
 // when their layouts differ.
 int64_t CountChangedPixels(const PngPicture& before, const PngPicture& after);
 
+// Pixels that an edge map shows as on an edge: white, where the rest are black.
+int64_t CountEdgePixels(const PngPicture& edgeMap);
+
 // Reads the opened `input`, whose head shows a PNG signature, filters it and
-// writes options.output, then prints a summary line unless quiet. Returns the
+// writes options.output, then prints a summary line unless quiet: the pixels
+// changed, or with --show-edges the pixels on an edge. Returns the
 // exit status; failures are reported on standard error.
 int RunPngFile(const ToolOptions& options, ToolFilter& filter, ToolInput& input);
 

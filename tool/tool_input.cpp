@@ -3,26 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pipe_buffer.h"
+#include "printable_bytes.h"
+
 namespace {
 
 std::string ReadErrorText() { return std::string("read error: ") + std::strerror(errno); }
-
-// Bytes as a message shows them: binary ones as \x escapes.
-std::string Printable(const std::string& bytes) {
-    std::string shown;
-    for (const char c : bytes) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
-            shown.push_back(c);
-        } else {
-            static const char kHex[] = "0123456789abcdef";
-            shown += "\\x";
-            shown.push_back(kHex[byte >> 4]);
-            shown.push_back(kHex[byte & 15]);
-        }
-    }
-    return shown;
-}
 
 }  // namespace
 
@@ -34,6 +20,7 @@ bool OpenToolInput(const std::string& path, ToolInput& input, std::string& error
         error = std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
+    EnlargePipeBuffer(::fileno(input.file));
     char head[kKindHeadBytes];
     const size_t got = std::fread(head, 1, sizeof head, input.file);
     input.head.assign(head, got);
@@ -42,7 +29,7 @@ bool OpenToolInput(const std::string& path, ToolInput& input, std::string& error
     } else if (got == 0) {
         error = "empty input: neither a PNG picture nor a YUV4MPEG2 stream";
     } else if (!KindFromHead(input.head, input.kind)) {
-        error = "neither a PNG picture nor a YUV4MPEG2 stream (it begins \"" + Printable(input.head) + "\")";
+        error = "neither a PNG picture nor a YUV4MPEG2 stream (it begins \"" + PrintableBytes(input.head) + "\")";
     } else {
         return true;
     }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "printable_bytes.h"
+
 namespace {
 
 struct ColourSpace {
@@ -48,6 +50,26 @@ std::vector<std::string> SplitFields(const std::string& line) {
     return fields;
 }
 
+// A byte that has no place in a header line: a control character, such as
+// the carriage return of a file saved with Windows line ends or a NUL byte.
+// Found, it is named with where it stands, since in a message it would be
+// invisible or cut the text short.
+bool FindControlByte(const std::string& line, std::string& error) {
+    for (size_t at = 0; at < line.size(); ++at) {
+        const unsigned char byte = static_cast<unsigned char>(line[at]);
+        if (byte >= 0x20 && byte != 0x7f) continue;
+        const size_t space = line.rfind(' ', at);
+        const size_t fieldStart = space == std::string::npos ? 0 : space + 1;
+        const std::string field = line.substr(fieldStart, at - fieldStart);
+        error = "the stream header holds " + ByteName(byte) + " at byte " + std::to_string(at + 1) +
+                (field.empty() ? std::string() : ", after \"" + PrintableBytes(field) + "\"") +
+                "; a header is printable text, its fields separated by spaces, ended by a newline alone";
+        if (byte == '\r') error += " (was the file saved with Windows line ends?)";
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int32_t ChromaWidth(const Y4mFormat& format) {
@@ -78,6 +100,7 @@ bool ParseY4mHeader(const std::string& line, int64_t maxPixels, Y4mFormat& forma
         error = "bad magic: not a YUV4MPEG2 stream";
         return false;
     }
+    if (FindControlByte(line, error)) return false;
     format = Y4mFormat{};
     format.headerLine = line;
     int64_t width = -1, height = -1;
@@ -92,7 +115,7 @@ bool ParseY4mHeader(const std::string& line, int64_t maxPixels, Y4mFormat& forma
         if (tag == 'W' || tag == 'H') {
             int64_t parsed = 0;
             if (!ParseDimension(value, parsed)) {
-                error = std::string("header field ") + tag + " is not a valid size: " + value;
+                error = std::string("header field ") + tag + " is not a valid size: " + PrintableBytes(value);
                 return false;
             }
             (tag == 'W' ? width : height) = parsed;
@@ -105,7 +128,7 @@ bool ParseY4mHeader(const std::string& line, int64_t maxPixels, Y4mFormat& forma
             } else if (range == "LIMITED") {
                 format.fullRange = false;
             } else {
-                error = "unsupported XCOLORRANGE value " + range + " (supported: FULL, LIMITED)";
+                error = "unsupported XCOLORRANGE value " + PrintableBytes(range) + " (supported: FULL, LIMITED)";
                 return false;
             }
         }
@@ -129,7 +152,8 @@ bool ParseY4mHeader(const std::string& line, int64_t maxPixels, Y4mFormat& forma
         if (colourSpace == candidate.name) known = &candidate;
     }
     if (known == nullptr) {
-        error = "unsupported colour space C" + colourSpace + " (supported: " + SupportedY4mColourSpaces() + ")";
+        error = "unsupported colour space C" + PrintableBytes(colourSpace) + " (supported: " +
+                SupportedY4mColourSpaces() + ")";
         return false;
     }
     format.width = static_cast<int32_t>(width);

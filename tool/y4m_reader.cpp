@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "printable_bytes.h"
+
 namespace {
 
 enum class LineResult { Line, EndOfFile, TooLong, ReadError };
@@ -38,6 +40,31 @@ size_t ReadFrameData(std::FILE* file, std::vector<uint8_t>& data, size_t bytes) 
         if (got < want) break;
     }
     return got;
+}
+
+// Says what stands where frame `number`'s header should. `seen` holds the
+// bytes read of it so far, the last one being the first that does not fit;
+// a few more are read to show, as the stream is given up anyway.
+std::string BadFrameHeaderText(std::FILE* file, int64_t number, const Y4mFormat& format, std::string seen) {
+    const std::string which = "frame " + std::to_string(number);
+    const unsigned char wrong = static_cast<unsigned char>(seen.back());
+    if (seen.size() > 1 && (wrong < 0x20 || wrong == 0x7f)) {
+        return which + ": its header holds " + ByteName(wrong) + " after \"" +
+               PrintableBytes(seen.substr(0, seen.size() - 1)) + "\", where a space or a newline should be" +
+               (wrong == '\r' ? " (was the file saved with Windows line ends?)" : "");
+    }
+    constexpr size_t kShown = 12;
+    for (int ch; seen.size() < kShown && (ch = std::getc(file)) != EOF;) seen.push_back(static_cast<char>(ch));
+    std::string text = which + ": expected a frame header (FRAME), found \"" + PrintableBytes(seen) + "\"";
+    // Where a frame holds other than W x H samples of the C tag's layout, the
+    // next header is looked for in the middle of a frame: ffmpeg 5.1 writes
+    // odd-width frames above 8 bits a few bytes short.
+    if (number > 1) {
+        text += " (frame " + std::to_string(number - 1) + " may be shorter or longer than the " +
+                std::to_string(FrameDataBytes(format)) + " bytes that the stream header's W, H and C call for; " +
+                "ffmpeg 5.1 writes such frames at odd widths above 8 bits)";
+    }
+    return text;
 }
 
 }  // namespace
@@ -110,7 +137,7 @@ Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& erro
         const size_t at = frame.headerLine.size();
         ended = at == wordLength && ch == '\n';
         if (!ended && (at < wordLength ? ch != kWord[at] : ch != ' ')) {
-            error = which + ": bad frame header (expected FRAME)";
+            error = BadFrameHeaderText(reader.file, number, reader.format, frame.headerLine + static_cast<char>(ch));
             return Y4mReadResult::Failed;
         }
         if (!ended) frame.headerLine.push_back(static_cast<char>(ch));

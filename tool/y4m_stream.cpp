@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "atomic_output.h"
+#include "file_kind.h"
 #include "frame_queue.h"
+#include "pipe_buffer.h"
 #include "progress.h"
 #include "y4m_reader.h"
 #include "y4m_writer.h"
@@ -40,8 +42,6 @@ struct Stream {
     int64_t framesWritten = 0;
     Progress progress;
 };
-
-std::string NameOf(const std::string& path, const char* standard) { return path == "-" ? standard : path; }
 
 void ReadFrames(Stream& stream) {
     const Y4mFormat& format = stream.reader.format;
@@ -96,7 +96,8 @@ int Fail(const std::string& name, const std::string& message) {
 
 int RunY4mStream(const ToolOptions& options, ToolFilter& filter, ToolInput& source) {
     const std::string& inputName = source.name;
-    const std::string outputName = NameOf(options.output, "standard output");
+    const bool toStandardOutput = NamesStandardOutput(options.output);
+    const std::string outputName = options.output == "-" ? "standard output" : options.output;
     std::FILE* input = source.file;
 
     Stream stream;
@@ -106,8 +107,9 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& filter, ToolInput& sour
     if (!OpenToolFilter(filter, imageFormat, error)) return Fail(inputName, error);
 
     AtomicOutput output;
-    if (options.output == "-") {
+    if (toStandardOutput) {
         stream.outputFd = STDOUT_FILENO;
+        EnlargePipeBuffer(STDOUT_FILENO);
     } else {
         if (!BeginAtomicOutput(options.output, output, error)) return Fail(outputName, error);
         stream.outputFd = output.fd;
@@ -133,7 +135,7 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& filter, ToolInput& sour
         stream.stopReading.store(true);
         CloseFrames(stream.free);
         if (reader.joinable()) reader.join();
-        if (options.output != "-") AbandonAtomicOutput(output);
+        if (!toStandardOutput) AbandonAtomicOutput(output);
         std::fprintf(stderr, "morvinta: %s\n", startError.c_str());
         return kExitFailure;
     }
@@ -162,12 +164,12 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& filter, ToolInput& sour
     // What stopped the filtering stopped the reading too.
     if (!filterError.empty()) stream.readError = filterError;
     if (!stream.writeError.empty() || !stream.readError.empty()) {
-        if (options.output != "-") AbandonAtomicOutput(output);
+        if (!toStandardOutput) AbandonAtomicOutput(output);
         AbandonProgress(stream.progress);
         // A write failure is the cause when both happen: it stopped the reading.
         return stream.writeError.empty() ? Fail(inputName, stream.readError) : Fail(outputName, stream.writeError);
     }
-    if (options.output != "-" && !CommitAtomicOutput(output, error)) return Fail(outputName, error);
+    if (!toStandardOutput && !CommitAtomicOutput(output, error)) return Fail(outputName, error);
     FinishProgress(stream.progress, stream.framesWritten);
     return kExitSuccess;
 }

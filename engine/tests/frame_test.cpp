@@ -2,6 +2,7 @@
 // exchange, tiny and padded frames, and agreement with a 64-bit model.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <vector>
 
@@ -207,6 +208,78 @@ TEST(Frame, PaddingBetweenRowsIsNeverTouched) {
             const std::vector<YcPixel> input = NoiseFrame(w, h, 13, true);
             ExpectSameFrame(Filter(input, w, h, w + pad, s, 4), ReferenceFilter(input, w, h, s), w,
                             "pad " + std::to_string(pad));
+        }
+    }
+}
+
+// The pass count beyond its range: above 8 it counts as 8 (INT_MAX would
+// keep a frame for hours); 0 or less runs no pass, leaving both images and
+// both pointers as they were, as hosts rely on.
+TEST(Frame, PassCountsOutOfRangeCountAsEightOrNone) {
+    const int32_t w = 19, h = 9;
+    const std::vector<YcPixel> input = NoiseFrame(w, h, 17, false);
+    Settings s = DefaultFilterSettings();
+    s.thresholdA = s.thresholdB = s.angleMask = 0;
+    Settings eight = s;
+    eight.passCount = 8;
+    const std::vector<YcPixel> wantEight = ReferenceFilter(input, w, h, eight);
+    for (int32_t passes : {9, 100000, INT_MAX, 0, -1, INT_MIN}) {
+        for (int32_t threads : {0, 3}) {
+            const std::string context = std::to_string(passes) + " passes, " + std::to_string(threads) + " threads";
+            FilterRig rig(w, h, w, threads);
+            rig.image.Fill(input);
+            const std::vector<YcPixel> stale = NoiseFrame(w, h, 18, true);
+            rig.scratch.Fill(stale);
+            s.passCount = passes;
+            rig.Apply(s);
+            EXPECT_EQ(rig.Run(), 1) << context;
+            // An even count ends where it began, in the image.
+            EXPECT_EQ(rig.frame.current, rig.image.pixels()) << context;
+            EXPECT_EQ(rig.frame.scratch, rig.scratch.pixels()) << context;
+            if (passes > 0) {
+                ExpectSameFrame(rig.image.Dense(), wantEight, w, context);
+                if (threads > 0) {
+                    EXPECT_EQ(rig.host->runCount, 8) << context;
+                }
+            } else {
+                ExpectSameFrame(rig.image.Dense(), input, w, context);
+                ExpectSameFrame(rig.scratch.Dense(), stale, w, context);
+            }
+        }
+    }
+}
+
+// A runner that tells its one worker call there are no bands, or fewer: that
+// call still writes every row, so no stale scratch pixel becomes output.
+int32_t g_bandCountTold = 0;
+
+int32_t MORVINTA_CDECL RunTellingNoBands(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
+    worker(0, g_bandCountTold, handle, frame);
+    return 1;
+}
+
+TEST(Frame, ARunnerThatReportsNoBandsStillGetsEveryRow) {
+    for (int32_t told : {0, -1, INT_MIN}) {
+        for (const auto& [w, h] : {std::pair<int32_t, int32_t>{23, 11}, {5, 2}, {7, 3}}) {
+            for (const bool preview : {false, true}) {
+                const std::string context = "count " + std::to_string(told) + ", " + std::to_string(w) + "x" +
+                                            std::to_string(h) + (preview ? ", preview" : "");
+                Settings s = DefaultFilterSettings();
+                s.thresholdA = s.thresholdB = 10;
+                s.angleMask = 0;
+                s.passCount = 3;
+                s.showEdges = preview;
+                const std::vector<YcPixel> input = NoiseFrame(w, h, 21, false);
+                FilterRig rig(w, h, w + 1, 1);
+                rig.image.Fill(input);
+                rig.scratch.Fill(NoiseFrame(w, h, 22, true));
+                rig.Apply(s);
+                g_bandCountTold = told;
+                morvinta::kit::SetRunner(rig.host->kit, RunTellingNoBands, rig.host.get());
+                EXPECT_EQ(rig.Run(), 1) << context;
+                EXPECT_TRUE(rig.CanariesIntact()) << context;
+                ExpectSameFrame(rig.Output(), ReferenceFilter(input, w, h, s), w, context);
+            }
         }
     }
 }

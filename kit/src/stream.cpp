@@ -37,11 +37,19 @@ Extent ExtentOf(const uint8_t* first, ptrdiff_t stride, int32_t rows, size_t row
 
 bool Overlap(const Extent& a, const Extent& b) { return a.low < b.high && b.low < a.high; }
 
+// A stride must span a row, and its rows must fit in one block of memory: a
+// span beyond PTRDIFF_MAX describes no picture, and working it out (or
+// negating the most negative stride) would overflow.
 bool PlanesAreSound(const ImageFormat& format, const uint8_t* const planes[3], const ptrdiff_t strides[3]) {
     for (int32_t plane = 0; plane < PlaneCount(format.layout); ++plane) {
         if (planes[plane] == nullptr) return false;
-        const ptrdiff_t stride = strides[plane] < 0 ? -strides[plane] : strides[plane];
-        if (PlaneRows(format, plane) > 1 && static_cast<size_t>(stride) < PlaneRowBytes(format, plane)) return false;
+        const int32_t rows = PlaneRows(format, plane);
+        if (rows <= 1) continue;
+        const size_t rowBytes = PlaneRowBytes(format, plane);
+        const size_t stride = strides[plane] < 0 ? size_t{0} - static_cast<size_t>(strides[plane])
+                                                 : static_cast<size_t>(strides[plane]);
+        if (stride < rowBytes) return false;
+        if (stride > (static_cast<size_t>(PTRDIFF_MAX) - rowBytes) / static_cast<size_t>(rows - 1)) return false;
     }
     return true;
 }
@@ -91,7 +99,9 @@ const char* StreamStatusText(StreamStatus status) {
         case StreamStatus::Done: return "done";
         case StreamStatus::BadFormat: return "the picture format is not one the filter takes";
         case StreamStatus::NoMemory: return "not enough memory to filter the picture";
-        case StreamStatus::BadPicture: return "a plane of the picture is missing or its stride is shorter than a row";
+        case StreamStatus::BadPicture:
+            return "a plane of the picture is missing, or its stride is shorter than a row or too long for its rows "
+                   "to lie in memory";
         case StreamStatus::BadSettings: return "a setting is outside its range";
         case StreamStatus::TooLarge: return "the picture has more pixels than the filter takes (2^28)";
     }

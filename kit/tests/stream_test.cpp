@@ -354,7 +354,7 @@ TEST(KitStream, EveryFrameLinksAThresholdChangedAlone) {
 
 // Everything a stream refuses, with the output and the input left as they
 // were: formats it cannot open, and frames with a plane missing, a stride
-// shorter than a row or a setting out of range.
+// shorter than a row or too long for any picture, or a setting out of range.
 TEST(KitStream, RefusesWithoutWritingAnything) {
     const ImageFormat good{Layout::Yuv420, 16, 10, 10, 2, false};
     struct Opening {
@@ -403,6 +403,11 @@ TEST(KitStream, RefusesWithoutWritingAnything) {
         {"an output chroma stride a byte short", [](ImageIn&, ImageOut& out, Settings&) { out.strides[1] = 15; },
          StreamStatus::BadPicture},
         {"a bottom-up stride a byte short", [](ImageIn& in, ImageOut&, Settings&) { in.strides[0] = -31; },
+         StreamStatus::BadPicture},
+        // Strides no picture has: the rows' span would pass PTRDIFF_MAX.
+        {"an input stride too long for its rows to lie in memory",
+         [](ImageIn& in, ImageOut&, Settings&) { in.strides[0] = PTRDIFF_MAX / 4; }, StreamStatus::BadPicture},
+        {"the most negative output stride", [](ImageIn&, ImageOut& out, Settings&) { out.strides[2] = PTRDIFF_MIN; },
          StreamStatus::BadPicture},
         {"threshold A above 256", [](ImageIn&, ImageOut&, Settings& s) { s.thresholdA = 257; },
          StreamStatus::BadSettings},

@@ -2,6 +2,7 @@
 // reference model the native suite also holds the engine to, over settings,
 // geometries, thread counts (none meaning a null RunMultiThreaded) and stack
 // offsets.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -118,9 +119,74 @@ void RunDiagonalStep(const FilterDescriptor& descriptor, int32_t threads, uint32
     }
 }
 
+// What the module makes of a frame when a host breaks its promises: a pass
+// count outside 1 to 8, or a runner that tells its worker there are no bands.
+struct BrokenPromise {
+    const char* label;
+    int32_t passes;
+    int32_t threads;
+    int32_t bandCountTold;
+};
+
+// Above 8 the pass count counts as 8 (INT_MAX kept a frame for hours); 0 or
+// less runs no pass and leaves both images and both pointers as they were.
+// A worker told of fewer bands than one still writes every row, so that no
+// stale scratch pixel is handed back.
+const BrokenPromise kBrokenPromises[] = {
+    {"9 passes", 9, 2, 2},
+    {"100000 passes", 100000, 0, 0},
+    {"INT_MAX passes", INT_MAX, 3, 3},
+    {"0 passes", 0, 2, 2},
+    {"-1 passes", -1, 0, 0},
+    {"INT_MIN passes", INT_MIN, 1, 1},
+    {"a runner that tells of no bands", 3, 1, 0},
+    {"a runner that tells of -1 bands", 2, 1, -1},
+};
+
+void RunBrokenPromise(const FilterDescriptor& descriptor, const BrokenPromise& c) {
+    SetCheckCase(c.label);
+    constexpr int32_t kWidth = 64, kHeight = 48;
+    const std::vector<YcPixel> input = NoiseFrame(kWidth, kHeight, 91, false);
+    const std::vector<YcPixel> stale = NoiseFrame(kWidth, kHeight, 92, true);
+    Settings settings = MakeSettings(10, 10, 0, 160, 1, false);
+    const int32_t runs = c.passes > 8 ? 8 : c.passes > 0 ? c.passes : 0;
+    settings.passCount = runs > 0 ? runs : 1;
+    const std::vector<YcPixel> want = runs > 0 ? ReferenceFilter(input, kWidth, kHeight, settings) : input;
+    settings.passCount = c.passes;
+
+    GuardedImage image(kWidth, kHeight, kWidth);
+    GuardedImage scratch(kWidth, kHeight, kWidth);
+    image.Fill(input);
+    scratch.Fill(stale);
+    WinHost host;
+    InitWinHost(host, descriptor, c.threads, 0);
+    host.bandCountTold = c.bandCountTold;
+    morvinta::kit::WriteSettings(host.kit, settings);
+    FrameInfo frame{0, image.pixels(), scratch.pixels(), kWidth, kHeight, kWidth};
+    CHECK_EQ(descriptor.processFrame(&host.kit.filter, &frame), 1);
+
+    const bool resultInScratch = runs % 2 == 1;
+    CHECK(frame.current == (resultInScratch ? scratch.pixels() : image.pixels()));
+    CHECK(frame.scratch == (resultInScratch ? image.pixels() : scratch.pixels()));
+    const std::vector<YcPixel> got = (resultInScratch ? scratch : image).Dense();
+    size_t mismatches = 0;
+    for (size_t i = 0; i < want.size(); ++i) mismatches += SamePixel(got[i], want[i]) ? 0 : 1;
+    CHECK_EQ(mismatches, 0);
+    if (runs == 0) {
+        const std::vector<YcPixel> untouched = scratch.Dense();
+        size_t changed = 0;
+        for (size_t i = 0; i < stale.size(); ++i) changed += SamePixel(untouched[i], stale[i]) ? 0 : 1;
+        CHECK_EQ(changed, 0);
+    }
+    CHECK_EQ(host.runCount, c.threads > 0 ? runs : 0);
+    CHECK(image.CanariesIntact());
+    CHECK(scratch.CanariesIntact());
+}
+
 }  // namespace
 
 void RunFrameChecks(const FilterDescriptor& descriptor) {
+    for (const BrokenPromise& c : kBrokenPromises) RunBrokenPromise(descriptor, c);
     uint32_t seed = 1;
     for (const FrameCase& c : kCases) {
         for (int32_t threads : kThreadCounts) {

@@ -30,11 +30,12 @@ DWORD WINAPI RunWorkerCall(LPVOID parameter) {
 int32_t MORVINTA_CDECL RunOnWindowsThreads(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
     WinHost& host = HostOfHandle(handle);
     InterlockedIncrement(&host.runCount);
-    const int32_t count = host.threadCount;
+    const int32_t count = host.threadCount;  // started; each is told bandCountTold
     std::vector<WorkerCall> calls(static_cast<size_t>(count));
     std::vector<HANDLE> threads;
     for (int32_t index = 0; index < count; ++index) {
-        calls[static_cast<size_t>(index)] = WorkerCall{worker, index, count, handle, frame, host.stackOffset};
+        calls[static_cast<size_t>(index)] =
+            WorkerCall{worker, index, host.bandCountTold, handle, frame, host.stackOffset};
         HANDLE thread = CreateThread(nullptr, 0, RunWorkerCall, &calls[static_cast<size_t>(index)], 0, nullptr);
         if (thread != nullptr) threads.push_back(thread);
     }
@@ -60,6 +61,7 @@ void InitWinHost(WinHost& host, const FilterDescriptor& descriptor, int32_t thre
     host.kit.services.refreshWindow = CountRefresh;
     morvinta::kit::SetRunner(host.kit, threads > 0 ? RunOnWindowsThreads : nullptr, &host);
     host.threadCount = threads;
+    host.bandCountTold = threads;
     host.stackOffset = stackOffset;
     host.runCount = 0;
     host.workerCalls = 0;

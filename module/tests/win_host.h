@@ -14,6 +14,7 @@
 struct WinHost {
     morvinta::kit::Handle kit;  // first, so that a service can find its host from the handle
     int32_t threadCount;   // threads per run; 0 leaves RunMultiThreaded null
+    int32_t bandCountTold; // the count each worker is told: the thread count, unless a check sets another
     uint32_t stackOffset;  // how far off the 16-byte boundary each worker is called
     volatile LONG runCount;
     volatile LONG workerCalls;

@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Installation as users meet it: `cmake --install` into a DESTDIR under a
-# prefix of no special meaning, then the installed tool runs. The Debian
-# packages have a suite of their own (32-package.sh).
+# prefix of no special meaning, then the installed tool runs and the
+# uninstall target removes it all; the README's home install
+# (`--prefix ~/.local`) as a user who is not root, whose ffmpeg and
+# gst-inspect-1.0 then find the plug-ins in the user's own folders. The
+# Debian packages have a suite of their own (32-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}
 build=build/ci
-echo "install: building the tool in $build" >&2
+echo "install: building the tool and the plug-ins in $build" >&2
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs" --target morvinta >/dev/null
+cmake --build --preset ci -j "$jobs" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+cleanup() {
+  rm -rf "$work"
+  # The manifests a user's install wrote into this build, given back.
+  if [ "$(id -u)" -eq 0 ]; then chown root: "$build"/install_manifest*.txt 2>/dev/null || true; fi
+}
+trap cleanup EXIT
 failed=0
 fail() { echo "install: $*" >&2; failed=1; }
 
@@ -38,23 +47,76 @@ tool_works() {
 
 echo "install: cmake --install into a DESTDIR, prefix /opt/morvinta-check" >&2
 prefix=/opt/morvinta-check
-DESTDIR="$work/dest" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+rm -f "$build"/install_manifest*.txt
+DESTDIR="$work/dest" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1
 root=$work/dest$prefix
 present "$root" bin/morvinta share/man/man1/morvinta.1.gz share/doc/morvinta/README.md share/doc/morvinta/LICENSE \
-  share/doc/morvinta/docs/demo-compare.png
-# Nothing lands outside the prefix, and nothing outside the folders we own
-# or a host searches for plug-ins.
-gst_dir=$(sed -n 's/^MORVINTA_GSTREAMER_DIR:PATH=//p' "$build/CMakeCache.txt")
+  share/doc/morvinta/docs/demo-compare.png share/doc/morvinta/docs/tool.md share/doc/morvinta/docs/quality-sheet.png
+# Every file under the prefix, the plug-ins too, and in no folder but those
+# we own or a host searches for plug-ins.
+plugins=$(grep -c -e '/morvinta\.so$' -e '/libgstmorvinta\.so$' "$build/install_manifest.txt" || true)
+[ "$plugins" = 2 ] || fail "the DESTDIR install holds $plugins of the 2 plug-ins"
 while read -r file || [ -n "$file" ]; do
   case "${file#"$prefix"/}" in
     bin/morvinta | share/man/man1/morvinta.1.gz | share/doc/morvinta/*) ;;
-    lib/frei0r-1/* | "$gst_dir"/*) ;;
+    lib/frei0r-1/morvinta.so | lib/*gstreamer-1.0/libgstmorvinta.so) ;;
     include/morvinta/morvinta.h | lib/libmorvinta.so* | lib/libmorvinta.a | lib/pkgconfig/morvinta.pc) ;;
     lib/cmake/Morvinta/* | share/man/man3/morvinta.3.gz) ;;
+    share/kdenlive/effects/frei0r_morvinta.xml | share/shotcut/qml/filters/morvinta/*) ;;  # the editors read these
     *) fail "installed to an unexpected place: $file" ;;
   esac
 done <"$build/install_manifest.txt"
+# Neither host looks under this prefix: the install ends by saying what to set.
+for variable in FREI0R_PATH GST_PLUGIN_PATH; do
+  grep -q "export $variable=$prefix/lib/" "$work/install.log" || fail "the install does not say to set $variable"
+done
 tool_works "$root" installed
+echo "install: every link of the README and docs/ leads somewhere, in the clone and installed" >&2
+/usr/bin/python3 scripts/check-doc-links.py . || fail "a link in the README or docs/ is broken (above)"
+/usr/bin/python3 scripts/check-doc-links.py "$root/share/doc/morvinta" ||
+  fail "a link of the installed README or docs/ is broken (above): install what it links to"
+DESTDIR="$work/dest" cmake --build "$build" --target uninstall >"$work/uninstall.log"
+left=$(find "$work/dest" -type f)
+[ -z "$left" ] || fail "the uninstall target left: $left"
+
+# as_user COMMAND...: runs COMMAND as a user who is not root, with its own
+# home: as root, the user nobody; else the caller, with a home of the test's.
+home=$work/home
+mkdir -p "$home"
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody: "$home"
+  as_user() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$home" "$@"; }
+  # The build is root's: the user may read it, and write only the manifest.
+  as_user test -r "$build/cmake_install.cmake" ||
+    { fail "the user nobody cannot read $build; put the clone where others may read it"; exit 1; }
+  touch "$build/install_manifest.txt"
+  chown nobody "$build/install_manifest.txt"
+else
+  as_user() { env HOME="$home" "$@"; }
+fi
+echo "install: cmake --install --prefix ~/.local as $(as_user id -un 2>/dev/null || as_user id -u)" >&2
+as_user cmake --install "$build" --prefix "$home/.local" >"$work/home-install.log" 2>&1 ||
+  { cat "$work/home-install.log" >&2; fail "the home install failed"; }
+present "$home" .local/bin/morvinta .frei0r-1/lib/morvinta.so .local/share/gstreamer-1.0/plugins/libgstmorvinta.so
+! grep -q "export " "$work/home-install.log" || fail "the home install asks for a variable: $(cat "$work/home-install.log")"
+# The hosts find the plug-ins there by themselves, as the user.
+found=$(as_user gst-inspect-1.0 morvinta 2>&1 | sed -n 's/^ *Filename *//p')
+[ "$found" = "$home/.local/share/gstreamer-1.0/plugins/libgstmorvinta.so" ] ||
+  fail "gst-inspect-1.0 does not find the element in the user's folder (it says '$found')"
+frei0r_run() {
+  as_user ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=64x48 -frames:v 1 \
+    -vf format=rgba,frei0r=filter_name=morvinta,format=yuv420p -f null -
+}
+frei0r_run 2>"$work/ffmpeg.log" || fail "ffmpeg does not find the frei0r plug-in: $(cat "$work/ffmpeg.log")"
+as_user "$home/.local/bin/morvinta" --version >/dev/null || fail "the home install's tool does not run"
+# The uninstall (the script the uninstall target runs), as the same user.
+as_user cmake -DMORVINTA_BUILD_DIR="$PWD/$build" -P cmake/MorvintaUninstall.cmake >"$work/home-uninstall.log" 2>&1 ||
+  fail "the home uninstall failed: $(cat "$work/home-uninstall.log")"
+left=$(find "$home/.local" "$home/.frei0r-1" -type f)
+[ -z "$left" ] || fail "the home uninstall left: $left"
+! frei0r_run 2>/dev/null || fail "ffmpeg still finds a frei0r plug-in after the uninstall"
+rm -f "$build"/install_manifest*.txt
+
 
 [ "$failed" = 0 ] || exit 1
 echo "install: the installed tool works" >&2

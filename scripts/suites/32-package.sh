@@ -87,7 +87,11 @@ expect_in() {
   for pattern in "$@"; do grep -qx "$pattern" "$work/files-$package.txt" || fail "$package has no $pattern"; done
 }
 expect_in morvinta usr/bin/morvinta usr/share/man/man1/morvinta.1.gz usr/share/doc/morvinta/README.md \
+  usr/share/doc/morvinta/docs/tool.md usr/share/doc/morvinta/docs/demo-compare.png \
   'usr/lib/frei0r-1/morvinta.so' 'usr/lib/.*/gstreamer-1.0/libgstmorvinta.so'
+# Where Debian's Kdenlive and Shotcut read effect and filter descriptions.
+expect_in morvinta usr/share/kdenlive/effects/frei0r_morvinta.xml usr/share/shotcut/qml/filters/morvinta/meta_frei0r.qml \
+  usr/share/shotcut/qml/filters/morvinta/ui_frei0r.qml usr/share/shotcut/qml/filters/morvinta/morvinta.js
 expect_in libmorvinta1 'usr/lib/.*/libmorvinta.so.1' "usr/lib/.*/libmorvinta.so.$version"
 expect_in libmorvinta-dev usr/include/morvinta/morvinta.h 'usr/lib/.*/libmorvinta.so' 'usr/lib/.*/libmorvinta.a' \
   'usr/lib/.*/pkgconfig/morvinta.pc' 'usr/lib/.*/cmake/Morvinta/MorvintaConfig.cmake' usr/share/man/man3/morvinta.3.gz

@@ -5,8 +5,10 @@
 # tool, and the tool's output must equal the element's byte for byte. The
 # same pipeline without the tee (so that the element filters in place) must
 # give the tool's samples too. Then: caps it cannot take fail cleanly,
-# gst-inspect-1.0 describes the element, and cmake --install under any prefix
-# puts the plug-in into GStreamer's own plug-in folder. Uses the ci build.
+# gst-inspect-1.0 describes the element, and cmake --install puts the plug-in
+# into GStreamer's own folder under GStreamer's own prefix, and under any
+# other prefix below it, saying what GST_PLUGIN_PATH to set. Uses the ci
+# build.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build/ci
@@ -92,11 +94,25 @@ for expected in "MIT/X11" "threshold-a" "link-thresholds" "P010_10LE" "GstPreset
 done
 echo "gst: gst-inspect-1.0 describes the element and lists its presets" >&2
 
+# Under GStreamer's own prefix the element goes into GStreamer's own folder;
+# under another, below that prefix, with the line that lets GStreamer find it.
 plugins_dir=$(pkg-config --variable=pluginsdir gstreamer-1.0)
-DESTDIR=$work/stage cmake --install "$build" --prefix /opt/morvinta-check >"$work/install.log"
-if [ ! -f "$work/stage$plugins_dir/libgstmorvinta.so" ]; then
+gst_prefix=$(pkg-config --variable=prefix gstreamer-1.0)
+DESTDIR=$work/stage cmake --install "$build" --prefix "$gst_prefix" --component gstreamer >"$work/install.log" 2>&1
+if [ ! -f "$work/stage$plugins_dir/libgstmorvinta.so" ] || grep -q GST_PLUGIN_PATH "$work/install.log"; then
   cat "$work/install.log"
-  echo "gst: cmake --install did not put libgstmorvinta.so into $plugins_dir" >&2
+  echo "gst: cmake --install --prefix $gst_prefix did not put libgstmorvinta.so into $plugins_dir alone" >&2
   exit 1
 fi
-echo "gst: cmake --install puts the plug-in into $plugins_dir" >&2
+other=/opt/morvinta-check${plugins_dir#"$gst_prefix"}
+DESTDIR=$work/other cmake --install "$build" --prefix /opt/morvinta-check --component gstreamer >"$work/install.log" 2>&1
+if [ ! -f "$work/other$other/libgstmorvinta.so" ] || ! grep -q "export GST_PLUGIN_PATH=$other\$" "$work/install.log"; then
+  cat "$work/install.log"
+  echo "gst: cmake --install --prefix /opt/morvinta-check did not put libgstmorvinta.so into $other, or say so" >&2
+  exit 1
+fi
+found=$(env -u GST_PLUGIN_PATH_1_0 -u GST_REGISTRY_1_0 GST_PLUGIN_PATH="$work/other$other" \
+        GST_REGISTRY="$work/other-registry.bin" gst-inspect-1.0 morvinta | sed -n 's/^ *Filename *//p')
+[ "$found" = "$work/other$other/libgstmorvinta.so" ] ||
+  { echo "gst: GST_PLUGIN_PATH as the install says does not find the element there (found '$found')" >&2; exit 1; }
+echo "gst: cmake --install puts the plug-in into $plugins_dir under $gst_prefix, and into $other with its GST_PLUGIN_PATH" >&2

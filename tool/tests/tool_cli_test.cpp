@@ -80,11 +80,13 @@ TEST(ToolCli, HelpListsEveryOptionWithRangeAndDefault) {
                              "0.299 R + 0.587 G + 0.114 B", "Interlaced", "whole frames", "Exit status"}) {
         EXPECT_TRUE(Contains(run.out, part)) << part;
     }
-    // One usage line, with INPUT and OUTPUT as the required arguments they are.
+    // One usage, with INPUT and OUTPUT as the required arguments they are,
+    // and the demo's form below.
     size_t usageLines = 0;
     for (size_t at = run.out.find("Usage:"); at != std::string::npos; at = run.out.find("Usage:", at + 1)) ++usageLines;
     EXPECT_EQ(usageLines, 1u) << run.out;
-    EXPECT_TRUE(Contains(run.out, "\nUsage: morvinta [options] INPUT OUTPUT\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\nUsage: morvinta [options] INPUT OUTPUT\n       morvinta [options] demo [DIR]\n"))
+        << run.out;
     EXPECT_FALSE(Contains(run.out, "[INPUT]"));
     for (const char* flags : {"-h,--help", "-q,--quiet", "-V,--version"}) {
         EXPECT_TRUE(Contains(run.out, flags)) << flags;

@@ -150,6 +150,25 @@ TEST(ToolKinds, PngRunPrintsASummaryLineUnlessQuiet) {
     EXPECT_EQ(end, '\n');
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 
+    // With --show-edges the line counts the pixels on an edge, white in the
+    // map, rather than the pixels changed, which would be nearly all.
+    const ToolRun edges = RunTool({"--show-edges", folder.File("in.png"), folder.File("edges.png")});
+    ASSERT_EQ(edges.exitCode, 0) << edges.err;
+    const DecodedPng map = DecodeForComparison(ReadBytes(folder.File("edges.png")));
+    int white = 0, black = 0;
+    for (size_t i = 0; i < map.rgba.size(); i += 8) {
+        white += map.rgba[i] == 0xff && map.rgba[i + 1] == 0xff;
+        black += map.rgba[i] == 0 && map.rgba[i + 1] == 0;
+    }
+    ASSERT_EQ(white + black, 527);
+    ASSERT_GT(white, 0);
+    ASSERT_EQ(std::sscanf(edges.err.c_str(), "morvinta: %ux%u picture, %lld of %lld pixels on an edge (%lf%%) in %lf s%c",
+                          &width, &height, &count, &pixels, &percent, &seconds, &end),
+              7)
+        << edges.err;
+    EXPECT_EQ(count, white);
+    EXPECT_NEAR(percent, 100.0 * white / 527, 0.05);
+
     for (const char* quiet : {"-q", "--quiet"}) {
         const ToolRun silent = RunTool({quiet, folder.File("in.png"), folder.File("out.png")});
         EXPECT_EQ(silent.exitCode, 0);

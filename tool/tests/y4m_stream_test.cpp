@@ -53,12 +53,26 @@ TEST(Y4mStream, MalformedInputFailsWithStatusOneAndSaysWhy) {
         {"field without value", "YUV4MPEG2 W8 H4 F\n", "header field F has no value"},
         {"over-long header", "YUV4MPEG2 W8 H4 X" + std::string(5000, 'a') + "\n", "stream header longer than 4096 bytes"},
         {"header without newline", "YUV4MPEG2 W8 H4", "truncated stream header"},
-        {"bad frame header", good.substr(0, headerSize) + "FRAMEX\n", "frame 1: bad frame header"},
+        {"bad frame header", good.substr(0, headerSize) + "FRAMEX\n",
+         "frame 1: expected a frame header (FRAME), found \"FRAMEX\\x0a\""},
         {"bad frame header, long", good.substr(0, headerSize) + "FRAMEX" + std::string(5000, 'x'),
-         "frame 1: bad frame header"},
+         "frame 1: expected a frame header (FRAME), found \"FRAMEXxxxxxx\"\n"},
         {"binary data for a frame header", good.substr(0, headerSize) + std::string(5000, '\x01'),
-         "frame 1: bad frame header"},
-        {"frames longer than the header says", PlainStream(header, 2, frameBytes + 4), "frame 2: bad frame header"},
+         "frame 1: expected a frame header (FRAME), found \"\\x01\\x01"},
+        {"frames longer than the header says", PlainStream(header, 2, frameBytes + 4),
+         "frame 2: expected a frame header (FRAME), found \"ddddFRAME\\x0aee\" (frame 1 may be shorter or longer than the 48 "
+         "bytes that the stream header's W, H and C call for"},
+        // Control bytes, invisible in a message, are named with where they stand.
+        {"a header with CR LF line ends", "YUV4MPEG2 W8 H4 C420jpeg\r\nFRAME\r\n",
+         "the stream header holds a carriage return (byte 0x0d) at byte 25, after \"C420jpeg\"; a header is printable "
+         "text, its fields separated by spaces, ended by a newline alone (was the file saved with Windows line ends?)"},
+        {"a NUL byte in a header", std::string("YUV4MPEG2 W64\0 H48\n", 19),
+         "the stream header holds a NUL byte (0x00) at byte 14, after \"W64\""},
+        {"a tab between fields", "YUV4MPEG2 W8\tH4\n", "the stream header holds a tab (byte 0x09) at byte 13"},
+        {"a frame header with CR LF", good.substr(0, headerSize) + "FRAME\r\n" + good.substr(headerSize + 6),
+         "frame 1: its header holds a carriage return (byte 0x0d) after \"FRAME\", where a space or a newline should "
+         "be (was the file saved with Windows line ends?)"},
+        {"bytes past ASCII in a size", "YUV4MPEG2 W6\xc3\xa4 H4\n", "header field W is not a valid size: 6\\xc3\\xa4"},
         {"over-long frame header", good.substr(0, headerSize) + "FRAME " + std::string(5000, 'b') + "\n",
          "frame 1: frame header longer than 4096 bytes"},
         {"truncated frame header", good.substr(0, headerSize + 2 * frameSize + 3), "truncated frame 3"},
@@ -234,22 +248,6 @@ TEST(Y4mStream, SignalsIgnoredAtStartStayIgnored) {
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_TRUE(ReadBytes(folder.File("out.y4m")) == stream);
     }
-}
-
-// The reader of standard output has gone: the write fails, is reported, and
-// the run ends with status 1.
-TEST(Y4mStream, ClosedStandardOutputIsAWriteFailure) {
-    TempFolder scratch;
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    ::close(pipeFds[0]);
-    const std::string inPath = scratch.File("in.y4m");
-    WriteBytes(inPath, MakeY4mStream("YUV4MPEG2 W8 H4", 3));
-    const pid_t pid = StartTool({"--quiet", inPath, "-"}, -1, scratch, pipeFds[1]);
-    ::close(pipeFds[1]);
-    const ToolRun run = WaitTool(pid, scratch);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("morvinta: standard output: write error: Broken pipe"), std::string::npos) << run.err;
 }
 
 TEST(Y4mStream, OutputGetsTheUsualPermissions) {

@@ -5,6 +5,10 @@
 // Every argument is checked here, before anything reaches the module: there
 // `size_t` is 32 bits wide, so a size that overflows would turn into a small
 // allocation rather than an error.
+//
+// Addresses in the module run to 4 GiB, but come back from its functions as
+// signed 32-bit numbers, negative from 2 GiB on; each is made unsigned
+// (`>>> 0`) as it arrives, before it indexes memory.
 
 /* exported instantiateMorvinta, decodeMorvintaWasm */
 
@@ -65,7 +69,7 @@ function createMorvintaApi(instance) {
   const wasm = instance.exports;
   wasm._initialize();
 
-  const table = new Int32Array(wasm.memory.buffer, wasm.settingTable(), MORVINTA_SETTINGS.length * 3).slice();
+  const table = new Int32Array(wasm.memory.buffer, wasm.settingTable() >>> 0, MORVINTA_SETTINGS.length * 3).slice();
   const labelDecoder = new TextDecoder('shift_jis');
   const defaults = {};
   const ranges = {};
@@ -75,7 +79,7 @@ function createMorvintaApi(instance) {
     const slider = setting.kind === 'slider';
     defaults[setting.key] = slider ? byDefault : byDefault !== 0;
     ranges[setting.key] = slider ? Object.freeze({ min, max }) : Object.freeze({ min: false, max: true });
-    labels[setting.key] = labelDecoder.decode(cString(wasm, wasm.settingLabel(i)));
+    labels[setting.key] = labelDecoder.decode(cString(wasm, wasm.settingLabel(i) >>> 0));
     return Object.freeze({ ...setting, label: labels[setting.key], ...ranges[setting.key], default: defaults[setting.key] });
   });
   Object.freeze(defaults);
@@ -116,6 +120,9 @@ function createMorvintaApi(instance) {
   }
 
   // The settings a call asks for: every value, and which thresholds it gave.
+  // Only the object's own properties count: a key inherited through its
+  // prototype (another script's Object.prototype.passes) is not a setting
+  // the caller gave.
   function resolveSettings(settings) {
     if (settings === undefined || settings === null) settings = {};
     if (typeof settings !== 'object') throw new TypeError('settings must be an object of setting values');
@@ -127,7 +134,7 @@ function createMorvintaApi(instance) {
     const values = {};
     let given = 0;
     for (const setting of settingList) {
-      const value = settings[setting.key];
+      const value = ownValue(settings, setting.key);
       if (value === undefined) {
         values[setting.key] = setting.default;
         continue;
@@ -153,8 +160,7 @@ function createMorvintaApi(instance) {
   function effectiveSettings(settings) {
     const { values, given } = resolveSettings(settings);
     const request = requestWords(values, given);
-    const words = wasm.allocate(request.length * 4);
-    if (words === 0) throw new Error('not enough memory to settle the settings');
+    const words = allocate(request.length * 4, 'the settings');
     try {
       new Int32Array(wasm.memory.buffer, words, request.length).set(request);
       wasm.settleSettings(words);
@@ -198,7 +204,7 @@ function createMorvintaApi(instance) {
   }
 
   function allocate(bytes, what) {
-    const block = wasm.allocate(bytes);
+    const block = wasm.allocate(bytes) >>> 0;
     if (block === 0) throw new Error(`not enough memory for ${what}`);
     return block;
   }
@@ -245,11 +251,16 @@ function createMorvintaApi(instance) {
     checkPicture(pixels, width, height);
     const bytes = width * height * 4;
     let block = allocate(bytes, `a picture of ${width} x ${height}`);
-    new Uint8Array(wasm.memory.buffer, block, bytes).set(pixels);
+    try {
+      new Uint8Array(wasm.memory.buffer, block, bytes).set(pixels);
+    } catch (error) {
+      wasm.release(block);
+      throw error;
+    }
 
     function filterRect(rect, settings) {
       if (block === 0) throw new Error('the picture has been released');
-      const { x, y, width: w, height: h } = rect ?? {};
+      const [x, y, w, h] = ['x', 'y', 'width', 'height'].map((key) => ownValue(rect, key));
       if (![x, y, w, h].every(Number.isInteger) || x < 0 || y < 0 || w < 1 || h < 1 || x + w > width || y + h > height) {
         throw new RangeError(`rect must be whole pixels inside the picture of ${width} x ${height}, not ${JSON.stringify(rect)}`);
       }
@@ -290,8 +301,7 @@ function createMorvintaApi(instance) {
     const width = wasm.sampleWidth();
     const height = wasm.sampleHeight();
     const bytes = width * height * 4;
-    const block = wasm.allocate(bytes);
-    if (block === 0) throw new Error('not enough memory for the sample picture');
+    const block = allocate(bytes, 'the sample picture');
     try {
       wasm.drawSample(block);
       return { width, height, data: new Uint8ClampedArray(wasm.memory.buffer.slice(block, block + bytes)) };
@@ -365,6 +375,13 @@ function createMorvintaApi(instance) {
     settings: Object.freeze(settingList),
     pixelLimit: MORVINTA_PIXEL_LIMIT,
   });
+}
+
+// A property the object holds itself, or undefined; nothing inherited.
+function ownValue(object, key) {
+  return object !== null && typeof object === 'object' && Object.prototype.hasOwnProperty.call(object, key)
+    ? object[key]
+    : undefined;
 }
 
 function cString(wasm, address) {

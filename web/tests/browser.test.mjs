@@ -99,6 +99,18 @@ describe('the tuner page', () => {
     assert.equal(s.picture.name, 'demo-input.png');
     assert.ok(s.complete);
     assert.equal(await viewMismatch(page), null);
+    // The sample's 384 columns are a multiple of 16: no padding, but back to
+    // 4:2:0 after the plug-in, and the pipe through the tool beside it.
+    assert.equal(
+      await page.$eval('#frei0r-params', (e) => e.textContent),
+      "ffmpeg -i input.mp4 -vf 'format=rgba,frei0r=filter_name=morvinta:filter_params=" +
+        "0.375|0.375|0.177778|0.5|0|n|y,format=yuv420p' output.mp4",
+    );
+    assert.match(await page.$eval('#frei0r-note', (e) => e.textContent), /not a multiple of 16/);
+    assert.equal(
+      await page.$eval('#pipe-command', (e) => e.textContent),
+      'ffmpeg -i input.mp4 -f yuv4mpegpipe - | morvinta - - | ffmpeg -i - output.mp4',
+    );
 
     // 1280 x 720 as a page, and as what a window of that size leaves to its
     // page below the browser's own bars.
@@ -201,16 +213,26 @@ describe('the tuner page', () => {
       await page.$eval('#command-line', (e) => e.textContent),
       'morvinta --threshold-a 90 --threshold-b 80 --angle-mask 0 --strength 256 --passes 3 blocks.png blocks-morvinta.png',
     );
-    assert.match(
+    // ffmpeg's line converts back to 4:2:0 after the plug-in, and pads the
+    // picture's 300 columns to 304 around it, as ffmpeg hands a frei0r
+    // plug-in whole rows only at widths that are a multiple of 16.
+    assert.equal(
       await page.$eval('#frei0r-params', (e) => e.textContent),
-      /frei0r=filter_name=morvinta:filter_params=0\.351563\|0\.3125\|0\|1\|0\.285714\|n\|n'/,
+      "ffmpeg -i input.mp4 -vf 'format=rgba,pad=304:ih,frei0r=filter_name=morvinta:filter_params=" +
+        "0.351563|0.3125|0|1|0.285714|n|n,crop=300:ih:0:0,format=yuv420p' output.mp4",
+    );
+    assert.match(await page.$eval('#frei0r-note', (e) => e.textContent), /300 pixels wide, not a multiple of 16.*pads it to 304/);
+    assert.equal(
+      await page.$eval('#pipe-command', (e) => e.textContent),
+      'ffmpeg -i input.mp4 -f yuv4mpegpipe - | morvinta --threshold-a 90 --threshold-b 80 --angle-mask 0 ' +
+        '--strength 256 --passes 3 - - | ffmpeg -i - output.mp4',
     );
   });
 
   it('the copy buttons put the command line and the ffmpeg filter on the clipboard', async () => {
     const session = await page.createCDPSession();
     await session.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
-    for (const id of ['command-line', 'frei0r-params']) {
+    for (const id of ['command-line', 'pipe-command', 'frei0r-params']) {
       await page.click(`button.copy[data-copy="${id}"]`);
       const copied = await page.evaluate(() => navigator.clipboard.readText());
       assert.equal(copied, await page.$eval(`#${id}`, (e) => e.textContent));

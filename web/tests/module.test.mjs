@@ -5,6 +5,7 @@ import { describe, it } from 'node:test';
 
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import {
   blockPicture, firstDifference, frei0rDir, modulePath, noisePicture, runFfmpegFrei0r, runTool, seededRandom,
@@ -212,6 +213,111 @@ describe('bad arguments are refused with an error that names them', () => {
   });
 });
 
+// A copy of the module of its own whose blocks are watched: the address of
+// every block it hands out, and which are still held. Its memory object is
+// given too, so that a test can grow it as pictures would.
+async function watchedModule(tag) {
+  const instantiate = WebAssembly.instantiate;
+  let instance = null;
+  const held = new Set();
+  const handedOut = [];
+  WebAssembly.instantiate = async (...args) => {
+    const result = await instantiate.apply(WebAssembly, args);
+    instance = result.exports ? result : result.instance;
+    const exports = instance.exports;
+    return {
+      exports: {
+        ...exports,
+        allocate(bytes) {
+          const block = exports.allocate(bytes);
+          handedOut.push(block >>> 0);
+          held.add(block >>> 0);
+          return block;
+        },
+        release(block) {
+          held.delete(block >>> 0);
+          exports.release(block);
+        },
+      },
+    };
+  };
+  try {
+    const api = (await import(`${pathToFileURL(modulePath).href}?${tag}`)).default;
+    return { api, memory: instance.exports.memory, held, handedOut };
+  } finally {
+    WebAssembly.instantiate = instantiate;
+  }
+}
+
+// Made one after the other, as each watches the next instance made.
+const grown = await watchedModule('past-2-GiB');
+const watched = await watchedModule('failures');
+
+describe('the module with its memory grown past 2 GiB', () => {
+  const { api, memory, handedOut } = grown;
+  // The allocator takes the memory there is when it first runs; grown after
+  // that, the memory's next blocks lie beyond the growth, past 2 GiB, whose
+  // addresses a 32-bit export gives JavaScript as negative numbers.
+  api.samplePicture();
+  memory.grow(Math.ceil((2 ** 31 - memory.buffer.byteLength) / 65536) + 16);
+  const picture = blockPicture(1024, 768, 41);
+
+  it('filterRgba, openPicture and the settings give what they give below it', () => {
+    handedOut.length = 0;
+    for (const settings of [{}, { passes: 3, angleMask: 0, thresholdA: 40 }, { showEdges: true }]) {
+      const want = morvinta.filterRgba(picture.data, picture.width, picture.height, settings);
+      const got = api.filterRgba(picture.data, picture.width, picture.height, settings);
+      assert.equal(firstDifference(got, want, picture.width), null, JSON.stringify(settings));
+      assert.deepEqual(api.effectiveSettings(settings), morvinta.effectiveSettings(settings));
+    }
+    const whole = morvinta.filterRgba(picture.data, picture.width, picture.height, { passes: 2 });
+    const opened = api.openPicture(picture.data, picture.width, picture.height);
+    try {
+      for (const rect of [{ x: 0, y: 0, width: 1024, height: 768 }, { x: 500, y: 300, width: 37, height: 91 }]) {
+        const part = opened.filterRect(rect, { passes: 2 });
+        for (let row = 0; row < rect.height; ++row) {
+          const from = ((rect.y + row) * picture.width + rect.x) * 4;
+          const wanted = whole.subarray(from, from + rect.width * 4);
+          assert.equal(firstDifference(part.subarray(row * rect.width * 4, (row + 1) * rect.width * 4), wanted, rect.width), null,
+            `${JSON.stringify(rect)}, row ${row}`);
+        }
+      }
+    } finally {
+      opened.release();
+    }
+    assert.deepEqual(api.samplePicture(), morvinta.samplePicture());
+    assert.ok(handedOut.some((block) => block >= 2 ** 31), `no block past 2 GiB: ${handedOut.map((b) => b.toString(16))}`);
+  });
+});
+
+describe('blocks of the module on failure', () => {
+  const { api, held } = watched;
+  const picture = blockPicture(256, 128, 43);
+  // Pixels whose copy into the module fails half-way, as any failure after
+  // the picture's block was had: a stand-in for the bytes that throws when
+  // read.
+  const failing = new Proxy(picture.data, {
+    get(target, key) {
+      if (key === '200') throw new Error('the pixels could not be read');
+      const value = target[key];
+      return typeof value === 'function' ? value.bind(target) : value;
+    },
+  });
+
+  it('every call that fails frees what it took', () => {
+    const before = new Set(held);
+    for (let i = 0; i < 20; ++i) {
+      assert.throws(() => api.openPicture(failing, picture.width, picture.height), /could not be read/);
+      assert.throws(() => api.filterRgba(failing, picture.width, picture.height), /could not be read/);
+    }
+    assert.deepEqual([...held].filter((block) => !before.has(block)), []);
+    // And the module goes on working.
+    const out = api.filterRgba(picture.data, picture.width, picture.height, { angleMask: 0 });
+    assert.equal(firstDifference(out, morvinta.filterRgba(picture.data, picture.width, picture.height, { angleMask: 0 }),
+      picture.width), null);
+  });
+});
+
 describe('settings as the filter describes them', () => {
   it('defaults, ranges and labels come from the descriptor', () => {
     assert.deepEqual(morvinta.defaults, {
@@ -229,6 +335,24 @@ describe('settings as the filter describes them', () => {
     assert.deepEqual(Object.values(morvinta.labels), [
       '閾値A', '閾値B', '角度マスク', 'ぼかし強さ', '実行回数', 'エッジ部分確認', '閾値AとBを同期',
     ]);
+  });
+
+  it('only the settings object\'s own properties count, not what its prototype holds', () => {
+    const { data, width, height } = pictures['blocks 61x37'];
+    const plain = morvinta.filterRgba(data, width, height, {});
+    const opened = morvinta.openPicture(data, width, height);
+    const inherited = { passes: 8, showEdges: true, thresholdA: 0, angleMask: 0, x: 0 };
+    Object.assign(Object.prototype, inherited);
+    try {
+      assert.equal(firstDifference(morvinta.filterRgba(data, width, height, {}), plain, width), null);
+      assert.deepEqual({ ...morvinta.effectiveSettings({ strength: 64 }) }, { ...morvinta.defaults, strength: 64 });
+      assert.equal(morvinta.commandLine({}), 'morvinta input.png output.png');
+      // A rectangle's corner, too, is its own or missing.
+      assert.throws(() => opened.filterRect({ y: 0, width: 1, height: 1 }, {}), RangeError);
+    } finally {
+      for (const key of Object.keys(inherited)) delete Object.prototype[key];
+      opened.release();
+    }
   });
 
   it('the link carries a lone threshold to the other, as the host does', () => {

@@ -10,7 +10,9 @@ extern "C" {
 
 // The processing callback. Runs PassCount smoothing passes (or one edge
 // preview when ShowEdges is ticked) and leaves the newest result in
-// frame->current. Returns 1.
+// frame->current. A PassCount above kMostPasses counts as kMostPasses; one
+// of 0 or less runs no pass, leaving current and scratch as they were.
+// Returns 1.
 int32_t MORVINTA_CDECL ProcessFrame(FilterDescriptor* handle, FrameInfo* frame);
 
 // The runner used when the host offers no multi-thread service: calls
@@ -26,6 +28,9 @@ int32_t MORVINTA_CDECL SmoothBand(int32_t index, int32_t count, FilterDescriptor
 int32_t MORVINTA_CDECL PreviewBand(int32_t index, int32_t count, FilterDescriptor* handle, FrameInfo* frame);
 
 }  // extern "C"
+
+// The most smoothing passes a frame gets, the PassCount slider's maximum.
+constexpr int32_t kMostPasses = 8;
 
 // Angle factors by AngleMask degrees, in units of 1/256; entry 0 (-1) turns
 // the mask off.

@@ -183,8 +183,29 @@
     note.textContent = names.isPng
       ? ''
       : `The tool reads PNG: convert the picture first, for example with ffmpeg -i ${names.original} ${names.input}`;
-    $('frei0r-params').textContent =
-      `ffmpeg -i input.mp4 -vf 'format=rgba,frei0r=filter_name=morvinta:filter_params=${morvinta.frei0rParams(values)}' output.mp4`;
+    // The pipe through the tool: the fastest route, and the colours stay as
+    // they are, since the samples go through the filter as stored.
+    $('pipe-command').textContent =
+      `ffmpeg -i input.mp4 -f yuv4mpegpipe - | ${morvinta.commandLine(values, '-', '-')} | ffmpeg -i - output.mp4`;
+    // The frei0r plug-in wants RGBA, and the encoder 4:2:0 again after it
+    // (else ffmpeg writes 4:4:4 H.264, which few players take). ffmpeg
+    // garbles the rows it hands a frei0r plug-in unless the width is a
+    // multiple of 16, so a picture of another width gets the padding and the
+    // crop that the README gives.
+    const width = picture ? picture.width : 0;
+    const padded = Math.ceil(width / 16) * 16;
+    const filter = `frei0r=filter_name=morvinta:filter_params=${morvinta.frei0rParams(values)}`;
+    const chain = width % 16 === 0
+      ? `format=rgba,${filter},format=yuv420p`
+      : `format=rgba,pad=${padded}:ih,${filter},crop=${width}:ih:0:0,format=yuv420p`;
+    $('frei0r-params').textContent = `ffmpeg -i input.mp4 -vf '${chain}' output.mp4`;
+    $('frei0r-note').textContent = width % 16 === 0
+      ? 'Slower than the pipe above, and the conversion to RGBA and back shifts colours a little. ' +
+        'For a video whose width is not a multiple of 16, pad it to one before the filter and crop it after: ' +
+        'ffmpeg garbles the rows it hands a frei0r plug-in otherwise.'
+      : `This picture is ${width} pixels wide, not a multiple of 16, which ffmpeg garbles on its way to a frei0r ` +
+        `plug-in: the line pads it to ${padded} and crops it back. Slower than the pipe above, and the ` +
+        'conversion to RGBA and back shifts colours a little.';
   }
 
   async function copyText(id, button) {

@@ -46,7 +46,7 @@ enum class StreamStatus : int32_t {
     Done = 0,
     BadFormat = 1,    // FormatProblem says why
     NoMemory = 2,     // tables, buffers or the copy could not be had
-    BadPicture = 3,   // a plane the layout needs is null, or a stride is too small for its row
+    BadPicture = 3,   // a plane the layout needs is null, or a stride too small for its row or too large
     BadSettings = 4,  // a value outside its range
     TooLarge = 5,     // more than kMaxFramePixels pixels
 };
