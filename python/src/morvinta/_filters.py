@@ -224,11 +224,12 @@ class Filter:
     ``morvinta.Filter(threshold_a=64, passes=2)`` takes the settings of
     :func:`morvinta.filter` (given at once: a lone threshold sets both with
     the link on), ``preset`` (``Filter(preset="lines", passes=4)``: the
-    preset's values, the ones given overriding them) and ``threads``. ``settings`` is a dict of the seven values,
-    writable per key between frames, as a host's sliders are: with
-    ``link_thresholds`` on, a threshold changed alone since the last frame
-    carries the other with it, and after each frame the dict holds the values
-    that frame was filtered with. A caller that resolves the link itself sets
+    preset's values, the ones given overriding them) and ``threads``.
+    ``settings`` is a dict of the seven values, writable per key between
+    frames, as a host's sliders are: with ``link_thresholds`` on, a
+    threshold changed alone since the last frame carries the other with it,
+    and after each frame the dict holds the values that frame was filtered
+    with. A caller that resolves the link itself sets
     ``link_thresholds`` to False.
 
     Use it as a context manager, or call ``close()``, to stop its threads
