@@ -50,6 +50,8 @@ while read -r file || [ -n "$file" ]; do
   case "${file#"$prefix"/}" in
     bin/morvinta | share/man/man1/morvinta.1.gz | share/doc/morvinta/*) ;;
     lib/frei0r-1/* | "$gst_dir"/*) ;;
+    include/morvinta/morvinta.h | lib/libmorvinta.so* | lib/libmorvinta.a | lib/pkgconfig/morvinta.pc) ;;
+    lib/cmake/Morvinta/* | share/man/man3/morvinta.3.gz) ;;
     *) fail "installed to an unexpected place: $file" ;;
   esac
 done <"$build/install_manifest.txt"

@@ -107,10 +107,12 @@ typedef enum morvinta_layout {
 typedef struct morvinta_format {
     morvinta_layout layout;
     int width, height;
-    int bit_depth;      /* significant bits: 1-16 interleaved, 8-16 otherwise;
-                           samples of more than 8 bits are 16-bit words in native order */
-    int full_range;     /* YUV only: 1 full range, 0 limited */
-    int sample_shift;   /* YUV only: bits the value sits above bit 0 (6 for P010) */
+    int bit_depth;      /* significant bits: 1-16 interleaved, 8-16 otherwise; a sample
+                           takes one byte, or a 16-bit word in native byte order when
+                           bit_depth + sample_shift is more than 8 */
+    int full_range;     /* YUV: 1 full range, 0 limited; 0 or 1, unused otherwise */
+    int sample_shift;   /* YUV only: bits the value sits above bit 0 (6 for P010); the bits
+                           below are read as 0 and written as 0 where a sample changes */
 } morvinta_format;
 
 /* Planes the layout has (1 to 3), or 0 for a layout that does not exist. */
@@ -127,11 +129,18 @@ MORVINTA_API size_t morvinta_packed_size(const morvinta_format *format);
 
 typedef struct morvinta_filter morvinta_filter;
 
-/* threads: 0 = one per core, 1 = the calling thread only. Returns 0 or an error code. */
+/* Makes a filter for pictures of `format`. threads: 0 = one per core (no more than the
+   picture has rows to share out), 1 = the calling thread only, up to 256. The threads
+   start here and wait between calls; should the system refuse them, the filter works on
+   the calling thread alone (morvinta_filter_threads says so) with the same results.
+   Returns 0 and sets *filter, or an error code and leaves *filter as it was. */
 MORVINTA_API int morvinta_filter_new(morvinta_filter **filter, const morvinta_format *format, int threads);
 
-/* Filters one picture. Planes and strides (bytes) as the layout has them; entries past the
-   layout's planes are ignored (null, any stride); out may equal in.
+/* Filters one picture. Planes and strides (bytes) as the layout has them: one plane
+   for the interleaved layouts, Y for MONO, Y and Cb Cr pairs for NV12 and NV16, else Y,
+   Cb and Cr. Entries past the layout's planes are ignored (null, any stride). A stride may
+   be negative (rows running upwards) and must span at least a row of its plane unless
+   the plane has one row; out may equal in, or overlap it.
    With link_thresholds on, a threshold that changed alone since the previous call on this
    filter carries the other with it, as a host's sliders do; the first call compares with
    the defaults. Returns 0 or an error code; on an error nothing is written. */
@@ -144,13 +153,15 @@ MORVINTA_API int morvinta_filter_process(morvinta_filter *filter, const morvinta
    MORVINTA_ERROR_NULL_POINTER. Before any call: the defaults. */
 MORVINTA_API int morvinta_filter_settings(const morvinta_filter *filter, morvinta_settings *settings);
 
-/* Threads the filter runs on (1 or more). */
+/* Threads the filter runs on (1 or more; 0 for a null filter). */
 MORVINTA_API int morvinta_filter_threads(const morvinta_filter *filter);
 
 MORVINTA_API void morvinta_filter_free(morvinta_filter *filter);   /* null does nothing */
 
 /* One picture in one call, its planes packed as morvinta_packed_size says;
-   `out` may equal `in`. The settings are used as they are (no link). */
+   `out` may equal `in`. The settings are used as they are (no link): for a lone
+   threshold from a user, call morvinta_settings_link_given first. threads as for
+   morvinta_filter_new; they are started and stopped within the call. */
 MORVINTA_API int morvinta_filter_packed(const morvinta_format *format, const morvinta_settings *settings,
                                         const unsigned char *in, unsigned char *out, int threads);
 

@@ -1,0 +1,145 @@
+// Pictures for the library's tests, laid out as an embedder might hold
+// them: each plane in a buffer of its own, rows padded or running upwards,
+// filled with blocks and a diagonal whose hard edges the defaults smooth.
+#ifndef MORVINTA_CAPI_TESTS_TEST_PICTURE_H
+#define MORVINTA_CAPI_TESTS_TEST_PICTURE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "morvinta/morvinta.h"
+
+namespace morvinta::capi::tests {
+
+inline int SampleBytes(const morvinta_format& f) { return f.bit_depth + f.sample_shift > 8 ? 2 : 1; }
+
+inline bool IsInterleaved(morvinta_layout layout) { return layout <= MORVINTA_RGBA; }
+
+// Rows and bytes in a row of plane `plane`, as the header describes them.
+inline int PlaneRows(const morvinta_format& f, int plane) {
+    if (plane == 0) return f.height;
+    const bool halved = f.layout == MORVINTA_YUV420 || f.layout == MORVINTA_NV12;
+    return halved ? (f.height + 1) / 2 : f.height;
+}
+
+inline size_t PlaneRowBytes(const morvinta_format& f, int plane) {
+    const size_t sample = static_cast<size_t>(SampleBytes(f));
+    const size_t width = static_cast<size_t>(f.width);
+    if (IsInterleaved(f.layout)) return width * sample * static_cast<size_t>(f.layout + 1);
+    if (plane == 0 || f.layout == MORVINTA_YUV444) return width * sample;
+    const size_t chroma = (width + 1) / 2;
+    return f.layout == MORVINTA_NV12 || f.layout == MORVINTA_NV16 ? 2 * chroma * sample : chroma * sample;
+}
+
+inline std::string Describe(const morvinta_format& f) {
+    static const char* const names[] = {"gray", "gray-alpha", "rgb",    "rgba", "mono",
+                                        "yuv420", "yuv422", "yuv444", "nv12", "nv16"};
+    return std::string(names[f.layout]) + " " + std::to_string(f.width) + "x" + std::to_string(f.height) + " " +
+           std::to_string(f.bit_depth) + "-bit" + (f.full_range ? " full" : "") +
+           (f.sample_shift ? " shift " + std::to_string(f.sample_shift) : "");
+}
+
+// How a picture's planes lie in memory.
+enum class Rows { Packed, Padded, Upwards };
+
+struct TestPicture {
+    morvinta_format format;
+    std::vector<std::vector<unsigned char>> memory;  // one buffer a plane
+    unsigned char* planes[3] = {nullptr, nullptr, nullptr};
+    ptrdiff_t strides[3] = {0, 0, 0};
+
+    TestPicture(const morvinta_format& f, Rows rows) : format(f) {
+        const int count = morvinta_layout_planes(f.layout);
+        memory.resize(static_cast<size_t>(count));
+        for (int p = 0; p < count; ++p) {
+            const size_t rowBytes = PlaneRowBytes(f, p);
+            const size_t stride = rows == Rows::Packed ? rowBytes : rowBytes + 13;
+            std::vector<unsigned char>& bytes = memory[static_cast<size_t>(p)];
+            bytes.assign(stride * static_cast<size_t>(PlaneRows(f, p)), 0xA5);
+            if (rows == Rows::Upwards) {
+                planes[p] = bytes.data() + stride * static_cast<size_t>(PlaneRows(f, p) - 1);
+                strides[p] = -static_cast<ptrdiff_t>(stride);
+            } else {
+                planes[p] = bytes.data();
+                strides[p] = static_cast<ptrdiff_t>(stride);
+            }
+        }
+    }
+    TestPicture(const TestPicture&) = delete;
+    TestPicture& operator=(const TestPicture&) = delete;
+
+    const unsigned char* const* In() const { return planes; }
+
+    // The samples of every plane, packed, as morvinta_filter_packed takes them.
+    std::vector<unsigned char> Packed() const {
+        std::vector<unsigned char> packed;
+        for (size_t p = 0; p < memory.size(); ++p) {
+            const int plane = static_cast<int>(p);
+            for (int row = 0; row < PlaneRows(format, plane); ++row) {
+                const unsigned char* start = planes[p] + strides[p] * row;
+                packed.insert(packed.end(), start, start + PlaneRowBytes(format, plane));
+            }
+        }
+        return packed;
+    }
+
+    void Fill(const std::vector<unsigned char>& packed) {
+        size_t offset = 0;
+        for (size_t p = 0; p < memory.size(); ++p) {
+            const int plane = static_cast<int>(p);
+            const size_t rowBytes = PlaneRowBytes(format, plane);
+            for (int row = 0; row < PlaneRows(format, plane); ++row) {
+                std::memcpy(planes[p] + strides[p] * row, packed.data() + offset, rowBytes);
+                offset += rowBytes;
+            }
+        }
+    }
+};
+
+// Packed samples with edges of every strength and direction: blocks of
+// random values, a bright diagonal band, and a little noise, each value
+// within the depth and above the format's shift.
+inline std::vector<unsigned char> EdgySamples(const morvinta_format& f, uint32_t seed) {
+    const size_t bytes = morvinta_packed_size(&f);
+    const int sample = SampleBytes(f);
+    const size_t count = bytes / static_cast<size_t>(sample);
+    const uint32_t maximum = (1u << f.bit_depth) - 1;
+    uint32_t state = seed * 2654435761u + 1;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    std::vector<unsigned char> packed(bytes);
+    // Planes follow one another; a rough position is enough for the pattern.
+    const size_t rowSamples = count / static_cast<size_t>(f.height > 0 ? f.height : 1);
+    std::vector<uint32_t> blocks(4096);
+    for (uint32_t& b : blocks) b = next() % (maximum + 1);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t x = rowSamples ? i % rowSamples : 0;
+        const size_t y = rowSamples ? i / rowSamples : 0;
+        uint32_t value = blocks[((x / 7) * 31 + (y / 5) * 17) % blocks.size()];
+        if ((x + 2 * y) % 23 < 3) value = maximum - value / 4;
+        value = (value + next() % 3) % (maximum + 1);
+        value <<= f.sample_shift;
+        if (sample == 1) {
+            packed[i] = static_cast<unsigned char>(value);
+        } else {
+            const uint16_t word = static_cast<uint16_t>(value);
+            std::memcpy(&packed[2 * i], &word, 2);
+        }
+    }
+    return packed;
+}
+
+inline morvinta_settings DefaultSettings() {
+    morvinta_settings s;
+    morvinta_settings_default(&s);
+    return s;
+}
+
+}  // namespace morvinta::capi::tests
+
+#endif  // MORVINTA_CAPI_TESTS_TEST_PICTURE_H
