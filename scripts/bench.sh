@@ -9,6 +9,8 @@
 #    cores, --passes 8 beside --passes 1, 4K, 10-bit 4:2:0 and 16-bit 4:4:4;
 #  - the tool's peak memory for a short and a long stream, and what it is
 #    made of;
+#  - morvinta.filter of the Python package on a 1080p RGBA array beside the
+#    tool on the same PNG file, with and without its PNG decode and encode;
 #  - the 32-bit module's time under Wine against memcpy in the same process.
 # Each timing is the best of a few runs, as the machine may be shared.
 # Arguments go to the pass benchmark (e.g. --benchmark_min_time=1).
@@ -143,6 +145,14 @@ printf '           frames %s MiB, %s frames of %s MiB (frame slots, each a frame
        "$(mib "$frame_kib")"
 printf '           7 more threads %s MiB, %s MiB each (its strip buffer and stack)\n' \
        "$(mib $((short - one)))" "$(awk -v a=$((short - one)) 'BEGIN { printf "%.2f", a / 7 / 1024 }')"
+
+echo
+echo "== the Python package: morvinta.filter on a 1080p RGBA array beside the tool on the same PNG file"
+# A virtual environment of its own, made offline as the README says.
+venv=build/python-bench
+[ -x "$venv/bin/python" ] || /usr/bin/python3 -m venv --system-site-packages "$venv"
+MORVINTA_JOBS=$jobs "$venv/bin/pip" install --quiet --no-build-isolation --no-index --no-deps ./python
+"$venv/bin/python" python/bench.py --tool "$tool" --runs "$((runs * 2))"
 
 if [ "${MORVINTA_NATIVE_ONLY:-0}" = 1 ]; then exit 0; fi
 echo

@@ -7,6 +7,9 @@ set -euo pipefail
 # The tool, its tests, the sanitizer builds and the fuzzers.
 native_pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
              libspng-dev zlib1g-dev libcli11-dev clang libclang-rt-14-dev ffmpeg zip unzip time man-db)
+# The C library's checks: its header's names (through clang, above) and its
+# comparison with the tool, in Python with numpy.
+capi_pkgs=(python3 python3-numpy)
 # Encoders and decoders of other projects that read and write the tool's streams.
 codec_pkgs=(x264 aom-tools dav1d mjpegtools)
 # The frei0r plug-in and the hosts it is tested in, and the GStreamer element.
@@ -19,10 +22,15 @@ cross_pkgs=(g++-aarch64-linux-gnu qemu-user libc6:arm64 googletest)
 # The browser tuner: the engine in WebAssembly, node for its tests, chromium and a Japanese font.
 web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 lld
           nodejs npm chromium fonts-ipafont-gothic)
+# The Python package: built with pybind11 and Debian's setuptools into a
+# virtual environment, tested with pytest against numpy and Pillow.
+python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel pybind11-dev
+             python3-numpy python3-pil python3-pytest)
 # The 32-bit Windows module, cross-built and tested under Wine.
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 
-want=("${native_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${cross_pkgs[@]}" "${web_pkgs[@]}")
+want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${cross_pkgs[@]}" "${web_pkgs[@]}"
+      "${python_pkgs[@]}")
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
 
 missing=()

@@ -90,7 +90,8 @@ int morvinta_filter_process(morvinta_filter* filter, const morvinta_settings* se
     const kit::ImageIn input{{in_planes[0], in_planes[1], in_planes[2]}, {in_strides[0], in_strides[1], in_strides[2]}};
     const kit::ImageOut output{{out_planes[0], out_planes[1], out_planes[2]},
                                {out_strides[0], out_strides[1], out_strides[2]}};
-    return capi::Guarded([&]() -> int { return capi::ErrorOf(kit::FilterFrame(filter->stream, handed, input, output)); });
+    return capi::Guarded(
+        [&]() -> int { return capi::ErrorOf(kit::FilterFrame(filter->stream, handed, input, output)); });
 }
 
 int morvinta_filter_settings(const morvinta_filter* filter, morvinta_settings* settings) {

@@ -256,7 +256,8 @@ def main():
                     continue
                 got = open(raw_out, "rb").read()
                 if got != expected:
-                    first = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b), min(len(got), len(expected)))
+                    first = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b),
+                                 min(len(got), len(expected)))
                     print("capi: FAILED: %s: differs from the tool at byte %d of %d (%d bytes)" %
                           (what, first, len(expected), len(got)), file=sys.stderr)
                     failures += 1

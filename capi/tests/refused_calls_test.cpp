@@ -75,7 +75,9 @@ const RefusedCall kRefusedCalls[] = {
          return morvinta_filter_new(&filter, nullptr, 0);
      }},
     {"new: layout past the last", MORVINTA_ERROR_BAD_FORMAT,
-     [](Bench&) { return NewWith([](morvinta_format& f) { f.layout = static_cast<morvinta_layout>(MORVINTA_NV16 + 1); }); }},
+     [](Bench&) {
+         return NewWith([](morvinta_format& f) { f.layout = static_cast<morvinta_layout>(MORVINTA_NV16 + 1); });
+     }},
     {"new: negative layout", MORVINTA_ERROR_BAD_FORMAT,
      [](Bench&) {
          return NewWith([](morvinta_format& f) {
@@ -83,7 +85,8 @@ const RefusedCall kRefusedCalls[] = {
              std::memcpy(&f.layout, &negative, sizeof negative);
          });
      }},
-    {"new: width 0", MORVINTA_ERROR_BAD_FORMAT, [](Bench&) { return NewWith([](morvinta_format& f) { f.width = 0; }); }},
+    {"new: width 0", MORVINTA_ERROR_BAD_FORMAT,
+     [](Bench&) { return NewWith([](morvinta_format& f) { f.width = 0; }); }},
     {"new: negative height", MORVINTA_ERROR_BAD_FORMAT,
      [](Bench&) { return NewWith([](morvinta_format& f) { f.height = -3; }); }},
     {"new: 7-bit YUV", MORVINTA_ERROR_BAD_FORMAT,

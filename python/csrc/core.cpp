@@ -1,0 +1,177 @@
+// morvinta._core: the thin layer between Python and libmorvinta. The package
+// (src/morvinta/__init__.py) checks every argument and lays the planes out;
+// this file only hands buffers to the library, with the GIL released while
+// it filters, and turns the library's error codes into Python exceptions.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <array>
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+#include "morvinta/morvinta.h"
+
+namespace py = pybind11;
+
+namespace morvinta::python {
+namespace {
+
+using SettingsTuple = std::array<int, MORVINTA_SETTING_COUNT>;
+
+morvinta_settings ToSettings(const SettingsTuple& values) {
+    morvinta_settings settings;
+    settings.threshold_a = values[MORVINTA_SETTING_THRESHOLD_A];
+    settings.threshold_b = values[MORVINTA_SETTING_THRESHOLD_B];
+    settings.angle_mask = values[MORVINTA_SETTING_ANGLE_MASK];
+    settings.strength = values[MORVINTA_SETTING_STRENGTH];
+    settings.passes = values[MORVINTA_SETTING_PASSES];
+    settings.show_edges = values[MORVINTA_SETTING_SHOW_EDGES];
+    settings.link_thresholds = values[MORVINTA_SETTING_LINK_THRESHOLDS];
+    return settings;
+}
+
+SettingsTuple FromSettings(const morvinta_settings& settings) {
+    return {settings.threshold_a, settings.threshold_b, settings.angle_mask, settings.strength,
+            settings.passes,      settings.show_edges,  settings.link_thresholds};
+}
+
+// Codes that mean a wrong argument become ValueError, the rest what they are.
+[[noreturn]] void Raise(int code) {
+    const std::string words = morvinta_error_string(code);
+    if (code == MORVINTA_ERROR_NO_MEMORY) throw std::bad_alloc();
+    throw py::value_error(words);
+}
+
+// One plane as the library reads or writes it: rows of packed samples.
+struct Plane {
+    unsigned char* data = nullptr;
+    ptrdiff_t stride = 0;
+};
+
+// The package hands over arrays whose rows are packed samples; anything else
+// here is a fault of the package, reported rather than read past.
+Plane PlaneOf(const py::handle& object, const char* role, bool writable) {
+    if (object.is_none()) return {};
+    auto array = py::reinterpret_borrow<py::array>(object);
+    if (writable && !array.writeable()) throw py::value_error(std::string(role) + ": the array is read-only");
+    if (array.ndim() < 2 || array.ndim() > 3) throw py::value_error(std::string(role) + ": not a picture plane");
+    const auto item = array.itemsize();
+    ptrdiff_t packed = item;
+    for (py::ssize_t axis = array.ndim() - 1; axis >= 1; --axis) {
+        if (array.shape(axis) > 1 && array.strides(axis) != packed)
+            throw py::value_error(std::string(role) + ": samples within a row are not packed");
+        packed *= array.shape(axis);
+    }
+    Plane plane;
+    plane.data = static_cast<unsigned char*>(const_cast<void*>(array.data()));
+    plane.stride = array.shape(0) > 1 ? array.strides(0) : packed;
+    return plane;
+}
+
+// A libmorvinta filter for one format, usable from one Python thread at a
+// time: a second caller waits for the first, without holding the GIL.
+class CoreFilter {
+public:
+    CoreFilter(int layout, int width, int height, int bit_depth, bool full_range, int threads) {
+        format_ = {static_cast<morvinta_layout>(layout), width, height, bit_depth, full_range ? 1 : 0, 0};
+        const int code = morvinta_filter_new(&filter_, &format_, threads);
+        if (code != MORVINTA_OK) Raise(code);
+    }
+    ~CoreFilter() { morvinta_filter_free(filter_); }
+    CoreFilter(const CoreFilter&) = delete;
+    CoreFilter& operator=(const CoreFilter&) = delete;
+
+    // Filters the planes (a list of up to three arrays or None) and returns
+    // the settings the filter used, after its link.
+    SettingsTuple Process(const SettingsTuple& values, const py::list& in, const py::list& out) {
+        std::array<Plane, 3> inPlanes{}, outPlanes{};
+        for (size_t i = 0; i < 3 && i < in.size(); ++i) inPlanes[i] = PlaneOf(in[i], "image", false);
+        for (size_t i = 0; i < 3 && i < out.size(); ++i) outPlanes[i] = PlaneOf(out[i], "out", true);
+        const morvinta_settings settings = ToSettings(values);
+        const unsigned char* inData[3] = {inPlanes[0].data, inPlanes[1].data, inPlanes[2].data};
+        const ptrdiff_t inStrides[3] = {inPlanes[0].stride, inPlanes[1].stride, inPlanes[2].stride};
+        unsigned char* outData[3] = {outPlanes[0].data, outPlanes[1].data, outPlanes[2].data};
+        const ptrdiff_t outStrides[3] = {outPlanes[0].stride, outPlanes[1].stride, outPlanes[2].stride};
+        morvinta_settings used{};
+        int code = MORVINTA_OK;
+        {
+            py::gil_scoped_release release;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (filter_ == nullptr) {
+                code = -1;
+            } else {
+                code = morvinta_filter_process(filter_, &settings, inData, inStrides, outData, outStrides);
+                if (code == MORVINTA_OK) morvinta_filter_settings(filter_, &used);
+            }
+        }
+        if (code == -1) throw py::value_error("the filter is closed; make a new morvinta.Filter");
+        if (code != MORVINTA_OK) Raise(code);
+        return FromSettings(used);
+    }
+
+    int Threads() {
+        py::gil_scoped_release release;
+        std::lock_guard<std::mutex> lock(mutex_);
+        return filter_ == nullptr ? 0 : morvinta_filter_threads(filter_);
+    }
+
+    // Stops the filter's threads and frees its buffers now rather than when
+    // Python collects the object.
+    void Close() {
+        py::gil_scoped_release release;
+        std::lock_guard<std::mutex> lock(mutex_);
+        morvinta_filter_free(filter_);
+        filter_ = nullptr;
+    }
+
+private:
+    morvinta_format format_{};
+    morvinta_filter* filter_ = nullptr;
+    std::mutex mutex_;
+};
+
+py::list DescribeSettings() {
+    py::list described;
+    for (int setting = 0; setting < MORVINTA_SETTING_COUNT; ++setting) {
+        morvinta_setting_info info{};
+        const int code = morvinta_setting_describe(setting, &info);
+        if (code != MORVINTA_OK) Raise(code);
+        described.append(py::make_tuple(info.name, info.minimum, info.maximum, info.default_value));
+    }
+    return described;
+}
+
+SettingsTuple LinkGiven(const SettingsTuple& values, bool givenA, bool givenB) {
+    morvinta_settings settings = ToSettings(values);
+    morvinta_settings_link_given(&settings, givenA ? 1 : 0, givenB ? 1 : 0);
+    return FromSettings(settings);
+}
+
+}  // namespace
+}  // namespace morvinta::python
+
+PYBIND11_MODULE(_core, module) {
+    using morvinta::python::CoreFilter;
+    module.doc() = "libmorvinta for the morvinta package; use the functions of morvinta itself.";
+    module.def("version", [] { return std::string(morvinta_version()); });
+    module.def("describe_settings", &morvinta::python::DescribeSettings,
+               "(name, minimum, maximum, default) of each setting, in the order of the settings tuple");
+    module.def("link_given", &morvinta::python::LinkGiven, py::arg("settings"), py::arg("given_a"),
+               py::arg("given_b"), "The tool's rule for thresholds given at once");
+    module.attr("GRAY") = static_cast<int>(MORVINTA_GRAY);
+    module.attr("GRAY_ALPHA") = static_cast<int>(MORVINTA_GRAY_ALPHA);
+    module.attr("RGB") = static_cast<int>(MORVINTA_RGB);
+    module.attr("RGBA") = static_cast<int>(MORVINTA_RGBA);
+    module.attr("MONO") = static_cast<int>(MORVINTA_MONO);
+    module.attr("YUV420") = static_cast<int>(MORVINTA_YUV420);
+    module.attr("YUV422") = static_cast<int>(MORVINTA_YUV422);
+    module.attr("YUV444") = static_cast<int>(MORVINTA_YUV444);
+    py::class_<CoreFilter>(module, "CoreFilter")
+        .def(py::init<int, int, int, int, bool, int>(), py::arg("layout"), py::arg("width"), py::arg("height"),
+             py::arg("bit_depth"), py::arg("full_range"), py::arg("threads"))
+        .def("process", &CoreFilter::Process, py::arg("settings"), py::arg("planes_in"), py::arg("planes_out"))
+        .def_property_readonly("threads", &CoreFilter::Threads)
+        .def("close", &CoreFilter::Close);
+}

@@ -1,0 +1,315 @@
+"""filter, filter_yuv and Filter: pictures and frames through libmorvinta."""
+
+from __future__ import annotations
+
+import threading
+from typing import Any, List, Optional, Sequence, Tuple
+
+import numpy as np
+
+from . import _core
+from ._planes import (as_samples, bit_depth_for, check_out, check_size, filter_planes, interleaved_layout)
+from ._settings import NAMES, Settings, SettingsTuple, check_setting, check_threads, given_settings, link_since
+
+YuvPlanes = Tuple[np.ndarray, Optional[np.ndarray], Optional[np.ndarray]]
+
+
+def _without_link(settings: SettingsTuple) -> SettingsTuple:
+    # The link is resolved before the library sees the values: a filter made
+    # for one call must not compare them with the defaults as frames would.
+    return settings[:6] + (0,)  # type: ignore[return-value]
+
+
+def _check_switch(name: str, value: Any) -> bool:
+    if not isinstance(value, (bool, np.bool_)) and value not in (0, 1):
+        raise TypeError(f"{name}: give True or False, not {value!r}")
+    return bool(value)
+
+
+# ---------------------------------------------------------------------------
+# Interleaved pictures
+
+
+def _picture(image: Any, bit_depth: Any, out: Any) -> Tuple[np.ndarray, Tuple[int, int, int, int, bool], Any]:
+    array = as_samples(image, "image")
+    layout = interleaved_layout(array, "image")
+    depth = bit_depth_for(array.dtype, bit_depth, smallest=1, what="pictures")
+    if out is not None:
+        check_out(out, array)
+    return array, (layout, array.shape[1], array.shape[0], depth, False), out
+
+
+def filter(image: Any, *, threshold_a: Optional[int] = None, threshold_b: Optional[int] = None,
+           angle_mask: int = 8, strength: int = 128, passes: int = 1, show_edges: bool = False,
+           link_thresholds: bool = True, threads: int = 0, bit_depth: Optional[int] = None,
+           out: Optional[np.ndarray] = None) -> np.ndarray:
+    """Smooths the jagged edges of one picture; returns the result.
+
+    image
+        A numpy array (or anything numpy turns into one, such as a Pillow
+        picture) of uint8 or uint16 samples, shaped (H, W) gray,
+        (H, W, 2) gray+alpha, (H, W, 3) RGB or (H, W, 4) RGBA, in any memory
+        layout (views, slices, Fortran order). Alpha passes through unchanged.
+        OpenCV holds colour as BGR or BGRA: pass ``image[..., [2, 1, 0]]``
+        (or ``[2, 1, 0, 3]``) and put the result back the same way, or the
+        luma weights fall on the wrong channels.
+    threshold_a, threshold_b
+        The gradient and contrast thresholds, 0 to 256 (default 96), in steps
+        of 16 on the filter's 0-4096 luma scale (roughly 8-bit luma steps).
+        With ``link_thresholds`` on, one given alone sets both, as in the tool.
+    angle_mask
+        Edges within this many degrees of level or upright are left alone,
+        0 to 45 (default 8); 0 turns the mask off.
+    strength
+        Weight of the four neighbours in a smoothed pixel, out of 256
+        (0 to 256, default 128).
+    passes
+        Smoothing passes, 1 to 8 (default 1).
+    show_edges
+        Return the edge map (white where a pixel would be smoothed) instead.
+    link_thresholds
+        Whether a lone threshold sets the other too (default True).
+    threads
+        Threads that filter the picture: 0 (default) one per core, or 1 to
+        256; the result is the same with any number.
+    bit_depth
+        Significant bits of the samples: 8 for uint8 and 16 for uint16 by
+        default; 1 to 8 in uint8, 9 to 16 in uint16 (10 or 12 for data held
+        in uint16). Samples above the depth's maximum are read as it.
+    out
+        None for a new C-ordered array, or an array of the same shape and
+        dtype to fill and return; it may be ``image`` itself.
+
+    Returns an array of the input's shape and dtype. Raises TypeError for
+    samples of another type, ValueError for another shape, a size of 0 or
+    over 2^28 pixels, or a setting outside its range; a failed call writes
+    nothing. The GIL is released while filtering, so Python threads can
+    filter different pictures at once.
+    """
+    settings = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds)
+    threads = check_threads(threads)
+    array, form, out = _picture(image, bit_depth, out)
+    core = _core.CoreFilter(*form, threads)
+    try:
+        results, _ = filter_planes(core, _without_link(settings), [array], [out])
+    finally:
+        core.close()
+    return results[0]
+
+
+# ---------------------------------------------------------------------------
+# Planar YUV
+
+
+def _yuv_layout(y: np.ndarray, u: Optional[np.ndarray], v: Optional[np.ndarray]) -> int:
+    if u is None and v is None:
+        return _core.MONO
+    if u is None or v is None:
+        raise ValueError("u, v: give both chroma planes, or neither (u=None, v=None) for gray video")
+    height, width = y.shape
+    half_w, half_h = (width + 1) // 2, (height + 1) // 2
+    for name, plane in (("u", u), ("v", v)):
+        if plane.shape == (height, width):
+            continue
+        if plane.shape not in ((height, half_w), (half_h, half_w)):
+            raise ValueError(f"{name}: chroma of shape {plane.shape} beside luma of {y.shape}; give "
+                             f"{(height, width)} for 4:4:4, {(height, half_w)} for 4:2:2 or "
+                             f"{(half_h, half_w)} for 4:2:0")
+    if u.shape != v.shape:
+        raise ValueError(f"u, v: the chroma planes differ in shape, {u.shape} and {v.shape}; give both the same")
+    if u.shape == (height, width):
+        return _core.YUV444
+    return _core.YUV422 if u.shape == (height, half_w) else _core.YUV420
+
+
+def _yuv(y: Any, u: Any, v: Any, full_range: Any, bit_depth: Any, out: Any) \
+        -> Tuple[List[np.ndarray], Tuple[int, int, int, int, bool], List[Optional[np.ndarray]]]:
+    luma = as_samples(y, "y")
+    if luma.ndim != 2:
+        raise ValueError(f"y: an array of {luma.ndim} dimensions {luma.shape}; give a 2-D (H, W) plane")
+    check_size(luma.shape[0], luma.shape[1], "y")
+    chroma: List[Optional[np.ndarray]] = []
+    for name, plane in (("u", u), ("v", v)):
+        if plane is None:
+            chroma.append(None)
+            continue
+        array = as_samples(plane, name)
+        if array.dtype != luma.dtype:
+            raise TypeError(f"{name}: samples of type {array.dtype}; give y's type, {luma.dtype}")
+        if array.ndim != 2:
+            raise ValueError(f"{name}: an array of {array.ndim} dimensions {array.shape}; give a 2-D plane")
+        chroma.append(array)
+    layout = _yuv_layout(luma, chroma[0], chroma[1])
+    depth = bit_depth_for(luma.dtype, bit_depth, smallest=8, what="YUV planes")
+    full = _check_switch("full_range", full_range)
+    planes = [luma] + [plane for plane in chroma if plane is not None]
+    outs: List[Optional[np.ndarray]] = [None] * len(planes)
+    if out is not None:
+        if isinstance(out, np.ndarray) or not isinstance(out, (tuple, list)) or len(out) != 3:
+            raise TypeError("out: give a tuple of three arrays (y, u, v), each None for a new one")
+        for index, (name, target) in enumerate(zip("yuv", out)):
+            if target is None:
+                continue
+            if index >= len(planes):
+                raise ValueError(f"out: a {name} plane for gray video, which has none; give None")
+            outs[index] = check_out(target, planes[index], f"out {name}")
+        given = [target for target in outs if target is not None]
+        for i, first in enumerate(given):
+            for second in given[i + 1:]:
+                if np.may_share_memory(first, second):
+                    raise ValueError("out: two planes share memory; give each plane its own array")
+    return planes, (layout, luma.shape[1], luma.shape[0], depth, full), outs
+
+
+def _as_yuv(results: List[np.ndarray]) -> YuvPlanes:
+    return (results[0], results[1], results[2]) if len(results) == 3 else (results[0], None, None)
+
+
+def filter_yuv(y: Any, u: Any, v: Any, *, full_range: bool = False, bit_depth: Optional[int] = None,
+               threshold_a: Optional[int] = None, threshold_b: Optional[int] = None, angle_mask: int = 8,
+               strength: int = 128, passes: int = 1, show_edges: bool = False, link_thresholds: bool = True,
+               threads: int = 0, out: Optional[Sequence[Optional[np.ndarray]]] = None) -> YuvPlanes:
+    """Smooths the jagged edges of one planar YUV frame; returns (y, u, v).
+
+    y, u, v
+        2-D arrays of uint8 or uint16 samples, all of one type: the luma plane
+        (H, W) and the two chroma planes, whose shape says the subsampling:
+        (H, W) 4:4:4, (H, ceil(W/2)) 4:2:2, (ceil(H/2), ceil(W/2)) 4:2:0.
+        ``u`` and ``v`` both None for gray (mono) video, which returns
+        (y, None, None).
+    full_range
+        Full-range samples (0 to 2^n - 1) rather than limited (16-235 and
+        16-240 at 8 bits), as the y4m tag XCOLORRANGE says for the tool.
+    bit_depth
+        8 for uint8 (the only depth it takes), 9 to 16 for uint16 (default 16;
+        10 or 12 for most deep video).
+    out
+        None for new arrays, or a tuple (y, u, v) of arrays to fill, each None
+        for a new one; they may be the inputs themselves.
+
+    The settings are those of :func:`morvinta.filter`. For the same frame the
+    result equals the tool's y4m output byte for byte.
+    """
+    settings = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds)
+    threads = check_threads(threads)
+    planes, form, outs = _yuv(y, u, v, full_range, bit_depth, out)
+    core = _core.CoreFilter(*form, threads)
+    try:
+        results, _ = filter_planes(core, _without_link(settings), planes, outs)
+    finally:
+        core.close()
+    return _as_yuv(results)
+
+
+# ---------------------------------------------------------------------------
+# Streams
+
+
+class Filter:
+    """A filter for a stream of frames: it keeps its threads and buffers.
+
+    ``morvinta.Filter(threshold_a=64, passes=2)`` takes the settings of
+    :func:`morvinta.filter` (given at once: a lone threshold sets both with
+    the link on) and ``threads``. ``settings`` is a dict of the seven values,
+    writable per key between frames, as a host's sliders are: with
+    ``link_thresholds`` on, a threshold changed alone since the last frame
+    carries the other with it, and after each frame the dict holds the values
+    that frame was filtered with. A caller that resolves the link itself sets
+    ``link_thresholds`` to False.
+
+    Use it as a context manager, or call ``close()``, to stop its threads
+    at once. One frame is filtered at a time; a second thread calling
+    ``process`` waits for the first. A frame of another format (shape,
+    dtype, depth or range) makes a new library filter, and the link keeps
+    counting from the last frame.
+
+        with morvinta.Filter(threshold_a=64) as smoother:
+            for frame in frames:
+                write(smoother.process(frame))
+    """
+
+    def __init__(self, *, threshold_a: Optional[int] = None, threshold_b: Optional[int] = None,
+                 angle_mask: int = 8, strength: int = 128, passes: int = 1, show_edges: bool = False,
+                 link_thresholds: bool = True, threads: int = 0) -> None:
+        resolved = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges,
+                                  link_thresholds)
+        self._threads = check_threads(threads)
+        self._settings = Settings(resolved)
+        self._last: SettingsTuple = resolved
+        self._core: Any = None
+        self._form: Optional[Tuple[int, int, int, int, bool]] = None
+        self._lock = threading.Lock()
+        self._closed = False
+
+    @property
+    def settings(self) -> Settings:
+        """The seven settings, a dict writable per key (each value checked as it is set)."""
+        return self._settings
+
+    @settings.setter
+    def settings(self, values: Any) -> None:
+        self._settings.update(values)
+
+    @property
+    def threads(self) -> int:
+        """Threads the filter runs on once it has a frame; before that, the number asked for (0: one per core)."""
+        with self._lock:
+            return self._core.threads if self._core is not None else self._threads
+
+    def process(self, image: Any, out: Optional[np.ndarray] = None, *, bit_depth: Optional[int] = None) -> np.ndarray:
+        """Filters one picture as :func:`morvinta.filter` does, with this filter's settings."""
+        array, form, out = _picture(image, bit_depth, out)
+        return self._run(form, [array], [out])[0]
+
+    def process_yuv(self, y: Any, u: Any, v: Any, *, full_range: bool = False, bit_depth: Optional[int] = None,
+                    out: Optional[Sequence[Optional[np.ndarray]]] = None) -> YuvPlanes:
+        """Filters one planar YUV frame as :func:`morvinta.filter_yuv` does, with this filter's settings."""
+        planes, form, outs = _yuv(y, u, v, full_range, bit_depth, out)
+        return _as_yuv(self._run(form, planes, outs))
+
+    def _run(self, form: Tuple[int, int, int, int, bool], planes: List[np.ndarray],
+             outs: List[Optional[np.ndarray]]) -> List[np.ndarray]:
+        with self._lock:
+            if self._closed:
+                raise ValueError("this Filter is closed; make a new morvinta.Filter")
+            handed = self._settings.as_tuple()
+            core, fresh = self._core, self._core is None or self._form != form
+            if fresh:
+                # A new library filter would count the link from the defaults:
+                # resolve it here from the last frame, then let the library
+                # follow it from the next frame on.
+                core = _core.CoreFilter(*form, self._threads)
+                handed = _without_link(link_since(self._last, handed))
+            try:
+                results, used = filter_planes(core, handed, planes, outs)
+            except BaseException:
+                if fresh:
+                    core.close()
+                raise
+            if fresh:
+                if self._core is not None:
+                    self._core.close()
+                self._core, self._form = core, form
+                used = used[:6] + (self._settings["link_thresholds"],)
+            self._last = tuple(int(value) for value in used)  # type: ignore[assignment]
+            self._settings.load(self._last)
+            return results
+
+    def close(self) -> None:
+        """Stops the filter's threads and frees its buffers; further frames raise ValueError."""
+        with self._lock:
+            self._closed = True
+            if self._core is not None:
+                self._core.close()
+                self._core = None
+
+    def __enter__(self) -> "Filter":
+        return self
+
+    def __exit__(self, *_: Any) -> None:
+        self.close()
+
+    def __repr__(self) -> str:
+        state = "closed" if self._closed else f"threads={self._threads}"
+        values = ", ".join(f"{key}={self._settings[key]!r}" for key in NAMES)
+        return f"morvinta.Filter({values}, {state})"

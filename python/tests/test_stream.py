@@ -1,0 +1,116 @@
+"""Filter: a stream of frames, with the per-frame threshold link of hosts
+that hand over every value, across formats and from several threads."""
+
+import threading
+
+import numpy as np
+import pytest
+
+import morvinta
+from support import line_art
+
+PICTURE = line_art(47, 61, 3, 255, seed=2)
+GRAY = line_art(30, 40, 1, 65535, seed=2)
+
+
+def once(picture=PICTURE, **settings):
+    return morvinta.filter(picture, link_thresholds=False, **settings)
+
+
+def assert_told_apart(picture, pairs):
+    """The picture filters differently with each pair of thresholds, so a
+    frame filtered with the wrong outcome of the link cannot pass."""
+    outputs = {once(picture, threshold_a=a, threshold_b=b).tobytes() for a, b in pairs}
+    assert len(outputs) == len(pairs)
+
+
+def test_a_threshold_changed_alone_carries_the_other():
+    # what is set before the frame, the thresholds it must be filtered with, a wrong outcome
+    steps = [
+        ({}, (96, 96), None),
+        ({"threshold_a": 64}, (64, 64), (64, 96)),                      # A alone
+        ({"threshold_b": 40}, (40, 40), (64, 40)),                      # B alone
+        ({}, (40, 40), None),                                           # nothing changed
+        ({"threshold_a": 48, "threshold_b": 128}, (48, 128), (48, 48)),  # both: each its own
+        ({"link_thresholds": False, "threshold_b": 64}, (48, 64), (64, 64)),
+        ({"link_thresholds": True, "threshold_a": 96}, (96, 96), (96, 64)),
+    ]
+    assert_told_apart(PICTURE, {pair for _, right, wrong in steps for pair in (right, wrong) if pair})
+    with morvinta.Filter() as smoother:
+        for number, (changes, (a, b), _) in enumerate(steps):
+            smoother.settings.update(changes)
+            result = smoother.process(PICTURE)
+            assert (smoother.settings["threshold_a"], smoother.settings["threshold_b"]) == (a, b), f"frame {number}"
+            assert np.array_equal(result, once(threshold_a=a, threshold_b=b)), f"frame {number}"
+
+
+def test_settings_given_at_once_are_taken_as_the_tool_takes_them():
+    assert_told_apart(PICTURE, [(64, 96), (64, 64), (40, 40)])
+    assert morvinta.Filter(threshold_a=64).settings["threshold_b"] == 64
+    with morvinta.Filter(threshold_a=64, threshold_b=96) as smoother:
+        assert np.array_equal(smoother.process(PICTURE), once(threshold_a=64, threshold_b=96))
+    with morvinta.Filter(threshold_b=40) as smoother:
+        smoother.settings["threshold_a"] = 64  # changed alone before the first frame
+        assert np.array_equal(smoother.process(PICTURE), once(threshold_a=64, threshold_b=64))
+
+
+def test_the_link_keeps_counting_across_a_change_of_format():
+    assert_told_apart(GRAY, [(40, 40), (64, 40)])
+    assert_told_apart(PICTURE, [(48, 48), (48, 40), (128, 128), (48, 128)])
+    with morvinta.Filter(threshold_a=64, threshold_b=128) as smoother:
+        smoother.process(PICTURE)
+        smoother.settings["threshold_b"] = 40
+        assert np.array_equal(smoother.process(GRAY), once(GRAY, threshold_a=40, threshold_b=40))
+        smoother.settings["threshold_a"] = 48
+        assert np.array_equal(smoother.process(PICTURE), once(threshold_a=48, threshold_b=48))
+        smoother.settings["threshold_b"] = 128
+        assert np.array_equal(smoother.process(PICTURE), once(threshold_a=128, threshold_b=128))
+
+
+def test_a_stream_of_yuv_frames_equals_single_calls():
+    y, u, v = (line_art(h, w, 1, 1023, seed=s).astype(np.uint16) for h, w, s in [(47, 61, 1), (24, 31, 2), (24, 31, 3)])
+    with morvinta.Filter(passes=2, threads=2) as smoother:
+        for full_range in (False, True, False):
+            got = smoother.process_yuv(y, u, v, bit_depth=10, full_range=full_range)
+            want = morvinta.filter_yuv(y, u, v, bit_depth=10, full_range=full_range, passes=2)
+            assert all(np.array_equal(a, b) for a, b in zip(got, want))
+
+
+def test_two_threads_filter_large_pictures_at_once():
+    pictures = [line_art(1080, 1920, 4, 255, seed=seed) for seed in (1, 2)]
+    expected = [morvinta.filter(picture, passes=3, threads=1) for picture in pictures]
+    start = threading.Barrier(2)
+    wrong = []
+
+    def work(index):
+        start.wait()
+        for _ in range(3):
+            if not np.array_equal(morvinta.filter(pictures[index], passes=3, threads=2), expected[index]):
+                wrong.append(index)
+
+    workers = [threading.Thread(target=work, args=(index,)) for index in (0, 1)]
+    for worker in workers:
+        worker.start()
+    for worker in workers:
+        worker.join()
+    assert not wrong
+
+
+def test_threads_sharing_one_filter_take_turns():
+    pictures = [line_art(540, 960, 4, 65535, seed=seed) for seed in (3, 4)]
+    expected = [morvinta.filter(picture, threshold_a=48) for picture in pictures]
+    start = threading.Barrier(2)
+    wrong = []
+    with morvinta.Filter(threshold_a=48) as smoother:
+        def work(index):
+            start.wait()
+            for _ in range(4):
+                if not np.array_equal(smoother.process(pictures[index]), expected[index]):
+                    wrong.append(index)
+
+        workers = [threading.Thread(target=work, args=(index,)) for index in (0, 1)]
+        for worker in workers:
+            worker.start()
+        for worker in workers:
+            worker.join()
+    assert not wrong
