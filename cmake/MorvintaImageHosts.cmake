@@ -44,6 +44,7 @@ function(morvinta_install_image_host target host)
     set(morvinta_system_dir \"${system_dir}\")
     set(morvinta_relative_dir \"${relative_dir}\")
     set(morvinta_fixed_dir \"${fixed_dir}\")
+    set(morvinta_strip \"${CMAKE_STRIP}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/install_image_host.cmake\")"
     COMPONENT ${component})
 endfunction()

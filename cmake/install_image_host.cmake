@@ -5,7 +5,8 @@
 # look there by itself. Given: morvinta_host (GEGL or GIMP),
 # morvinta_host_file, morvinta_system_prefix, morvinta_system_dir,
 # morvinta_relative_dir (the system folder under the system prefix) and
-# morvinta_fixed_dir (the cache variable, may be empty).
+# morvinta_fixed_dir (the cache variable, may be empty) and morvinta_strip
+# (the strip command, for `cmake --install --strip` and the Debian package).
 string(REGEX REPLACE "(.)/+$" "\\1" prefix "${CMAKE_INSTALL_PREFIX}")
 set(home "$ENV{HOME}")
 string(REGEX REPLACE "(.)/+$" "\\1" home "${home}")
@@ -50,10 +51,15 @@ else()
 endif()
 
 if(morvinta_host STREQUAL "GEGL")
+  get_filename_component(name "${morvinta_host_file}" NAME)
   file(INSTALL DESTINATION "${dir}" TYPE MODULE FILES "${morvinta_host_file}")
 else()
   # GIMP runs plug-ins/<name>/<name>.
-  file(INSTALL DESTINATION "${dir}" TYPE PROGRAM FILES "${morvinta_host_file}" RENAME morvinta)
+  set(name morvinta)
+  file(INSTALL DESTINATION "${dir}" TYPE PROGRAM FILES "${morvinta_host_file}" RENAME "${name}")
+endif()
+if(CMAKE_INSTALL_DO_STRIP AND morvinta_strip)
+  execute_process(COMMAND "${morvinta_strip}" "$ENV{DESTDIR}${dir}/${name}")
 endif()
 if(hint)
   string(CONCAT hint ${hint})

@@ -25,7 +25,7 @@ static const char help_text[] =
 static void query(void)
 {
     gimp_install_procedure(MORVINTA_GIMP_PROCEDURE, "Smooth hard, stair-stepped edges", help_text,
-                           "The Morvinta developers", "The Morvinta developers (MIT licence)", "2024",
+                           "The Morvinta developers", "The Morvinta developers (MIT licence)", "2026",
                            "_Smooth Edges (Morvinta)...", "RGB*, GRAY*", GIMP_PLUGIN, MORVINTA_GIMP_ARG_COUNT,
                            0, morvinta_gimp_arg_defs(), NULL);
     gimp_plugin_menu_register(MORVINTA_GIMP_PROCEDURE, "<Image>/Filters/Enhance");

@@ -52,6 +52,7 @@ while read -r file || [ -n "$file" ]; do
     lib/frei0r-1/* | "$gst_dir"/*) ;;
     include/morvinta/morvinta.h | lib/libmorvinta.so* | lib/libmorvinta.a | lib/pkgconfig/morvinta.pc) ;;
     lib/cmake/Morvinta/* | share/man/man3/morvinta.3.gz) ;;
+    lib/*gegl-0.4/morvinta.so | lib/gimp/2.0/plug-ins/morvinta/morvinta) ;;
     *) fail "installed to an unexpected place: $file" ;;
   esac
 done <"$build/install_manifest.txt"
@@ -66,6 +67,14 @@ grep -q 'libspng0' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "the package does 
 dpkg-deb -x "$deb" "$work/unpacked"
 present "$work/unpacked/usr" share/doc/morvinta/copyright share/doc/morvinta/README.md
 tool_works "$work/unpacked/usr" package
+# The GEGL operation and the GIMP plug-in, where they are built, in the
+# folders of Debian's GEGL and GIMP; gegl loads the operation from there.
+if [ -f "$build/gegl/morvinta.so" ]; then
+  gegl_dir=$(pkg-config --variable=pluginsdir gegl-0.4)
+  present "$work/unpacked" "$gegl_dir/morvinta.so" usr/lib/gimp/2.0/plug-ins/morvinta/morvinta
+  GEGL_PATH=$work/unpacked$gegl_dir:$gegl_dir gegl --exists morvinta:smooth-edges 2>/dev/null ||
+    fail "gegl does not load the package's morvinta.so"
+fi
 
 [ "$failed" = 0 ] || exit 1
 echo "install: installed tool and $(basename "$deb") work" >&2
