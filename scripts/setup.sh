@@ -2,7 +2,15 @@
 # Installs what building and testing Morvinta needs on Debian, only where it is missing.
 # Safe to run again: it does nothing when everything is already there.
 # MORVINTA_NATIVE_ONLY=1 leaves out MinGW and Wine (the Windows module).
+# --demo leaves out what only the tests use beyond the quick start (the
+# lists below say which).
 set -euo pipefail
+for_demo=0
+case "${1:-}" in
+  "") ;;
+  --demo) for_demo=1 ;;
+  *) echo "usage: bash scripts/setup.sh [--demo]" >&2; exit 2 ;;
+esac
 
 # The tool, its tests, the sanitizer builds and the fuzzers.
 native_pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
@@ -26,11 +34,17 @@ web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-
 # virtual environment, tested with pytest against numpy and Pillow.
 python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel pybind11-dev
              python3-numpy python3-pil python3-pytest)
+# The GEGL operation and the GIMP plug-in: their development files, and
+# GIMP 2.10 and the gegl command, which their suite runs them in, with Xvfb
+# and xwininfo for the dialog's screenshot. About 120 packages, 300 MB
+# installed: not for --demo.
+image_pkgs=(gimp gegl libgegl-dev libgimp2.0-dev xvfb xauth x11-utils)
 # The 32-bit Windows module, cross-built and tested under Wine.
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 
 want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${cross_pkgs[@]}" "${web_pkgs[@]}"
       "${python_pkgs[@]}")
+if [ "$for_demo" != 1 ]; then want+=("${image_pkgs[@]}"); fi
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
 
 missing=()

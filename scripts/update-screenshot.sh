@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Copies the tuner page's screenshot, which the browser test writes into the
-# build tree, to docs/ for the README. Run the web suite first:
+# Copies the screenshots that the suites write into the build tree to docs/
+# for the README: the tuner page's (the web suite) and GIMP's dialog for the
+# plug-in (the GIMP suite). Run the suites first:
 #   bash scripts/suites/70-web.sh && bash scripts/update-screenshot.sh
+#   bash scripts/suites/76-gimp.sh && bash scripts/update-screenshot.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-shot=build/web/tuner-screenshot.png
-if [ ! -f "$shot" ]; then
-  echo "update-screenshot: no $shot yet; run bash scripts/suites/70-web.sh first" >&2
-  exit 1
-fi
-cp "$shot" docs/tuner-screenshot.png
-echo "update-screenshot: docs/tuner-screenshot.png updated; commit it" >&2
+copied=0
+for pair in "build/web/tuner-screenshot.png 70-web.sh" "build/gimp/gimp-dialog.png 76-gimp.sh"; do
+  shot=${pair% *} suite=${pair#* }
+  if [ -f "$shot" ]; then
+    cp "$shot" "docs/$(basename "$shot")"
+    echo "update-screenshot: docs/$(basename "$shot") updated; commit it" >&2
+    copied=$((copied + 1))
+  else
+    echo "update-screenshot: no $shot yet; run bash scripts/suites/$suite first" >&2
+  fi
+done
+[ "$copied" -gt 0 ]

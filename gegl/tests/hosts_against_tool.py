@@ -53,6 +53,12 @@ PICTURES = [
 LARGE = ("large-rgba8", 6, 8, 1920, 1080)
 LARGE_SETTINGS = [0, 2, 5]
 GEGL_SMALL_PIECES = {"GEGL_TILE_SIZE": "16x16", "GEGL_CHUNK_SIZE": "4096"}
+# Calls GIMP must refuse, each with its message: the arguments, then what
+# the message says.
+REFUSED = [
+    ("300 -1 8 128 1 FALSE TRUE", "threshold-a takes 0 to 256 (or -1, not given), not 300"),
+    ("-1 -1 8 128 0 FALSE TRUE", "passes takes 1 to 8, not 0"),
+]
 # A rectangle selected in GIMP, on the RGBA picture: x, y, width, height.
 SELECTION = (17, 9, 60, 41)
 SELECTION_SETTING = 1
@@ -227,14 +233,22 @@ def main():
         commands.append(picture_command(picture, copies))
     print("hosts: GIMP in batch mode, %d pictures, %d cases" % (len(commands), len(gimp_cases) + 1),
           file=sys.stderr)
+    # The refusals last, each a command of its own, as each stops its command.
+    for arguments, _ in REFUSED:
+        commands.append(picture_command(rgba, ["(plug-in-morvinta RUN-NONINTERACTIVE loaded "
+                                               "(car (gimp-image-get-active-drawable loaded)) %s)" % arguments]))
     batch = ["gimp", "-i", "-n", "-d", "-f", "--batch-interpreter", "plug-in-script-fu-eval"]
     for command in commands:
         batch += ["-b", command]
     done = subprocess.run(batch + ["-b", "(gimp-quit 0)"], capture_output=True, text=True, timeout=600)
     said = done.stdout + done.stderr
     print("hosts: GIMP took %.1f s" % (time.monotonic() - started), file=sys.stderr)
-    if "execution error" in said or done.returncode != 0:
-        check.fail("GIMP's batch run (exit %d) says:\n%s" % (done.returncode, said.strip()[-3000:]))
+    check.checks += 1
+    errors = said.count("batch command experienced an execution error")
+    refusals_said = all("plug-in-morvinta: " + words in said for _, words in REFUSED)
+    if done.returncode != 0 or errors != len(REFUSED) or not refusals_said:
+        check.fail("GIMP's batch run (exit %d, %d commands failed, %d should have been refused, each with its "
+                   "message) says:\n%s" % (done.returncode, errors, len(REFUSED), said.strip()[-3000:]))
     for case in gimp_cases:
         check.same("GIMP, %s, %s" % (case[0][0], SETTINGS[case[1]][0]), out("gimp", *case), expected[case])
 
