@@ -2,8 +2,8 @@
 # relative to the prefix (CMAKE_INSTALL_PREFIX, or /usr in the Debian
 # package), so that any prefix and DESTDIR work.
 #
-# Components: `tool` (the command-line tool, its man page, the README and the
-# licence), `frei0r` and `gstreamer` (the plug-ins, when they are built).
+# Components: `tool` (the command-line tool, its man page, the README and docs/),
+# `licence`, `frei0r` and `gstreamer` (the plug-ins, when they are built).
 #
 # A plug-in installs itself with one call from its own CMakeLists:
 #   morvinta_install_plugin(<target> FREI0R)     -> MORVINTA_FREI0R_DIR
@@ -51,9 +51,9 @@ function(morvinta_install_plugin target host)
 endfunction()
 
 # What every build installs besides the tool itself (tool/CMakeLists.txt).
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tool)
-# Debian looks for the licence under this name.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright COMPONENT tool)
-# The README shows this picture by its relative path.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/demo-compare.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT tool)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tool)
+# A component of its own: each Debian package carries the licence as its
+# copyright file instead (MorvintaPackage.cmake).
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
+# The README links to the pages of docs/ and shows their pictures by relative paths.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT tool FILES_MATCHING PATTERN "*.md" PATTERN "*.png")

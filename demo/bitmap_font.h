@@ -1,7 +1,8 @@
 // A small bitmap font of our own for the labels of the demo's comparison
-// sheet: lower-case letters, digits, the space and the multiplication sign,
-// each on a cell of 5 x 9 pixels (rows 0 to 6 above the baseline, 7 and 8
-// for descenders).
+// sheet and the quality benchmark's contact sheet: lower-case letters,
+// digits, the space, the full stop, the comma, the hyphen and the
+// multiplication sign, each on a cell of 5 x 9 pixels (rows 0 to 6 above the
+// baseline, 7 and 8 for descenders).
 #ifndef MORVINTA_DEMO_BITMAP_FONT_H
 #define MORVINTA_DEMO_BITMAP_FONT_H
 

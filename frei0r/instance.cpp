@@ -3,7 +3,7 @@
 #include <mutex>
 #include <new>
 
-#include "frame_workers.h"
+#include "frame_streams.h"
 #include "morvinta/filter_table.h"
 #include "morvinta/kit/handle.h"
 #include "parameters.h"
@@ -11,31 +11,23 @@
 namespace morvinta::frei0r {
 
 struct Instance {
-    kit::Converter converter;  // fixed after creation, shared by concurrent updates
-    FrameFormat format{};
-
     std::mutex lock;           // guards the two below
     kit::Settings handed{};    // as the host set them, which is what it reads back
-    kit::LinkTracker tracker;  // what the link made of them at the last frame
+    // What the link made of them at the last frame: one for the instance, as
+    // concurrent updates filter through streams of their own.
+    kit::LinkTracker tracker;
 
-    FrameWorkers workers;
+    FrameStreams streams;
 };
 
 Instance* CreateInstance(uint32_t width, uint32_t height) noexcept {
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return nullptr;
     Instance* instance = new (std::nothrow) Instance;
     if (instance == nullptr) return nullptr;
-    kit::ImageFormat format{};
-    format.layout = kit::Layout::Rgba;
-    format.width = static_cast<int32_t>(width);
-    format.height = static_cast<int32_t>(height);
-    format.bitDepth = 8;
-    format.sampleBytes = 1;
-    if (kit::InitConverter(instance->converter, format) != kit::ConverterStatus::Ready) {
+    if (!OpenFrameStreams(instance->streams, static_cast<int32_t>(width), static_cast<int32_t>(height))) {
         delete instance;
         return nullptr;
     }
-    instance->format = FrameFormat{&instance->converter, &engine::BestLevel(engine::QueryCpuFeatures())};
     const FilterDescriptor& descriptor = *GetFilterTable();
     instance->handed = kit::DefaultSettings(descriptor);
     kit::InitLinkTracker(instance->tracker, descriptor);
@@ -45,11 +37,8 @@ Instance* CreateInstance(uint32_t width, uint32_t height) noexcept {
     return instance;
 }
 
-void DestroyInstance(Instance* instance) noexcept {
-    if (instance == nullptr) return;
-    StopFrameWorkers(instance->workers);
-    delete instance;
-}
+// The streams stop their pools' threads as they go.
+void DestroyInstance(Instance* instance) noexcept { delete instance; }
 
 void SetParameter(Instance& instance, int index, double value) noexcept {
     if (index < 0 || index >= kParameterCount) return;
@@ -84,7 +73,7 @@ void UpdateFrame(Instance& instance, const uint32_t* in, uint32_t* out) noexcept
         std::lock_guard<std::mutex> hold(instance.lock);
         snapshot = kit::TrackFrameSettings(instance.tracker, instance.handed);
     }
-    FilterFrame(instance.workers, instance.format, snapshot, in, out);
+    FilterFrame(instance.streams, snapshot, in, out);
 }
 
 }  // namespace morvinta::frei0r

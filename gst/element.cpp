@@ -7,9 +7,12 @@
 #include <new>
 #include <string>
 
+#include "element_presets.h"
 #include "element_properties.h"
 #include "frame_checks.h"
 #include "frame_filter.h"
+#include "morvinta/kit/stream.h"
+#include "morvinta/filter_table.h"
 #include "video_formats.h"
 
 GST_DEBUG_CATEGORY_STATIC(morvinta_debug);
@@ -37,16 +40,20 @@ struct _GstMorvinta {
     morvinta::gst::ElementState state;
 };
 
-G_DEFINE_TYPE(GstMorvinta, gst_morvinta, GST_TYPE_VIDEO_FILTER)
+namespace {
+
+void InitPresets(gpointer iface, gpointer);
+
+}  // namespace
+
+G_DEFINE_TYPE_WITH_CODE(GstMorvinta, gst_morvinta, GST_TYPE_VIDEO_FILTER,
+                        G_IMPLEMENT_INTERFACE(GST_TYPE_PRESET, InitPresets))
 
 namespace {
 
 using morvinta::gst::ElementState;
 using morvinta::gst::RequestedSettings;
-
-// Frames beyond this many pixels are refused when the caps arrive, before
-// anything is allocated for them.
-constexpr int64_t kMaxFramePixels = int64_t{1} << 28;
+using morvinta::kit::kMaxFramePixels;
 
 ElementState& StateOf(gpointer object) { return GST_MORVINTA(object)->state; }
 
@@ -68,6 +75,27 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property)
         known = morvinta::gst::LoadProperty(state.requested, id, value);
     }
     if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
+}
+
+// A preset sets the five sliders at once: the next frame takes both
+// thresholds as they stand, whatever the link would make of one that did
+// not change.
+void LoadPreset(GstElement* element, const morvinta::kit::Preset& preset) {
+    ElementState& state = StateOf(element);
+    {
+        std::lock_guard<std::mutex> hold(state.lock);
+        state.requested.filter = morvinta::kit::ApplyPreset(*GetFilterTable(), preset, state.requested.filter);
+        state.requested.thresholdsTogether = true;
+    }
+    g_object_freeze_notify(G_OBJECT(element));
+    for (const gchar* const* name = morvinta::gst::PresetPropertyNames(); *name != nullptr; ++name) {
+        g_object_notify(G_OBJECT(element), *name);
+    }
+    g_object_thaw_notify(G_OBJECT(element));
+}
+
+void InitPresets(gpointer iface, gpointer) {
+    morvinta::gst::InitPresetInterface(static_cast<GstPresetInterface*>(iface), LoadPreset);
 }
 
 void Finalize(GObject* object) {
@@ -137,6 +165,7 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* inInfo, GstCaps
         g_free(names);
         return FALSE;
     }
+    // Refused when the caps arrive, before anything is allocated for them.
     const int64_t pixels = int64_t{GST_VIDEO_INFO_WIDTH(inInfo)} * GST_VIDEO_INFO_HEIGHT(inInfo);
     if (pixels > kMaxFramePixels) {
         GST_ELEMENT_ERROR(filter, CORE, NEGOTIATION,
@@ -166,6 +195,7 @@ RequestedSettings TakeSettings(GstMorvinta* self) {
     {
         std::lock_guard<std::mutex> hold(state.lock);
         settings = state.requested;
+        state.requested.thresholdsTogether = false;
     }
     return settings;
 }
@@ -184,7 +214,7 @@ void PublishLinkedThresholds(GstMorvinta* self, const RequestedSettings& taken, 
             if (now != was && morvinta::kit::SliderValue(state.requested.filter, i) == was) {
                 morvinta::kit::SetSliderValue(state.requested.filter, i, now);
                 // The link wrote this value, not the application: the next frame must not count it as a move.
-                (i == ThresholdA ? self->state.filter.tracker.handedA : self->state.filter.tracker.handedB) = now;
+                morvinta::kit::NoteThresholdWrittenBack(state.filter.stream, i, now);
                 changed[i] = true;
             }
         }

@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 
 #include "morvinta/filter_table.h"
+#include "morvinta/kit/stream.h"
 
 namespace morvinta::gst {
 namespace {
@@ -48,7 +49,7 @@ constexpr GParamFlags kFlags =
 
 }  // namespace
 
-RequestedSettings DefaultSettings() { return RequestedSettings{kit::DefaultSettings(*GetFilterTable()), 0}; }
+RequestedSettings DefaultSettings() { return RequestedSettings{kit::DefaultSettings(*GetFilterTable()), 0, false}; }
 
 void InstallProperties(GObjectClass* objectClass) {
     const FilterDescriptor& descriptor = *GetFilterTable();
@@ -61,7 +62,7 @@ void InstallProperties(GObjectClass* objectClass) {
         gSpecs[p.id] = g_param_spec_boolean(p.name, p.nick, p.blurb, kit::CheckValue(defaults, p.check) != 0, kFlags);
     }
     gSpecs[kPropThreads] = g_param_spec_int("threads", "Threads", "Threads that filter each frame; 0 for one per core",
-                                            0, kMaxThreads, 0, kFlags);
+                                            0, kit::kMaxThreads, 0, kFlags);
     for (guint id = 1; id < kPropEnd; ++id) g_object_class_install_property(objectClass, id, gSpecs[id]);
 }
 

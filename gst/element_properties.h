@@ -16,6 +16,9 @@ namespace morvinta::gst {
 struct RequestedSettings {
     kit::Settings filter;
     int32_t threads;  // 0: one per core
+    // Both thresholds were set at once (a preset): the next frame takes them
+    // as they stand rather than letting the link carry one that changed alone.
+    bool thresholdsTogether = false;
 };
 
 // Property ids, counted from 1 as GObject wants.
@@ -30,8 +33,6 @@ enum PropertyId : guint {
     kPropThreads,
     kPropEnd,
 };
-
-constexpr int32_t kMaxThreads = 256;
 
 // The descriptor's defaults, threads 0.
 RequestedSettings DefaultSettings();

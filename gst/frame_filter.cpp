@@ -1,11 +1,6 @@
 #include "frame_filter.h"
 
-#include <cstring>
-#include <new>
-#include <thread>
-
-#include "morvinta/filter_table.h"
-#include "morvinta/kernel_levels.h"
+#include "morvinta/kit/pool.h"
 
 namespace morvinta::gst {
 namespace {
@@ -34,64 +29,19 @@ kit::ImageIn AsInput(const kit::ImageOut& image) {
                         {image.strides[0], image.strides[1], image.strides[2]}};
 }
 
-bool SharesPlanes(const kit::ImageOut& a, const kit::ImageOut& b) {
-    for (const uint8_t* plane : a.planes) {
-        for (const uint8_t* other : b.planes) {
-            if (plane != nullptr && plane == other) return true;
-        }
-    }
-    return false;
-}
-
-// A copy of the frame's samples, packed, for the strips to read while they
-// write into the frame itself.
-bool KeepUnfiltered(FrameFilter& filter, const kit::ImageOut& frame, kit::ImageIn& copy) {
-    const kit::ImageFormat& format = filter.converter.format;
-    const size_t bytes = kit::PackedImageBytes(format);
-    if (filter.unfilteredBytes < bytes) {
-        filter.unfiltered.reset(new (std::nothrow) uint8_t[bytes]);
-        filter.unfilteredBytes = filter.unfiltered ? bytes : 0;
-        if (!filter.unfiltered) return false;
-    }
-    const kit::ImageOut packed = kit::PackedImageOut(format, filter.unfiltered.get());
-    for (int32_t plane = 0; plane < kit::PlaneCount(format.layout); ++plane) {
-        const size_t rowBytes = kit::PlaneRowBytes(format, plane);
-        for (int32_t row = 0; row < kit::PlaneRows(format, plane); ++row) {
-            std::memcpy(packed.planes[plane] + packed.strides[plane] * row,
-                        frame.planes[plane] + frame.strides[plane] * row, rowBytes);
-        }
-    }
-    copy = AsInput(packed);
-    return true;
-}
-
-int32_t ThreadsFor(int32_t requested) {
-    if (requested > 0) return requested;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int32_t>(cores > kMaxThreads ? kMaxThreads : cores);
-}
-
 // Starts the pool again when the thread count changed. Threads that will
 // not start leave the calling thread to filter alone.
 void MatchPool(FrameFilter& filter, int32_t requested, std::string& notice) {
     if (requested == filter.poolRequest) return;
     filter.poolRequest = requested;
-    kit::StopThreadPool(filter.pool);
+    const int32_t threads = kit::ThreadsFor(requested);
     std::string error;
-    if (!kit::StartThreadPool(filter.pool, ThreadsFor(requested), error)) {
-        notice = "could not start " + std::to_string(ThreadsFor(requested)) + " threads (" + error +
-                 "); filtering on one thread";
+    if (!kit::StartStreamPool(filter.stream, threads, error)) {
+        notice = "could not start " + std::to_string(threads) + " threads (" + error + "); filtering on one thread";
     }
 }
 
 }  // namespace
-
-FrameFilter::FrameFilter() {
-    kit::InitLinkTracker(tracker, *GetFilterTable());
-    // The first frame compares with the defaults, so that a lone threshold
-    // set before playing carries the other one, as on the command line.
-    kit::TrackFrameSettings(tracker, kit::DefaultSettings(*GetFilterTable()));
-}
 
 kit::ImageFormat KitFormat(const FormatTraits& traits, int32_t width, int32_t height, bool fullRange) {
     kit::ImageFormat format{};
@@ -107,63 +57,39 @@ kit::ImageFormat KitFormat(const FormatTraits& traits, int32_t width, int32_t he
 
 bool SetFilterFormat(FrameFilter& filter, const FormatTraits& traits, int32_t width, int32_t height, bool fullRange,
                      std::string& problem) {
-    filter.ready = false;
     filter.traits = &traits;
     const kit::ImageFormat format = KitFormat(traits, width, height, fullRange);
-    switch (kit::InitConverter(filter.converter, format)) {
-        case kit::ConverterStatus::Ready: filter.ready = true; return true;
-        case kit::ConverterStatus::BadFormat: problem = kit::FormatProblem(format); return false;
-        case kit::ConverterStatus::NoMemory: problem = "not enough memory for the conversion tables"; return false;
-    }
+    const kit::StreamStatus status = kit::OpenStream(filter.stream, format, kit::LinkRule::EveryFrame);
+    if (status == kit::StreamStatus::Done) return true;
+    const char* formatProblem = kit::FormatProblem(format);
+    problem = status == kit::StreamStatus::BadFormat && formatProblem != nullptr ? formatProblem
+                                                                                  : kit::StreamStatusText(status);
     return false;
 }
 
 void ReleaseFilterResources(FrameFilter& filter) {
-    kit::StopThreadPool(filter.pool);
+    kit::ReleaseStreamResources(filter.stream);
     filter.poolRequest = -1;
-    filter.buffers = kit::StripBufferSet{};
-    filter.unfiltered.reset();
-    filter.unfilteredBytes = 0;
 }
 
 bool FilterFrame(FrameFilter& filter, RequestedSettings& settings, const GstVideoFrame& in, GstVideoFrame& out,
                  std::string& problem, std::string& notice) {
-    if (!filter.ready) {
+    if (!filter.stream.open) {
         problem = "no format was negotiated";
         return false;
     }
-    const kit::Settings used = kit::TrackFrameSettings(filter.tracker, settings.filter);
-    settings.filter = used;
+    // Values set together (a preset) count as the first frame's: each as handed.
+    if (settings.thresholdsTogether) kit::TakeNextThresholdsAsGiven(filter.stream);
     MatchPool(filter, settings.threads, notice);
-
-    const kit::ImageFormat& format = filter.converter.format;
-    const int32_t stripRows = kit::ChooseStripRows(format, used);
-    if (!kit::ReserveStripBuffers(filter.buffers, filter.pool.count, format.width, kit::StripBufferRows(stripRows, used))) {
-        problem = "not enough memory for the strip buffers";
+    // In place when `out` is `in`: the stream keeps the copy it needs.
+    kit::Settings used{};
+    const kit::StreamStatus status = kit::FilterFrame(filter.stream, settings.filter, AsInput(FramePlanes(in, *filter.traits)),
+                                                      FramePlanes(out, *filter.traits), &used);
+    if (status != kit::StreamStatus::Done) {
+        problem = kit::StreamStatusText(status);
         return false;
     }
-    const kit::ImageOut output = FramePlanes(out, *filter.traits);
-    kit::ImageIn input = AsInput(FramePlanes(in, *filter.traits));
-    if (SharesPlanes(FramePlanes(in, *filter.traits), output) && !KeepUnfiltered(filter, output, input)) {
-        problem = "not enough memory for a copy of the frame";
-        return false;
-    }
-    // Asked once a frame, never per strip.
-    const engine::KernelLevel& level = engine::BestLevel(engine::QueryCpuFeatures());
-    kit::StripJob job{};
-    job.converter = &filter.converter;
-    job.kernels = &kit::ConversionKernelsAt(level);
-    job.input = input;
-    job.output = output;
-    job.settings = used;
-    job.level = &level;
-    job.stripRows = stripRows;
-    job.buffers = filter.buffers.buffers.get();
-    job.bufferCount = filter.pool.count;
-    if (kit::ProcessInStrips(job, kit::RunStripsOnPool, &filter.pool) != kit::StripStatus::Done) {
-        problem = "the strips could not be set up for this frame";
-        return false;
-    }
+    settings.filter = used;
     return true;
 }
 

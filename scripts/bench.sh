@@ -148,7 +148,7 @@ printf '           7 more threads %s MiB, %s MiB each (its strip buffer and stac
 
 echo
 echo "== the Python package: morvinta.filter on a 1080p RGBA array beside the tool on the same PNG file"
-# A virtual environment of its own, made offline as the README says.
+# A virtual environment of its own, made offline as docs/python.md says.
 venv=build/python-bench
 [ -x "$venv/bin/python" ] || /usr/bin/python3 -m venv --system-site-packages "$venv"
 MORVINTA_JOBS=$jobs "$venv/bin/pip" install --quiet --no-build-isolation --no-index --no-deps ./python

@@ -27,6 +27,8 @@ plugin_pkgs=(frei0r-plugins-dev melt gstreamer1.0-tools libgstreamer1.0-dev libg
 # built from its sources for the target; the target's own
 # C library brings the character-set modules that its tests' iconv loads.
 cross_pkgs=(g++-aarch64-linux-gnu qemu-user libc6:arm64 googletest)
+# The quality benchmark's peers: ImageMagick beside ffmpeg (above).
+quality_pkgs=(imagemagick)
 # The browser tuner: the engine in WebAssembly, node for its tests, chromium and a Japanese font.
 web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 lld
           nodejs npm chromium fonts-ipafont-gothic)
@@ -34,6 +36,8 @@ web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-
 # virtual environment, tested with pytest against numpy and Pillow.
 python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel pybind11-dev
              python3-numpy python3-pil python3-pytest)
+# The Debian packages: file sorts their binaries for stripping, lintian checks them.
+package_pkgs=(file lintian)
 # The GEGL operation and the GIMP plug-in: their development files, and
 # GIMP 2.10 and the gegl command, which their suite runs them in, with Xvfb
 # and xwininfo for the dialog's screenshot. About 120 packages, 300 MB
@@ -42,8 +46,8 @@ image_pkgs=(gimp gegl libgegl-dev libgimp2.0-dev xvfb xauth x11-utils)
 # The 32-bit Windows module, cross-built and tested under Wine.
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 
-want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${cross_pkgs[@]}" "${web_pkgs[@]}"
-      "${python_pkgs[@]}")
+want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${cross_pkgs[@]}"
+      "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}")
 if [ "$for_demo" != 1 ]; then want+=("${image_pkgs[@]}"); fi
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
 

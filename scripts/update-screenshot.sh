@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Copies the screenshots that the suites write into the build tree to docs/
-# for the README: the tuner page's (the web suite) and GIMP's dialog for the
-# plug-in (the GIMP suite). Run the suites first:
+# for the pages that show them: the tuner page's (the web suite) for
+# docs/tuner.md and GIMP's dialog for the plug-in (the GIMP suite) for
+# docs/gimp.md. Run the suites first:
 #   bash scripts/suites/70-web.sh && bash scripts/update-screenshot.sh
 #   bash scripts/suites/76-gimp.sh && bash scripts/update-screenshot.sh
 set -euo pipefail

@@ -18,7 +18,7 @@ bool WritePicture(const std::string& path, const PngPicture& picture, std::strin
 
 }  // namespace
 
-int RunDemo(const ToolOptions& options, ToolFilter& host) {
+int RunDemo(const ToolOptions& options, ToolFilter& filter) {
     const std::string& folder = options.demoFolder;
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
@@ -28,15 +28,12 @@ int RunDemo(const ToolOptions& options, ToolFilter& host) {
     }
 
     // The output and the edge map show the settings the command line gave.
-    morvinta::kit::Settings settings = options.settings;
     const PngPicture input = DrawDemoPicture();
     PngPicture output = input, edges = input;
     std::string error;
-    ApplyToolSettings(host, settings, options.loneThreshold);
-    bool ok = FilterPicture(host, output, error);
-    settings.showEdges = true;
-    ApplyToolSettings(host, settings, options.loneThreshold);
-    ok = ok && FilterPicture(host, edges, error);
+    bool ok = FilterPicture(filter, output, error);
+    filter.settings.showEdges = true;
+    ok = ok && FilterPicture(filter, edges, error);
     if (!ok) {
         std::fprintf(stderr, "morvinta: demo: %s\n", error.c_str());
         return kExitFailure;

@@ -4,9 +4,9 @@
 #define MORVINTA_TOOL_DEMO_H
 
 #include "options.h"
-#include "tool_host.h"
+#include "tool_filter.h"
 
 // Returns the exit status; failures are reported on standard error.
-int RunDemo(const ToolOptions& options, ToolFilter& host);
+int RunDemo(const ToolOptions& options, ToolFilter& filter);
 
 #endif  // MORVINTA_TOOL_DEMO_H

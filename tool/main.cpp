@@ -1,5 +1,5 @@
 // morvinta: filters PNG pictures and YUV4MPEG2 streams with the filter
-// module's own descriptor and callbacks, the tool acting as its host.
+// module's own descriptor and kernels, through the kit's stream.
 #include <cstdio>
 #include <new>
 #include <string>
@@ -7,9 +7,11 @@
 #include "atomic_output.h"
 #include "demo.h"
 #include "morvinta/filter_table.h"
+#include "morvinta/kit/handle.h"
+#include "morvinta/kit/pool.h"
 #include "options.h"
 #include "png_job.h"
-#include "tool_host.h"
+#include "tool_filter.h"
 #include "tool_input.h"
 #include "y4m_stream.h"
 
@@ -50,24 +52,23 @@ int main(int argc, char** argv) {
         ToolInput& input;
         ~InputCloser() { CloseToolInput(input); }
     } closer{input};
-    morvinta::kit::ThreadPool pool;
+    ToolFilter filter;
+    filter.settings = morvinta::kit::SettledSettings(descriptor, options.settings, options.loneThreshold);
+    if (options.cpuGiven) filter.level = options.cpuLevel;
     {
+        // The pool's threads never take the signals that clean up the output.
         CleanupSignalsBlocked blocked;
         std::string error;
-        if (!morvinta::kit::StartThreadPool(pool, options.threads, error)) {
+        if (!morvinta::kit::StartStreamPool(filter.stream, options.threads, error)) {
             std::fprintf(stderr, "morvinta: cannot start %d threads: %s\n", static_cast<int>(options.threads),
                          error.c_str());
             return kExitFailure;
         }
     }
-    ToolFilter host;
-    InitToolFilter(host, descriptor, pool);
-    ApplyToolSettings(host, options.settings, options.loneThreshold);
-    if (options.cpuGiven) ChooseCpuLevel(host, *options.cpuLevel);
 
     try {
-        if (options.command == Command::Demo) return RunDemo(options, host);
-        return input.kind == FileKind::Png ? RunPngFile(options, host, input) : RunY4mStream(options, host, input);
+        if (options.command == Command::Demo) return RunDemo(options, filter);
+        return input.kind == FileKind::Png ? RunPngFile(options, filter, input) : RunY4mStream(options, filter, input);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "morvinta: out of memory\n");
         return kExitFailure;

@@ -3,11 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <memory>
-#include <thread>
 #include <vector>
 
+#include "morvinta/kit/pool.h"
+#include "morvinta/kit/presets.h"
 #include "morvinta/version.h"
 #include "y4m_format.h"
 
@@ -104,6 +106,32 @@ std::string LevelChoices() {
     return choices;
 }
 
+// The presets' names as a choice: "default, balanced, ... or photo".
+std::string PresetChoices() {
+    std::string choices;
+    for (int32_t i = 0; i < morvinta::kit::PresetCount(); ++i) {
+        if (i > 0) choices += i + 1 == morvinta::kit::PresetCount() ? " or " : ", ";
+        choices += morvinta::kit::PresetAt(i)->name;
+    }
+    return choices;
+}
+
+// Every preset with its five values, for the help's footer.
+std::string PresetsText(const FilterDescriptor& descriptor) {
+    std::string text = "Presets (--preset NAME): threshold A, threshold B, angle mask, strength, passes\n";
+    const morvinta::kit::Settings defaults = morvinta::kit::DefaultSettings(descriptor);
+    for (int32_t i = 0; i < morvinta::kit::PresetCount(); ++i) {
+        const morvinta::kit::Preset& preset = *morvinta::kit::PresetAt(i);
+        const morvinta::kit::Settings s = morvinta::kit::ApplyPreset(descriptor, preset, defaults);
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-9s %3d %3d %2d %3d %d   %s\n", preset.name, static_cast<int>(s.thresholdA),
+                      static_cast<int>(s.thresholdB), static_cast<int>(s.angleMask), static_cast<int>(s.strength),
+                      static_cast<int>(s.passCount), preset.summary);
+        text += line;
+    }
+    return text + "\n";
+}
+
 // What is left over after parsing: an unknown option, or an argument beyond
 // INPUT and OUTPUT (or DIR).
 std::string LeftOverText(const std::string& first, bool demo) {
@@ -119,11 +147,6 @@ public:
                                             : "\nUsage: morvinta demo [options] [DIR]\n";
     }
 };
-
-int32_t DefaultThreadCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int32_t>(std::clamp(cores, 1u, 256u));
-}
 
 // One slider as an option: the descriptor gives its range and default.
 CLI::Option* AddSlider(CLI::App& app, const FilterDescriptor& descriptor, int32_t slider, const std::string& name,
@@ -142,7 +165,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     options.settings = morvinta::kit::DefaultSettings(descriptor);
 
     CLI::App app("Morvinta smooths the hard, aliased edges of pictures and video streams.", "morvinta");
-    app.footer(std::string(kFormatsText) + SupportedY4mColourSpaces() + kConversionText);
+    app.footer(PresetsText(descriptor) + kFormatsText + SupportedY4mColourSpaces() + kConversionText);
     auto formatter = std::make_shared<ToolFormatter>();
     formatter->column_width(30);
     app.formatter(formatter);
@@ -151,8 +174,14 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     // Left-over arguments are reported in our own words after parsing.
     app.allow_extras();
 
-    std::string thresholdA, thresholdB, angleMask, strength, passes, threads, cpu;
+    std::string preset, thresholdA, thresholdB, angleMask, strength, passes, threads, cpu;
     std::vector<OptionTakes> ranges;
+    CLI::Option* presetOption =
+        app.add_option("--preset", preset,
+                       "start from a named set of the five settings: " + PresetChoices() +
+                           " (their values are listed below); the settings given as well override it")
+            ->type_name("NAME");
+    ranges.push_back({"--preset", "the name of a preset: " + PresetChoices()});
     AddSlider(app, descriptor, ThresholdA, "--threshold-a", "gradient threshold, in 16 luma steps; alone, sets both",
               thresholdA, ranges);
     AddSlider(app, descriptor, ThresholdB, "--threshold-b", "contrast threshold, in 16 luma steps; alone, sets both",
@@ -164,13 +193,14 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
               strength, ranges);
     AddSlider(app, descriptor, PassCount, "--passes", "smoothing passes per frame", passes, ranges);
     app.add_flag("--show-edges", options.settings.showEdges, "output the edge map instead of the smoothed picture");
-    const int32_t defaultThreads = DefaultThreadCount();
+    const int32_t defaultThreads = morvinta::kit::ThreadsFor(0);  // one per core
+    const int32_t maxThreads = morvinta::kit::kMaxThreads;
     app.add_option("--threads", threads,
-                   "threads that filter each frame (1-256, default: the machine's cores, here " +
-                       std::to_string(defaultThreads) + ")")
+                   "threads that filter each frame (1-" + std::to_string(maxThreads) +
+                       ", default: the machine's cores, here " + std::to_string(defaultThreads) + ")")
         ->type_name("N")
-        ->check(IntegerIn(1, 256));
-    ranges.push_back({"--threads", "an integer from " + RangeText(1, 256)});
+        ->check(IntegerIn(1, maxThreads));
+    ranges.push_back({"--threads", "an integer from " + RangeText(1, maxThreads)});
     const uint32_t cpuFeatures = morvinta::engine::QueryCpuFeatures();
     const char* const bestLevel = morvinta::engine::BestLevel(cpuFeatures).name;
     CLI::Option* cpuOption = app.add_option("--cpu", cpu,
@@ -209,6 +239,14 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         if (extra != "--") return {false, ReportUsageError(LeftOverText(extra, demo->parsed()))};
     }
 
+    // The preset first, so that every setting given overrides its value.
+    if (presetOption->count() > 0) {
+        const morvinta::kit::Preset* chosen = morvinta::kit::FindPreset(preset.c_str());
+        if (chosen == nullptr) {
+            return {false, ReportUsageError("--preset: unknown preset '" + preset + "'; choose " + PresetChoices())};
+        }
+        options.settings = morvinta::kit::ApplyPreset(descriptor, *chosen, options.settings);
+    }
     if (!thresholdA.empty()) options.settings.thresholdA = ToInt(thresholdA);
     if (!thresholdB.empty()) options.settings.thresholdB = ToInt(thresholdB);
     options.loneThreshold = morvinta::kit::LoneThresholdOf(!thresholdA.empty(), !thresholdB.empty());

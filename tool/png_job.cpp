@@ -36,7 +36,7 @@ int64_t CountChangedPixels(const PngPicture& before, const PngPicture& after) {
     return changed;
 }
 
-bool FilterPicture(ToolFilter& host, PngPicture& picture, std::string& error) {
+bool FilterPicture(ToolFilter& filter, PngPicture& picture, std::string& error) {
     namespace kit = morvinta::kit;
     const kit::Layout layouts[] = {kit::Layout::Gray, kit::Layout::GrayAlpha, kit::Layout::Rgb, kit::Layout::Rgba};
     // The decoder widens every sample to 16 bits, whatever the picture's depth.
@@ -52,35 +52,26 @@ bool FilterPicture(ToolFilter& host, PngPicture& picture, std::string& error) {
         error = noMemory;
         return false;
     }
-    kit::Converter converter;
-    ToolStrips strips;
-    if (kit::InitConverter(converter, format) != kit::ConverterStatus::Ready) {
-        error = noMemory;
-        return false;
-    }
-    if (!PrepareToolStrips(host, format, strips, error)) return false;
+    if (!OpenToolFilter(filter, format, error)) return false;
     const uint8_t* in = reinterpret_cast<const uint8_t*>(picture.samples.data());
     uint8_t* out = reinterpret_cast<uint8_t*>(output.data());
-    if (!FilterInStrips(host, converter, strips, kit::PackedImageIn(format, in), kit::PackedImageOut(format, out))) {
-        error = "the picture could not be filtered";
-        return false;
-    }
+    if (!FilterToolFrame(filter, kit::PackedImageIn(format, in), kit::PackedImageOut(format, out), error)) return false;
     picture.samples.swap(output);
     return true;
 }
 
-int RunPngFile(const ToolOptions& options, ToolFilter& host, ToolInput& input) {
+int RunPngFile(const ToolOptions& options, ToolFilter& filter, ToolInput& input) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<uint8_t> file;
     std::string error;
     PngPicture picture;
-    if (!ReadRestOfInput(input, file, error) || !DecodePng(file, kMaxFramePixels, picture, error)) {
+    if (!ReadRestOfInput(input, file, error) || !DecodePng(file, morvinta::kit::kMaxFramePixels, picture, error)) {
         return Fail(input.name, error);
     }
     file.clear();
     file.shrink_to_fit();
     const PngPicture before = picture;
-    if (!FilterPicture(host, picture, error)) return Fail(input.name, error);
+    if (!FilterPicture(filter, picture, error)) return Fail(input.name, error);
     const bool toStandardOutput = options.output == "-";
     const std::string outputName = toStandardOutput ? "standard output" : options.output;
     if (!EncodePng(picture, file, error) ||

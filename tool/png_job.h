@@ -6,13 +6,13 @@
 
 #include "options.h"
 #include "png_picture.h"
-#include "tool_host.h"
+#include "tool_filter.h"
 #include "tool_input.h"
 
-// Filters the picture with the host's current settings, strip by strip into
-// a second copy that then takes the first one's place. Returns false only
-// when there is not enough memory, with the reason in `error`.
-bool FilterPicture(ToolFilter& host, PngPicture& picture, std::string& error);
+// Filters the picture with the filter's settings into a second copy that
+// then takes the first one's place. Returns false only when there is not
+// enough memory, with the reason in `error`.
+bool FilterPicture(ToolFilter& filter, PngPicture& picture, std::string& error);
 
 // Pixels whose samples differ between two pictures of one layout, or -1
 // when their layouts differ.
@@ -21,6 +21,6 @@ int64_t CountChangedPixels(const PngPicture& before, const PngPicture& after);
 // Reads the opened `input`, whose head shows a PNG signature, filters it and
 // writes options.output, then prints a summary line unless quiet. Returns the
 // exit status; failures are reported on standard error.
-int RunPngFile(const ToolOptions& options, ToolFilter& host, ToolInput& input);
+int RunPngFile(const ToolOptions& options, ToolFilter& filter, ToolInput& input);
 
 #endif  // MORVINTA_TOOL_PNG_JOB_H

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <string>
 
-// Frames larger than this are refused before anything is allocated.
-constexpr int64_t kMaxFramePixels = int64_t{1} << 28;
+#include "morvinta/kit/stream.h"
+
+// Frames larger than the kit's largest picture are refused before anything
+// is allocated.
+using morvinta::kit::kMaxFramePixels;
 // Longest stream or frame header line accepted, newline excluded.
 constexpr size_t kMaxY4mHeaderBytes = 4096;
 

@@ -32,8 +32,6 @@ struct FrameSlot {
 
 struct Stream {
     Y4mReader reader;
-    kit::Converter converter;
-    ToolStrips strips;
     int outputFd = -1;
     FrameQueue<FrameSlot*> free, toFilter, toWrite;
     std::atomic<bool> stopReading{false};
@@ -96,18 +94,16 @@ int Fail(const std::string& name, const std::string& message) {
 
 }  // namespace
 
-int RunY4mStream(const ToolOptions& options, ToolFilter& host, ToolInput& source) {
+int RunY4mStream(const ToolOptions& options, ToolFilter& filter, ToolInput& source) {
     const std::string& inputName = source.name;
     const std::string outputName = NameOf(options.output, "standard output");
     std::FILE* input = source.file;
 
     Stream stream;
     std::string error;
-    if (!OpenY4mReader(input, kMaxFramePixels, stream.reader, error, source.head)) return Fail(inputName, error);
+    if (!OpenY4mReader(input, kit::kMaxFramePixels, stream.reader, error, source.head)) return Fail(inputName, error);
     const kit::ImageFormat imageFormat = Y4mImageFormat(stream.reader.format);
-    if (kit::InitConverter(stream.converter, imageFormat) != kit::ConverterStatus::Ready) {
-        return Fail(inputName, "not enough memory for the conversion tables");
-    }
+    if (!OpenToolFilter(filter, imageFormat, error)) return Fail(inputName, error);
 
     AtomicOutput output;
     if (options.output == "-") {
@@ -144,14 +140,11 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& host, ToolInput& source
     FrameSlot* slot = nullptr;
     std::string filterError;
     while (PopFrame(stream.toFilter, slot)) {
-        // The strip buffers, too, are had only once a frame has come.
-        if (filterError.empty() && stream.strips.buffers.count == 0) {
-            PrepareToolStrips(host, imageFormat, stream.strips, filterError);
-        }
-        if (filterError.empty() && !FilterInStrips(host, stream.converter, stream.strips,
-                                                   kit::PackedImageIn(imageFormat, slot->frame.data.data()),
-                                                   kit::PackedImageOut(imageFormat, slot->output.data()))) {
-            filterError = "the frames could not be filtered";
+        // The strip buffers, too, are had only once a frame has come: the
+        // stream reserves them with the first.
+        if (filterError.empty()) {
+            FilterToolFrame(filter, kit::PackedImageIn(imageFormat, slot->frame.data.data()),
+                            kit::PackedImageOut(imageFormat, slot->output.data()), filterError);
         }
         if (!filterError.empty()) {
             // Nothing more is written; the reader stops at its next frame.

@@ -1,15 +1,16 @@
 // Filtering a YUV4MPEG2 stream frame by frame, in bounded memory: a reader
-// thread reads, the pool converts and filters each frame strip by strip from
-// its slot into a second one, and a writer thread writes.
+// thread reads, the filter's stream converts and filters each frame strip by
+// strip on its pool from its slot into a second one, and a writer thread
+// writes.
 #ifndef MORVINTA_TOOL_Y4M_STREAM_H
 #define MORVINTA_TOOL_Y4M_STREAM_H
 
 #include "options.h"
-#include "tool_host.h"
+#include "tool_filter.h"
 #include "tool_input.h"
 
 // Filters the opened `input`, whose head shows a stream, into options.output.
 // Returns the exit status; failures are reported on standard error.
-int RunY4mStream(const ToolOptions& options, ToolFilter& host, ToolInput& input);
+int RunY4mStream(const ToolOptions& options, ToolFilter& filter, ToolInput& input);
 
 #endif  // MORVINTA_TOOL_Y4M_STREAM_H

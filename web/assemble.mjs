@@ -19,7 +19,7 @@ const core = read('morvinta-core.js');
 
 const moduleText = `// The Morvinta edge-smoothing filter as a JavaScript module, for node and
 // for pages. Generated from web/src/morvinta-core.js and the filter's
-// WebAssembly module; see the README's section on the tuner.
+// WebAssembly module; see docs/tuner.md.
 //
 //   import { filterRgba, defaults, ranges } from './morvinta.mjs';
 //   const out = filterRgba(rgbaPixels, width, height, { thresholdA: 64 });

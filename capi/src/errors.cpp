@@ -32,8 +32,9 @@ extern "C" const char* morvinta_error_string(int code) {
                    "passes 1 to 8, show_edges and link_thresholds 0 or 1 (morvinta_settings_default gives the "
                    "defaults)";
         case MORVINTA_ERROR_BAD_STRIDE:
-            return "a stride is shorter than a row of its plane: give at least the row's bytes (width times bytes "
-                   "per pixel, for chroma its subsampled width) for every plane of more than one row";
+            return "a stride is shorter than a row of its plane, or so long that its rows cannot lie in memory: give "
+                   "at least the row's bytes (width times bytes per pixel, for chroma its subsampled width) for every "
+                   "plane of more than one row, and the distance from one row to the next";
         case MORVINTA_ERROR_TOO_LARGE:
             return "the picture has more pixels than the filter takes (2^28, 16384 x 16384): filter it in parts";
         case MORVINTA_ERROR_NO_MEMORY:

@@ -1,5 +1,6 @@
 // How the element behaves around its frames: property changes while playing,
-// the threshold link, elements side by side, and input it must refuse.
+// the threshold link, its presets, elements side by side, and input it must
+// refuse.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "harness_frames.h"
+#include "morvinta/filter_table.h"
+#include "morvinta/kit/presets.h"
 #include "tool_reference.h"
 
 namespace morvinta::gst::test {
@@ -111,6 +114,60 @@ TEST(ElementProperties, TheThresholdLinkActsOncePerFrame) {
         expected.thresholdB = step.expectedB;
         EXPECT_EQ(out, ByTool(shape, expected, frame));
     }
+    EndHarness(harness);
+}
+
+// Applications find the kit's presets through GStreamer's preset interface,
+// load them into the five properties, and cannot change them.
+TEST(ElementPresets, ApplicationsListLoadAndCannotChangeTheKitPresets) {
+    const StreamShape shape{&I420(), 40, 24, RangeField::Limited, 0, true};
+    const std::string frame = EdgyPlanes(I420(), shape.width, shape.height, 21);
+    GstHarness* harness = NewHarness(shape);
+    GstPreset* presets = GST_PRESET(harness->element);
+
+    gchar** names = gst_preset_get_preset_names(presets);
+    ASSERT_NE(names, nullptr);
+    ASSERT_EQ(g_strv_length(names), static_cast<guint>(kit::PresetCount()));
+    for (int32_t i = 0; i < kit::PresetCount(); ++i) {
+        EXPECT_STREQ(names[i], kit::PresetAt(i)->name);
+        gchar* comment = nullptr;
+        EXPECT_TRUE(gst_preset_get_meta(presets, names[i], "comment", &comment));
+        EXPECT_STREQ(comment, kit::PresetAt(i)->summary);
+        g_free(comment);
+    }
+    g_strfreev(names);
+
+    // Thresholds of 8 and 8 first; "photo" then changes only the contrast
+    // threshold, which the link must not carry to the other.
+    ApplySettings(harness->element, {8, 8});
+    Filtered(harness, shape, frame);
+    EXPECT_TRUE(gst_preset_load_preset(presets, "photo"));
+    const std::string out = Filtered(harness, shape, frame);
+    const ToolSettings photo =
+        kit::ApplyPreset(*GetFilterTable(), *kit::FindPreset("photo"), DefaultToolSettings());
+    ASSERT_EQ(photo.thresholdA, 8) << "the case needs a preset whose gradient threshold is 8";
+    ASSERT_NE(photo.thresholdB, 8);
+    gint values[5] = {};
+    g_object_get(harness->element, "threshold-a", &values[0], "threshold-b", &values[1], "angle-mask", &values[2],
+                 "strength", &values[3], "passes", &values[4], nullptr);
+    for (int32_t slider = 0; slider < SliderCount; ++slider) {
+        EXPECT_EQ(values[slider], kit::SliderValue(photo, slider)) << slider;
+    }
+    EXPECT_EQ(out, ByTool(shape, photo, frame));
+
+    // The presets are the element's own: nothing saves over them, renames or deletes them.
+    EXPECT_FALSE(gst_preset_load_preset(presets, "sharp"));
+    EXPECT_FALSE(gst_preset_save_preset(presets, "photo"));
+    EXPECT_FALSE(gst_preset_save_preset(presets, "mine"));
+    EXPECT_FALSE(gst_preset_delete_preset(presets, "photo"));
+    EXPECT_FALSE(gst_preset_rename_preset(presets, "photo", "film"));
+    EXPECT_FALSE(gst_preset_set_meta(presets, "photo", "comment", "mine"));
+    gchar* unknown = nullptr;
+    EXPECT_FALSE(gst_preset_get_meta(presets, "sharp", "comment", &unknown));
+    EXPECT_EQ(unknown, nullptr);
+    gint strength = 0;
+    g_object_get(harness->element, "strength", &strength, nullptr);
+    EXPECT_EQ(strength, photo.strength);
     EndHarness(harness);
 }
 

@@ -64,6 +64,13 @@ void ApplySettings(Handle& handle, const Settings& settings, LoneThreshold lone)
     if (lone == LoneThreshold::B) ReportMove(handle, ThresholdB);
 }
 
+Settings SettledSettings(const FilterDescriptor& descriptor, const Settings& settings, LoneThreshold lone) {
+    Handle handle;
+    InitHandle(handle, descriptor);
+    ApplySettings(handle, settings, lone);
+    return ReadSettings(handle);
+}
+
 void InitLinkTracker(LinkTracker& tracker, const FilterDescriptor& descriptor) {
     InitHandle(tracker.handle, descriptor);
     tracker.primed = false;
@@ -88,6 +95,11 @@ Settings TrackFrameSettings(LinkTracker& tracker, const Settings& handed) {
     tracker.handedA = given.thresholdA;
     tracker.handedB = given.thresholdB;
     return ReadSettings(tracker.handle);
+}
+
+void NoteWrittenBack(LinkTracker& tracker, int32_t slider, int32_t value) {
+    if (slider == ThresholdA) tracker.handedA = value;
+    if (slider == ThresholdB) tracker.handedB = value;
 }
 
 }  // namespace morvinta::kit

@@ -223,18 +223,14 @@ int32_t ThreadsFor(int32_t requested) {
 }
 
 bool StartStreamPool(Stream& stream, int32_t threads, std::string& error) {
-    if (stream.releaseRunner != nullptr) stream.releaseRunner(stream.runner);
-    stream.releaseRunner = nullptr;
-    stream.runner = nullptr;
-    stream.runStrips = RunStripsInTurn;
-    stream.threads = 1;
+    ReleaseStreamResources(stream);
     if (threads <= 1) return true;
     ThreadPool* pool = new (std::nothrow) ThreadPool;
     if (pool == nullptr) {
         error = "not enough memory for a thread pool";
         return false;
     }
-    const bool started = StartThreadPool(*pool, threads, error);
+    const bool started = StartThreadPool(*pool, threads < kMaxThreads ? threads : kMaxThreads, error);
     stream.runner = pool;
     stream.releaseRunner = [](void* runner) { delete static_cast<ThreadPool*>(runner); };
     stream.runStrips = RunStripsOnPool;

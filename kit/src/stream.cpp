@@ -20,27 +20,36 @@ bool SettingsInRange(const Settings& s) {
     return true;
 }
 
-// The bytes a plane spans, from its lowest to one past its highest, whichever
-// way its rows run.
+// The addresses a plane spans, from its lowest byte to one past its highest,
+// whichever way its rows run. As numbers: the planes read and written may lie
+// in unrelated blocks, which pointers may not be compared across.
 struct Extent {
-    const uint8_t* low;
-    const uint8_t* high;
+    uintptr_t low;
+    uintptr_t high;
 };
 
 Extent ExtentOf(const uint8_t* first, ptrdiff_t stride, int32_t rows, size_t rowBytes) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(first);
     const ptrdiff_t last = stride * (rows - 1);
-    const uint8_t* a = first;
-    const uint8_t* b = first + last;
-    return a < b ? Extent{a, b + rowBytes} : Extent{b, a + rowBytes};
+    const uintptr_t b = a + static_cast<uintptr_t>(last);
+    return last >= 0 ? Extent{a, b + rowBytes} : Extent{b, a + rowBytes};
 }
 
 bool Overlap(const Extent& a, const Extent& b) { return a.low < b.high && b.low < a.high; }
 
+// A stride must span a row, and its rows must fit in one block of memory: a
+// span beyond PTRDIFF_MAX describes no picture, and working it out (or
+// negating the most negative stride) would overflow.
 bool PlanesAreSound(const ImageFormat& format, const uint8_t* const planes[3], const ptrdiff_t strides[3]) {
     for (int32_t plane = 0; plane < PlaneCount(format.layout); ++plane) {
         if (planes[plane] == nullptr) return false;
-        const ptrdiff_t stride = strides[plane] < 0 ? -strides[plane] : strides[plane];
-        if (PlaneRows(format, plane) > 1 && static_cast<size_t>(stride) < PlaneRowBytes(format, plane)) return false;
+        const int32_t rows = PlaneRows(format, plane);
+        if (rows <= 1) continue;
+        const size_t rowBytes = PlaneRowBytes(format, plane);
+        const size_t stride = strides[plane] < 0 ? size_t{0} - static_cast<size_t>(strides[plane])
+                                                 : static_cast<size_t>(strides[plane]);
+        if (stride < rowBytes) return false;
+        if (stride > (static_cast<size_t>(PTRDIFF_MAX) - rowBytes) / static_cast<size_t>(rows - 1)) return false;
     }
     return true;
 }
@@ -90,7 +99,9 @@ const char* StreamStatusText(StreamStatus status) {
         case StreamStatus::Done: return "done";
         case StreamStatus::BadFormat: return "the picture format is not one the filter takes";
         case StreamStatus::NoMemory: return "not enough memory to filter the picture";
-        case StreamStatus::BadPicture: return "a plane of the picture is missing or its stride is shorter than a row";
+        case StreamStatus::BadPicture:
+            return "a plane of the picture is missing, or its stride is shorter than a row or too long for its rows "
+                   "to lie in memory";
         case StreamStatus::BadSettings: return "a setting is outside its range";
         case StreamStatus::TooLarge: return "the picture has more pixels than the filter takes (2^28)";
     }
@@ -111,13 +122,16 @@ StreamStatus OpenStream(Stream& stream, const ImageFormat& format, LinkRule link
     // Asked once for the stream, never for a frame or a strip.
     stream.level = level != nullptr ? level : &engine::BestLevel(engine::QueryCpuFeatures());
     stream.kernels = &ConversionKernelsAt(*stream.level);
-    stream.link = link;
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    InitLinkTracker(stream.tracker, descriptor);
-    // The first frame compares with the defaults, so that a lone threshold
-    // set before the first frame carries the other one, as on the command line.
-    stream.last = DefaultSettings(descriptor);
-    TrackFrameSettings(stream.tracker, stream.last);
+    if (!stream.linkStarted || stream.link != link) {
+        const FilterDescriptor& descriptor = *GetFilterTable();
+        InitLinkTracker(stream.tracker, descriptor);
+        // The first frame compares with the defaults, so that a lone threshold
+        // set before the first frame carries the other one, as on the command line.
+        stream.last = DefaultSettings(descriptor);
+        TrackFrameSettings(stream.tracker, stream.last);
+        stream.link = link;
+        stream.linkStarted = true;
+    }
     stream.open = true;
     return StreamStatus::Done;
 }
@@ -160,7 +174,17 @@ StreamStatus FilterFrame(Stream& stream, const Settings& handed, const ImageIn& 
     return StreamStatus::Done;
 }
 
-void CloseStream(Stream& stream) {
+void NoteThresholdWrittenBack(Stream& stream, int32_t slider, int32_t value) {
+    if (stream.linkStarted) NoteWrittenBack(stream.tracker, slider, value);
+}
+
+void TakeNextThresholdsAsGiven(Stream& stream) {
+    // An unprimed tracker counts both thresholds as moved, and two moved
+    // thresholds each keep their value.
+    if (stream.linkStarted) stream.tracker.primed = false;
+}
+
+void ReleaseStreamResources(Stream& stream) {
     if (stream.releaseRunner != nullptr) stream.releaseRunner(stream.runner);
     stream.releaseRunner = nullptr;
     stream.runner = nullptr;
@@ -169,8 +193,13 @@ void CloseStream(Stream& stream) {
     stream.buffers = StripBufferSet{};
     stream.unfiltered.reset();
     stream.unfilteredBytes = 0;
+}
+
+void CloseStream(Stream& stream) {
+    ReleaseStreamResources(stream);
     ReleaseConverter(stream.converter);
     stream.open = false;
+    stream.linkStarted = false;
 }
 
 }  // namespace morvinta::kit

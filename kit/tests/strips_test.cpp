@@ -14,14 +14,16 @@
 #include "morvinta/filter_table.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/convert.h"
-#include "morvinta/kit/handle.h"
 #include "morvinta/kit/pool.h"
 #include "morvinta/kit/strips.h"
+#include "drawn_cases.h"
 #include "test_picture.h"
+#include "whole_frame.h"
 
 namespace {
 
 using namespace morvinta::kit;
+using namespace drawn_cases;
 
 struct StripCase {
     ImageFormat format;
@@ -31,39 +33,11 @@ struct StripCase {
     const morvinta::engine::KernelLevel* level;
 };
 
-const char* LayoutName(Layout layout) {
-    static const char* const kNames[] = {"gray", "gray+alpha", "rgb", "rgba", "mono",
-                                         "420",  "422",        "444", "nv12", "nv16"};
-    return kNames[static_cast<int>(layout)];
-}
-
 std::string Describe(const StripCase& c, uint32_t seed) {
     std::ostringstream text;
-    const ImageFormat& f = c.format;
-    const Settings& s = c.settings;
-    text << "seed " << seed << ": " << LayoutName(f.layout) << " " << f.width << "x" << f.height << ", "
-         << f.bitDepth << " bits in " << f.sampleBytes << " bytes" << (f.sampleShift != 0 ? " shifted" : "")
-         << (f.fullRange ? " full" : "") << "; strips of "
-         << c.stripRows << " rows, " << c.threads << " threads, " << c.level->name << "; thresholds "
-         << s.thresholdA << "/" << s.thresholdB << ", angle " << s.angleMask << ", strength " << s.strength << ", "
-         << (s.showEdges ? "preview" : std::to_string(s.passCount) + " passes");
+    text << "seed " << seed << ": " << FormatText(c.format) << "; strips of " << c.stripRows << " rows, "
+         << c.threads << " threads, " << c.level->name << "; " << SettingsText(c.settings);
     return text.str();
-}
-
-// The whole frame at once: converted to one YC image, filtered through the
-// filter's own callback on the calling thread, converted back.
-void FilterWholeFrame(const StripCase& c, const Converter& converter, const TestPicture& input, TestPicture& output) {
-    const ImageFormat& f = c.format;
-    const size_t pixels = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
-    std::vector<YcPixel> image(pixels), scratch(pixels);
-    const ConversionKernels& kernels = ScalarConversionKernels();
-    RowsToYc(converter, kernels, input.In(), 0, f.height, image.data(), f.width);
-    Handle handle;
-    InitHandle(handle, *GetFilterTable());
-    WriteSettings(handle, c.settings);
-    FrameInfo frame{0, image.data(), scratch.data(), f.width, f.height, f.width};
-    handle.filter.processFrame(&handle.filter, &frame);
-    RowsBack(converter, kernels, frame.current, f.width, input.In(), output.Out(), 0, f.height);
 }
 
 // One pool per thread count, started when first needed.
@@ -92,7 +66,7 @@ bool StripsMatchWholeFrame(const StripCase& c, uint32_t seed, bool* changed = nu
     input.FillEdgy(random);
     const TestPicture untouched = input;
     TestPicture whole(c.format, 3), strips(c.format, 3);
-    FilterWholeFrame(c, converter, input, whole);
+    FilterWholeFrame(converter, c.settings, input, whole);
     ByteDifference any;
     if (changed != nullptr) *changed = FirstDifference(whole, input, any);
 
@@ -117,12 +91,7 @@ bool StripsMatchWholeFrame(const StripCase& c, uint32_t seed, bool* changed = nu
     }
     ByteDifference d;
     if (FirstDifference(strips, whole, d)) {
-        const int32_t pixel = c.format.layout == Layout::Rgb || c.format.layout == Layout::Rgba ||
-                                      c.format.layout == Layout::Gray || c.format.layout == Layout::GrayAlpha
-                                  ? static_cast<int32_t>(d.byte) / (ChannelsOf(c.format.layout) * c.format.sampleBytes)
-                                  : static_cast<int32_t>(d.byte) / c.format.sampleBytes;
-        ADD_FAILURE() << what << ": first bad sample in plane " << d.plane << ", row " << d.row << ", sample "
-                      << pixel << " (byte " << d.byte << "): " << d.got << " instead of " << d.expected;
+        ADD_FAILURE() << what << ": " << DifferenceText(c.format, d);
         return false;
     }
     if (!strips.GuardsIntact()) {
@@ -135,52 +104,6 @@ bool StripsMatchWholeFrame(const StripCase& c, uint32_t seed, bool* changed = nu
         return false;
     }
     return true;
-}
-
-std::vector<const morvinta::engine::KernelLevel*> LevelsHere() {
-    std::vector<const morvinta::engine::KernelLevel*> levels;
-    const uint32_t features = morvinta::engine::QueryCpuFeatures();
-    for (const morvinta::engine::KernelLevel& level : morvinta::engine::KernelLevels()) {
-        if (morvinta::engine::LevelRunsOn(level, features)) levels.push_back(&level);
-    }
-    return levels;
-}
-
-// The formats a case may be drawn from: every layout the kit converts, at
-// the depths and ranges hosts hand over.
-ImageFormat DrawFormat(std::mt19937& random, int32_t width, int32_t height) {
-    const Layout layouts[] = {Layout::Gray,   Layout::GrayAlpha, Layout::Rgb,    Layout::Rgba, Layout::Mono,
-                              Layout::Yuv420, Layout::Yuv422,    Layout::Yuv444, Layout::Nv12, Layout::Nv16};
-    const Layout layout = layouts[random() % 10];
-    ImageFormat format{layout, width, height, 8, 1, false};
-    if (IsInterleaved(layout)) {
-        const int32_t depths[][2] = {{8, 1}, {8, 2}, {16, 2}};
-        const auto& depth = depths[random() % 3];
-        format.bitDepth = depth[0];
-        format.sampleBytes = depth[1];
-    } else {
-        const int32_t depths[] = {8, 8, 10, 12, 16};
-        format.bitDepth = depths[random() % 5];
-        format.sampleBytes = format.bitDepth > 8 ? 2 : 1;
-        format.fullRange = random() % 2 == 0;
-        if (format.bitDepth == 10 && random() % 3 == 0) format.sampleShift = 6;
-    }
-    return format;
-}
-
-// Thresholds low enough for the fill's steps to count as edges, now and then
-// the open settings under which every interior pixel is blended.
-Settings DrawSettings(std::mt19937& random) {
-    Settings s = DefaultSettings(*GetFilterTable());
-    auto in = [&](int32_t low, int32_t high) { return low + static_cast<int32_t>(random() % uint32_t(high - low + 1)); };
-    s.thresholdA = in(0, 120);
-    s.thresholdB = in(0, 120);
-    s.angleMask = random() % 4 == 0 ? 0 : in(0, 45);
-    s.strength = in(0, 256);
-    s.passCount = in(1, 8);
-    s.showEdges = random() % 6 == 0;
-    if (random() % 5 == 0) s.thresholdA = s.thresholdB = s.angleMask = 0;
-    return s;
 }
 
 StripCase DrawCase(std::mt19937& random, int32_t width, int32_t height,

@@ -9,29 +9,11 @@
 #include "check.h"
 #include "morvinta/filter_table.h"
 #include "morvinta/kit/convert.h"
-#include "morvinta/kit/handle.h"
 #include "morvinta/kit/strips.h"
 #include "test_picture.h"
-
-namespace {
+#include "whole_frame.h"
 
 namespace kit = morvinta::kit;
-
-void WholeFrame(const kit::Converter& converter, const kit::Settings& settings, const TestPicture& input,
-                TestPicture& output) {
-    const kit::ImageFormat& f = converter.format;
-    std::vector<YcPixel> image(static_cast<size_t>(f.width) * static_cast<size_t>(f.height)), scratch(image.size());
-    const kit::ConversionKernels& kernels = kit::ScalarConversionKernels();
-    kit::RowsToYc(converter, kernels, input.In(), 0, f.height, image.data(), f.width);
-    kit::Handle handle;
-    kit::InitHandle(handle, *GetFilterTable());
-    kit::WriteSettings(handle, settings);
-    FrameInfo frame{0, image.data(), scratch.data(), f.width, f.height, f.width};
-    handle.filter.processFrame(&handle.filter, &frame);
-    kit::RowsBack(converter, kernels, frame.current, f.width, input.In(), output.Out(), 0, f.height);
-}
-
-}  // namespace
 
 void RunStripChecks() {
     const kit::ImageFormat formats[] = {
@@ -55,7 +37,7 @@ void RunStripChecks() {
             if (!CHECK(kit::InitConverter(converter, format) == kit::ConverterStatus::Ready)) continue;
             TestPicture input(format, 4), whole(format, 4), strips(format, 4);
             input.FillEdgy(random);
-            WholeFrame(converter, settings, input, whole);
+            FilterWholeFrame(converter, settings, input, whole);
             kit::StripBuffer buffer;
             CHECK(kit::ReserveStripBuffer(buffer, format.width, kit::StripBufferRows(stripRows, settings)));
             const kit::StripJob job{&converter,      &kit::ScalarConversionKernels(), input.In(), strips.Out(),

@@ -1,4 +1,4 @@
-"""The README's Python examples, run as a user pastes them, on pictures of
+"""The Python page's examples (docs/python.md), run as a user pastes them, on pictures of
 the names they use."""
 
 import ast
@@ -14,10 +14,8 @@ from support import REPOSITORY, line_art, read_png, write_png
 
 
 def examples():
-    text = (REPOSITORY / "README.md").read_text()
-    section = text[text.index("### Python package"):]
-    section = section[:section.index("\n## ")]
-    return re.findall(r"```python\n(.*?)```", section, re.S)
+    text = (REPOSITORY / "docs" / "python.md").read_text()
+    return re.findall(r"```python\n(.*?)```", text, re.S)
 
 
 def run(code, folder, monkeypatch):
@@ -27,11 +25,11 @@ def run(code, folder, monkeypatch):
     tree = ast.parse(code)
     last = tree.body.pop() if isinstance(tree.body[-1], ast.Expr) else None
     scope = {"__name__": "__main__"}
-    exec(compile(tree, "README.md", "exec"), scope)
-    return eval(compile(ast.Expression(last.value), "README.md", "eval"), scope) if last else None
+    exec(compile(tree, "docs/python.md", "exec"), scope)
+    return eval(compile(ast.Expression(last.value), "docs/python.md", "eval"), scope) if last else None
 
 
-def test_the_readme_has_the_three_examples():
+def test_the_page_has_the_three_examples():
     assert len(examples()) == 3
 
 

@@ -29,11 +29,13 @@ def test_a_threshold_changed_alone_carries_the_other():
     steps = [
         ({}, (96, 96), None),
         ({"threshold_a": 64}, (64, 64), (64, 96)),                      # A alone
-        ({"threshold_b": 40}, (40, 40), (64, 40)),                      # B alone
+        ({"threshold_a": 32}, (32, 32), (32, 64)),                      # A alone again, B as the link left it
+        ({"threshold_b": 40}, (40, 40), (32, 40)),                      # B alone
         ({}, (40, 40), None),                                           # nothing changed
         ({"threshold_a": 48, "threshold_b": 128}, (48, 128), (48, 48)),  # both: each its own
         ({"link_thresholds": False, "threshold_b": 64}, (48, 64), (64, 64)),
         ({"link_thresholds": True, "threshold_a": 96}, (96, 96), (96, 64)),
+        ({"threshold_b": 64}, (64, 64), (96, 96)),                      # B back to what it was handed before
     ]
     assert_told_apart(PICTURE, {pair for _, right, wrong in steps for pair in (right, wrong) if pair})
     with morvinta.Filter() as smoother:

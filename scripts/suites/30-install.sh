@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installation as users meet it: `cmake --install` into a DESTDIR under a
-# prefix of no special meaning, then the installed tool runs; the Debian
-# package is built, unpacked with dpkg-deb (never installed on this machine)
-# and its tool and man page are tried.
+# prefix of no special meaning, then the installed tool runs. The Debian
+# packages have a suite of their own (32-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}
@@ -42,7 +41,7 @@ prefix=/opt/morvinta-check
 DESTDIR="$work/dest" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 root=$work/dest$prefix
 present "$root" bin/morvinta share/man/man1/morvinta.1.gz share/doc/morvinta/README.md share/doc/morvinta/LICENSE \
-  share/doc/morvinta/docs/demo-compare.png
+  share/doc/morvinta/docs/demo-compare.png share/doc/morvinta/docs/tool.md share/doc/morvinta/docs/quality-sheet.png
 # Nothing lands outside the prefix, and nothing outside the folders we own
 # or a host searches for plug-ins.
 gst_dir=$(sed -n 's/^MORVINTA_GSTREAMER_DIR:PATH=//p' "$build/CMakeCache.txt")
@@ -57,24 +56,10 @@ while read -r file || [ -n "$file" ]; do
   esac
 done <"$build/install_manifest.txt"
 tool_works "$root" installed
-
-echo "install: the Debian package (cpack), unpacked with dpkg-deb -x" >&2
-cpack --preset ci -B "$work/package" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work/package"/morvinta_"$version"_*.deb)
-[ "$(dpkg-deb -f "$deb" Package)" = morvinta ] || fail "the package is not named morvinta"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
-grep -q 'libspng0' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "the package does not depend on libspng0"
-dpkg-deb -x "$deb" "$work/unpacked"
-present "$work/unpacked/usr" share/doc/morvinta/copyright share/doc/morvinta/README.md
-tool_works "$work/unpacked/usr" package
-# The GEGL operation and the GIMP plug-in, where they are built, in the
-# folders of Debian's GEGL and GIMP; gegl loads the operation from there.
-if [ -f "$build/gegl/morvinta.so" ]; then
-  gegl_dir=$(pkg-config --variable=pluginsdir gegl-0.4)
-  present "$work/unpacked" "$gegl_dir/morvinta.so" usr/lib/gimp/2.0/plug-ins/morvinta/morvinta
-  GEGL_PATH=$work/unpacked$gegl_dir:$gegl_dir gegl --exists morvinta:smooth-edges 2>/dev/null ||
-    fail "gegl does not load the package's morvinta.so"
-fi
+echo "install: every link of the README and docs/ leads somewhere, in the clone and installed" >&2
+/usr/bin/python3 scripts/check-doc-links.py . || fail "a link in the README or docs/ is broken (above)"
+/usr/bin/python3 scripts/check-doc-links.py "$root/share/doc/morvinta" ||
+  fail "a link of the installed README or docs/ is broken (above): install what it links to"
 
 [ "$failed" = 0 ] || exit 1
-echo "install: installed tool and $(basename "$deb") work" >&2
+echo "install: the installed tool works" >&2

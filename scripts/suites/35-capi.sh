@@ -5,7 +5,7 @@
 # find_package(Morvinta) in a C-only CMake project (shared, and static beside
 # names of their own that the engine also uses). Each filters pictures of
 # every layout, several depths and both ranges, and must equal the tool byte
-# for byte; the README's example is built and checked the same way.
+# for byte; the example in docs/c-library.md is built and checked the same way.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}
@@ -84,9 +84,9 @@ echo "capi: ${#consumers[@]} programs against the tool, byte for byte" >&2
 mkdir "$work/pictures"
 /usr/bin/python3 capi/tests/against_tool.py "$tool" "$work/pictures" "${consumers[@]}" || failed=1
 
-echo "capi: the README's example" >&2
-sed -n '/^<!-- example: smooth.c -->$/,/^```$/p' README.md | sed '1,2d;$d' >"$work/smooth.c"
-[ -s "$work/smooth.c" ] || fail "the README has no example marked smooth.c"
+echo "capi: the example in docs/c-library.md" >&2
+sed -n '/^<!-- example: smooth.c -->$/,/^```$/p' docs/c-library.md | sed '1,2d;$d' >"$work/smooth.c"
+[ -s "$work/smooth.c" ] || fail "docs/c-library.md has no example marked smooth.c"
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -pedantic -Werror "$work/smooth.c" -o "$work/smooth" \
   $(pkg-config --cflags --libs morvinta) -Wl,-rpath,"$libdir"
@@ -102,4 +102,4 @@ done
 head -n 1 "$work/full.y4m" | grep -q XCOLORRANGE=FULL || fail "the full-range clip does not say so"
 
 [ "$failed" = 0 ] || exit 1
-echo "capi: the installed library, its package files and the README's example work" >&2
+echo "capi: the installed library, its package files and the example in docs/c-library.md work" >&2

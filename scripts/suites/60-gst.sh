@@ -87,10 +87,10 @@ fi
 echo "gst: RGB caps are refused with an error" >&2
 
 gst-inspect-1.0 morvinta >"$work/inspect.log"
-for expected in "MIT/X11" "threshold-a" "link-thresholds" "P010_10LE"; do
+for expected in "MIT/X11" "threshold-a" "link-thresholds" "P010_10LE" "GstPreset" "\"balanced\": "; do
   grep -q -- "$expected" "$work/inspect.log" || { echo "gst: gst-inspect-1.0 morvinta does not show $expected" >&2; exit 1; }
 done
-echo "gst: gst-inspect-1.0 describes the element" >&2
+echo "gst: gst-inspect-1.0 describes the element and lists its presets" >&2
 
 plugins_dir=$(pkg-config --variable=pluginsdir gstreamer-1.0)
 DESTDIR=$work/stage cmake --install "$build" --prefix /opt/morvinta-check >"$work/install.log"

@@ -14,24 +14,18 @@
 #include "morvinta/filter_table.h"
 #include "png_io.h"
 #include "png_job.h"
-#include "tool_host.h"
+#include "tool_filter.h"
 
 namespace {
 
 // Small enough that no input can make the fuzzer run out of memory or time.
 constexpr int64_t kFuzzMaxPixels = int64_t{1} << 14;
 
-ToolFilter& Host() {
-    static morvinta::kit::ThreadPool pool;
-    static ToolFilter host;
-    static const bool started = [] {
-        std::string error;
-        if (!morvinta::kit::StartThreadPool(pool, 1, error)) std::abort();
-        InitToolFilter(host, *GetFilterTable(), pool);
-        return true;
-    }();
-    (void)started;
-    return host;
+// One filter for every input, on the calling thread alone, as the tool's
+// with --threads 1.
+ToolFilter& Filter() {
+    static ToolFilter filter;
+    return filter;
 }
 
 uint32_t BigEndian32(const uint8_t* bytes) {
@@ -75,26 +69,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PngPicture decoded;
     std::string error;
     if (!DecodePng(file, kFuzzMaxPixels, decoded, error)) return 0;
-    ToolFilter& host = Host();
+    ToolFilter& filter = Filter();
 
     // Nothing qualifies within a 45-degree mask: every sample comes back.
-    morvinta::kit::Settings settings = morvinta::kit::DefaultSettings(host.handle.filter);
+    morvinta::kit::Settings settings = morvinta::kit::DefaultSettings(*GetFilterTable());
     settings.angleMask = 45;
-    ApplyToolSettings(host, settings, morvinta::kit::LoneThreshold::None);
+    filter.settings = settings;
     PngPicture picture = decoded;
-    if (!FilterPicture(host, picture, error) || picture.samples != decoded.samples) std::abort();
+    if (!FilterPicture(filter, picture, error) || picture.samples != decoded.samples) std::abort();
 
     // Settings taken from the input's last bytes, so that the fuzzer varies them.
-    settings = morvinta::kit::DefaultSettings(host.handle.filter);
+    settings = morvinta::kit::DefaultSettings(*GetFilterTable());
     settings.thresholdA = data[size - 1] % 257;
     settings.thresholdB = data[size - 2] % 257;
     settings.angleMask = data[size - 3] % 46;
     settings.strength = data[size - 4] % 257;
     settings.passCount = 1 + data[size - 5] % 8;
     settings.showEdges = data[size - 6] % 5 == 0;
-    ApplyToolSettings(host, settings, morvinta::kit::LoneThreshold::None);
+    filter.settings = settings;
     picture = decoded;
-    if (!FilterPicture(host, picture, error)) std::abort();
+    if (!FilterPicture(filter, picture, error)) std::abort();
 
     std::vector<uint8_t> encoded;
     PngPicture again;

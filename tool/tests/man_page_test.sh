@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The man page agrees with --help: the same options, the same ranges and
-# defaults, the same y4m colour spaces, and it renders without warnings.
+# defaults, the same presets, the same y4m colour spaces, and it renders
+# without warnings.
 set -euo pipefail
 tool=$1 page=$2
 help=$("$tool" --help)
@@ -37,6 +38,16 @@ joined=$(printf '%s\n' "$text" | tr '\n' ' ')
 for tag in $tags; do
   printf '%s' "$joined" | grep -qE "(^|[ ,])$tag([ ,;.]|$)" || fail "colour space $tag is missing"
 done
+
+# Every preset --help lists stands in the PRESETS section with the same values.
+presets=$(printf '%s\n' "$help" | sed -n '/^Presets/,/^$/p' |
+          sed -nE 's/^  ([a-z]+) +([0-9]+) +([0-9]+) +([0-9]+) +([0-9]+) +([0-9]+) .*/\1 \2 \3 \4 \5 \6/p')
+[ -n "$presets" ] || fail "found no presets in --help"
+section=$(printf '%s\n' "$text" | awk '/^\.SH /{s=$2} s=="PRESETS"' | tr '\n' ' ')
+while read -r name a b angle strength passes; do
+  printf '%s' "$section" | grep -qF ".B $name $a, $b, $angle, $strength, $passes:" ||
+    fail "preset $name: --help gives $a, $b, $angle, $strength, $passes"
+done <<<"$presets"
 
 # The page renders without a warning from groff.
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)

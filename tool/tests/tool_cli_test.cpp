@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "morvinta/filter_table.h"
 #include "morvinta/kernel_levels.h"
+#include "morvinta/kit/presets.h"
 #include "png_fixtures.h"
 #include "run_tool.h"
 #include "temp_folder.h"
@@ -342,4 +344,86 @@ TEST(ToolCli, DemoAppliesTheFilterOptionsToItsOutputAndEdgeMap) {
         }
     }
     EXPECT_FALSE(AllBlack(DecodeForComparison(ReadBytes(folder.File("default") + "/demo-edges.png"))));
+}
+
+namespace {
+
+// The demo's output for one command line.
+std::vector<uint8_t> DemoOutput(TempFolder& folder, const std::string& dir, std::vector<std::string> options) {
+    std::vector<std::string> args = {"--quiet"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("demo");
+    args.push_back(folder.File(dir));
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return DecodeForComparison(ReadBytes(folder.File(dir) + "/demo-output.png")).rgba;
+}
+
+}  // namespace
+
+// A preset is its five values, and every setting given beside it, before or
+// after it, wins; a threshold given alone still carries the other with it.
+TEST(ToolCli, PresetsAreTheirValuesAndGivenSettingsOverrideThem) {
+    const FilterDescriptor& descriptor = *GetFilterTable();
+    // The preset's values as a user would type them, `changes` put in place.
+    const auto spelt = [&](const char* name, std::vector<std::pair<std::string, int32_t>> changes) {
+        const morvinta::kit::Settings s = morvinta::kit::ApplyPreset(descriptor, *morvinta::kit::FindPreset(name),
+                                                                     morvinta::kit::DefaultSettings(descriptor));
+        std::vector<std::pair<std::string, int32_t>> values = {{"--threshold-a", s.thresholdA},
+                                                               {"--threshold-b", s.thresholdB},
+                                                               {"--angle-mask", s.angleMask},
+                                                               {"--strength", s.strength},
+                                                               {"--passes", s.passCount}};
+        std::vector<std::string> args;
+        for (auto& [option, value] : values) {
+            for (const auto& change : changes) {
+                if (change.first == option) value = change.second;
+            }
+            args.insert(args.end(), {option, std::to_string(value)});
+        }
+        return args;
+    };
+    TempFolder folder;
+    const struct {
+        std::vector<std::string> withPreset;
+        std::vector<std::string> spelt;
+    } cases[] = {
+        {{"--preset", "default"}, {}},
+        {{"--preset", "photo"}, spelt("photo", {})},
+        {{"--passes", "2", "--preset", "lines"}, spelt("lines", {{"--passes", 2}})},
+        {{"--preset", "photo", "--threshold-a", "20"}, spelt("photo", {{"--threshold-a", 20}, {"--threshold-b", 20}})},
+        {{"--preset", "thin", "--threshold-b", "30", "--threshold-a", "40"},
+         spelt("thin", {{"--threshold-a", 40}, {"--threshold-b", 30}})},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.withPreset) line += arg + " ";
+        SCOPED_TRACE(line);
+        const std::string dir = std::to_string(++number);
+        EXPECT_TRUE(DemoOutput(folder, "preset" + dir, c.withPreset) == DemoOutput(folder, "spelt" + dir, c.spelt));
+    }
+    // Presets differ from the defaults, and from each other.
+    EXPECT_FALSE(DemoOutput(folder, "pixel", {"--preset", "pixel"}) == DemoOutput(folder, "thin", {"--preset", "thin"}));
+    EXPECT_FALSE(DemoOutput(folder, "plain", {}) == DemoOutput(folder, "balanced", {"--preset", "balanced"}));
+
+    const UsageCase refused[] = {
+        {{"--preset", "Photo", "a.png", "b.png"},
+         {"--preset: unknown preset 'Photo'; choose default, balanced, lines, thin, pixel or photo"}},
+        {{"a.png", "b.png", "--preset"}, {"--preset needs a value: the name of a preset: default, balanced"}},
+        {{"--preset", "thin", "--preset", "pixel", "a.png", "b.png"}, {"--preset is given more than once"}},
+    };
+    for (const UsageCase& c : refused) {
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        for (const std::string& part : c.said) EXPECT_TRUE(Contains(run.err, part)) << run.err;
+    }
+    // The help lists every preset with its summary.
+    const ToolRun help = RunTool({"--help"});
+    EXPECT_TRUE(Contains(help.out, "--preset NAME")) << help.out;
+    for (int32_t i = 0; i < morvinta::kit::PresetCount(); ++i) {
+        const morvinta::kit::Preset& p = *morvinta::kit::PresetAt(i);
+        EXPECT_TRUE(Contains(help.out, "  " + std::string(p.name) + " ")) << p.name;
+        EXPECT_TRUE(Contains(help.out, p.summary)) << p.name;
+    }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "presets.h"
 #include "rgba_filter.h"
 #include "sample_picture.h"
 
@@ -20,6 +21,18 @@ MORVINTA_EXPORT(settingTable) const int32_t* SettingTable() { return morvinta::w
 // The label the host shows beside a setting, in Shift-JIS, NUL-terminated.
 MORVINTA_EXPORT(settingLabel) const char* SettingLabel(int32_t setting) {
     return morvinta::web::SettingLabel(setting);
+}
+
+// The presets of every host: their count, and for each its name and summary
+// (ASCII, NUL-terminated) and its five slider values in the table's order
+// (valid until the next call).
+MORVINTA_EXPORT(presetCount) int32_t PresetCount() { return morvinta::web::PresetCount(); }
+MORVINTA_EXPORT(presetName) const char* PresetName(int32_t preset) { return morvinta::web::PresetName(preset); }
+MORVINTA_EXPORT(presetSummary) const char* PresetSummary(int32_t preset) {
+    return morvinta::web::PresetSummary(preset);
+}
+MORVINTA_EXPORT(presetValues) const int32_t* PresetValues(int32_t preset) {
+    return morvinta::web::PresetValues(preset);
 }
 
 // Filters a width x height picture of RGBA rows, `inStride` bytes apart in

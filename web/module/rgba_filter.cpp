@@ -1,11 +1,9 @@
 #include "rgba_filter.h"
 
 #include "morvinta/filter_table.h"
-#include "morvinta/kernel_levels.h"
-#include "morvinta/kit/convert.h"
 #include "morvinta/kit/handle.h"
 #include "morvinta/kit/settings.h"
-#include "morvinta/kit/strips.h"
+#include "morvinta/kit/stream.h"
 
 namespace morvinta::web {
 namespace {
@@ -24,18 +22,24 @@ kit::LoneThreshold LoneOf(const int32_t* request) {
     return kit::LoneThresholdOf((given & kGivenThresholdA) != 0, (given & kGivenThresholdB) != 0);
 }
 
-// The values the filter runs with, settled in a handle of the filter's own
-// descriptor as a user's moves settle them in the host's window.
+// The values the filter runs with, as a user's moves settle them in the
+// host's window.
 kit::Settings Settle(const int32_t* request) {
-    kit::Handle handle;
-    kit::InitHandle(handle, *GetFilterTable());
-    kit::ApplySettings(handle, SettingsOf(request), LoneOf(request));
-    return kit::ReadSettings(handle);
+    return kit::SettledSettings(*GetFilterTable(), SettingsOf(request), LoneOf(request));
 }
 
 // Kept from one call to the next: the page filters one part after another of
-// the same picture, and a buffer that is large enough is used again.
-kit::StripBuffer stripBuffer;
+// the same picture, and the stream's strip buffer, large enough, is used
+// again. Opened again whenever the size changes.
+kit::Stream stream;
+
+FilterStatus StatusOf(kit::StreamStatus status) {
+    switch (status) {
+        case kit::StreamStatus::Done: return FilterStatus::Done;
+        case kit::StreamStatus::NoMemory: return FilterStatus::NoMemory;
+        default: return FilterStatus::BadPicture;
+    }
+}
 
 }  // namespace
 
@@ -72,37 +76,15 @@ void SettleSettings(int32_t* request) {
 }
 
 FilterStatus FilterRgba(RgbaImage in, RgbaOutput out, int32_t width, int32_t height, const int32_t* request) {
-    const kit::ImageFormat format{kit::Layout::Rgba, width, height, 8, 1, false};
-    kit::Converter converter;
-    switch (kit::InitConverter(converter, format)) {
-        case kit::ConverterStatus::Ready:
-            break;
-        case kit::ConverterStatus::NoMemory:
-            return FilterStatus::NoMemory;
-        case kit::ConverterStatus::BadFormat:
-            return FilterStatus::BadPicture;
+    const kit::ImageFormat& open = stream.converter.format;
+    if (!stream.open || open.width != width || open.height != height) {
+        // The page has settled the link: every call takes its settings as given.
+        const kit::ImageFormat format{kit::Layout::Rgba, width, height, 8, 1, false};
+        const kit::StreamStatus status = kit::OpenStream(stream, format, kit::LinkRule::AsGiven);
+        if (status != kit::StreamStatus::Done) return StatusOf(status);
     }
-    const kit::Settings settings = Settle(request);
-    const int32_t stripRows = kit::ChooseStripRows(format, settings);
-    if (!kit::ReserveStripBuffer(stripBuffer, width, kit::StripBufferRows(stripRows, settings))) {
-        return FilterStatus::NoMemory;
-    }
-    // WebAssembly gives every level its build has, so nothing is asked.
-    const engine::KernelLevel& level = engine::BestLevel(engine::QueryCpuFeatures());
-    kit::StripJob job{};
-    job.converter = &converter;
-    job.kernels = &kit::ConversionKernelsAt(level);
-    job.input = kit::ImageIn{{in.first, nullptr, nullptr}, {in.stride, 0, 0}};
-    job.output = kit::ImageOut{{out.first, nullptr, nullptr}, {out.stride, 0, 0}};
-    job.settings = settings;
-    job.level = &level;
-    job.stripRows = stripRows;
-    job.buffers = &stripBuffer;
-    job.bufferCount = 1;
-    if (kit::ProcessInStrips(job, kit::RunStripsInTurn, nullptr) != kit::StripStatus::Done) {
-        return FilterStatus::BadPicture;
-    }
-    return FilterStatus::Done;
+    return StatusOf(kit::FilterFrame(stream, Settle(request), kit::ImageIn{{in.first, nullptr, nullptr}, {in.stride, 0, 0}},
+                                     kit::ImageOut{{out.first, nullptr, nullptr}, {out.stride, 0, 0}}));
 }
 
 }  // namespace morvinta::web

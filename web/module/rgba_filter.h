@@ -37,10 +37,9 @@ enum class FilterStatus : int32_t {
     BadPicture = 2,  // a size or layout the filter cannot take; the script checks first
 };
 
-// Filters width x height RGBA pixels from `in` into `out`, as a picture of
-// its own, strip by strip; alpha is copied. `out` must not overlap `in`.
-// `request` holds the seven values, in range, and the word of given
-// thresholds.
+// Filters width x height RGBA pixels from `in` into `out` (which may overlap
+// it), as a picture of its own, strip by strip; alpha is copied. `request`
+// holds the seven values, in range, and the word of given thresholds.
 FilterStatus FilterRgba(RgbaImage in, RgbaOutput out, int32_t width, int32_t height, const int32_t* request);
 
 }  // namespace morvinta::web

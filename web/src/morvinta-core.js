@@ -82,6 +82,39 @@ function createMorvintaApi(instance) {
   Object.freeze(ranges);
   Object.freeze(labels);
 
+  // The presets every host offers, from the filter's own table: a name, the
+  // pictures it is for, and the five slider values it sets.
+  const textDecoder = new TextDecoder();
+  const sliders = settingList.filter((setting) => setting.kind === 'slider');
+  const presets = Object.freeze(
+    Array.from({ length: wasm.presetCount() }, (_, i) => {
+      const words = new Int32Array(wasm.memory.buffer, wasm.presetValues(i), sliders.length).slice();
+      const values = {};
+      sliders.forEach((setting, j) => {
+        values[setting.key] = words[j];
+      });
+      return Object.freeze({
+        name: textDecoder.decode(cString(wasm, wasm.presetName(i))),
+        summary: textDecoder.decode(cString(wasm, wasm.presetSummary(i))),
+        values: Object.freeze(values),
+      });
+    }),
+  );
+
+  function findPreset(name) {
+    const preset = presets.find((p) => p.name === name);
+    if (!preset) {
+      throw new RangeError(`${JSON.stringify(name)} is not a preset; the presets are ${presets.map((p) => p.name).join(', ')}`);
+    }
+    return preset;
+  }
+
+  // `settings` with the preset's five values over them; the checkboxes stay.
+  function presetSettings(name, settings = {}) {
+    const { values } = resolveSettings(settings);
+    return { ...values, ...findPreset(name).values };
+  }
+
   // The settings a call asks for: every value, and which thresholds it gave.
   function resolveSettings(settings) {
     if (settings === undefined || settings === null) settings = {};
@@ -267,28 +300,33 @@ function createMorvintaApi(instance) {
     }
   }
 
-  // The tool's options for the same result. The tool keeps the link ticked,
-  // so a lone threshold sets both: equal thresholds need one option, two
-  // different ones need both.
-  function toolArguments(settings) {
+  // The tool's options for the same result, from `preset` when one is named
+  // (--preset and the values that differ from it). The tool keeps the link
+  // ticked, so a lone threshold sets both: equal thresholds need one option,
+  // two different ones need both.
+  function toolArguments(settings, preset = null) {
     const values = effectiveSettings(settings);
-    const args = [];
+    const chosen = preset === null || preset === undefined ? null : findPreset(preset);
+    const named = chosen !== null && chosen.name !== 'default';
+    const base = named ? chosen.values : defaults;
+    const args = named ? ['--preset', chosen.name] : [];
     const option = (key) => args.push(`--${settingList.find((s) => s.key === key).option}`, String(values[key]));
-    if (values.thresholdA === values.thresholdB) {
-      if (values.thresholdA !== defaults.thresholdA) option('thresholdA');
-    } else {
+    const thresholdsMoved = values.thresholdA !== base.thresholdA || values.thresholdB !== base.thresholdB;
+    if (thresholdsMoved && values.thresholdA === values.thresholdB) {
+      option('thresholdA');
+    } else if (thresholdsMoved) {
       option('thresholdA');
       option('thresholdB');
     }
     for (const key of ['angleMask', 'strength', 'passes']) {
-      if (values[key] !== defaults[key]) option(key);
+      if (values[key] !== base[key]) option(key);
     }
     if (values.showEdges) args.push('--show-edges');
     return args;
   }
 
-  function commandLine(settings, input = 'input.png', output = 'output.png') {
-    return ['morvinta', ...toolArguments(settings), input, output].map(shellWord).join(' ');
+  function commandLine(settings, input = 'input.png', output = 'output.png', preset = null) {
+    return ['morvinta', ...toolArguments(settings, preset), input, output].map(shellWord).join(' ');
   }
 
   // The frei0r plug-in's seven parameters, in its order, for ffmpeg's
@@ -322,6 +360,8 @@ function createMorvintaApi(instance) {
     defaults,
     ranges,
     labels,
+    presets,
+    presetSettings,
     settings: Object.freeze(settingList),
     pixelLimit: MORVINTA_PIXEL_LIMIT,
   });

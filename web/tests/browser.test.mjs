@@ -339,6 +339,31 @@ describe('the tuner page', () => {
     assert.equal((await state(page)).picture.name, 'dropped.png');
     assert.deepEqual(errors, []);
   });
+
+  it('a preset sets the five sliders, and the command line starts from its name', async () => {
+    const line = () => page.$eval('#command-line', (e) => e.textContent);
+    const photo = await page.evaluate(() => window.Morvinta.presets.find((p) => p.name === 'photo'));
+    const checks = (await state(page)).values;
+    await page.select('#preset', 'photo');
+    let s = await state(page);
+    assert.equal(s.preset, 'photo');
+    assert.deepEqual(s.values, { ...checks, ...photo.values });
+    assert.equal(await page.$eval('#setting-strength-number', (e) => e.value), String(photo.values.strength));
+    assert.equal(await page.$eval('#preset-summary', (e) => e.textContent), photo.summary);
+    assert.equal(await viewMismatch(page), null);
+    assert.match(await line(), /^morvinta --preset photo (--show-edges )?\S+ \S+$/);
+
+    // A slider moved after it shows beside the preset's name.
+    await pressKeys(page, '#setting-strength', 'ArrowLeft', 2);
+    assert.match(await line(), new RegExp(`^morvinta --preset photo --strength ${photo.values.strength - 2} `));
+    assert.equal(await viewMismatch(page), null);
+
+    await page.click('#reset');
+    s = await state(page);
+    assert.equal(s.preset, 'default');
+    assert.equal(await page.$eval('#preset', (e) => e.value), 'default');
+    assert.match(await line(), /^morvinta \S+ \S+$/);
+  });
 });
 
 describe('morvinta.mjs in a page', () => {

@@ -76,6 +76,56 @@ describe('filterRgba equals the tool on the same PNG', () => {
   });
 });
 
+describe('presets', () => {
+  it("are the filter's table, and each gives the tool's output with --preset", () => {
+    assert.deepEqual(morvinta.presets.map((p) => p.name), ['default', 'balanced', 'lines', 'thin', 'pixel', 'photo']);
+    assert.deepEqual(morvinta.presets[0].values, {
+      thresholdA: morvinta.defaults.thresholdA, thresholdB: morvinta.defaults.thresholdB,
+      angleMask: morvinta.defaults.angleMask, strength: morvinta.defaults.strength, passes: morvinta.defaults.passes,
+    });
+    const picture = pictures['blocks 61x37'];
+    for (const preset of morvinta.presets) {
+      assert.ok(preset.summary.length > 10, preset.name);
+      const settings = morvinta.presetSettings(preset.name);
+      assert.deepEqual(morvinta.toolArguments(settings, preset.name), preset.name === 'default' ? [] : ['--preset', preset.name]);
+      const ours = morvinta.filterRgba(picture.data, picture.width, picture.height, settings);
+      const difference = firstDifference(ours, runTool(picture, ['--preset', preset.name]), picture.width);
+      assert.equal(difference, null, `${preset.name}: ${difference}`);
+    }
+  });
+
+  it('the command line names the preset and the settings that differ from it, as the tool reads them', () => {
+    const cases = [
+      { preset: 'photo', change: { strength: 40 }, shown: ['--preset', 'photo', '--strength', '40'] },
+      { preset: 'photo', change: { thresholdA: 30, thresholdB: 30 }, shown: ['--preset', 'photo', '--threshold-a', '30'] },
+      { preset: 'lines', change: { thresholdB: 20 } },
+      { preset: 'thin', change: { passes: 1, showEdges: true } },
+      { preset: 'default', change: { angleMask: 0 }, shown: ['--angle-mask', '0'] },
+    ];
+    const picture = pictures['noise 33x17'];
+    for (const { preset, change, shown } of cases) {
+      const settings = { ...morvinta.presetSettings(preset), ...change };
+      const args = morvinta.toolArguments(settings, preset);
+      if (shown) assert.deepEqual(args, shown);
+      const ours = morvinta.filterRgba(picture.data, picture.width, picture.height, settings);
+      const difference = firstDifference(ours, runTool(picture, args), picture.width);
+      assert.equal(difference, null, `${JSON.stringify({ preset, change })} as ${args.join(' ')}: ${difference}`);
+    }
+    assert.equal(
+      morvinta.commandLine(morvinta.presetSettings('pixel'), 'in.png', 'out.png', 'pixel'),
+      'morvinta --preset pixel in.png out.png',
+    );
+  });
+
+  it('keep the checkboxes, and refuse names that are not presets', () => {
+    assert.equal(morvinta.presetSettings('pixel', { showEdges: true, linkThresholds: false }).showEdges, true);
+    assert.equal(morvinta.presetSettings('pixel', { linkThresholds: false }).linkThresholds, false);
+    assert.throws(() => morvinta.presetSettings('Photo'), /"Photo" is not a preset; the presets are default, balanced/);
+    assert.throws(() => morvinta.toolArguments({}, 'sharp'), RangeError);
+    assert.ok(Object.isFrozen(morvinta.presets) && Object.isFrozen(morvinta.presets[1].values));
+  });
+});
+
 describe('parts of a picture kept in the module', () => {
   it('filterRect gives each part exactly as the whole picture has it', () => {
     const picture = blockPicture(90, 41, 21);

@@ -174,7 +174,7 @@ enum {
     MORVINTA_ERROR_NULL_POINTER = 1,  /* a required pointer (or plane) is null */
     MORVINTA_ERROR_BAD_FORMAT = 2,    /* a layout, size, depth, range or shift the filter does not take */
     MORVINTA_ERROR_BAD_SETTING = 3,   /* a setting outside its range */
-    MORVINTA_ERROR_BAD_STRIDE = 4,    /* a stride smaller than a row of the plane */
+    MORVINTA_ERROR_BAD_STRIDE = 4,    /* a stride smaller than a row of the plane, or too large to be one */
     MORVINTA_ERROR_TOO_LARGE = 5,     /* more than 2^28 pixels */
     MORVINTA_ERROR_NO_MEMORY = 6,     /* an allocation failed */
     MORVINTA_ERROR_BAD_THREADS = 7    /* a thread count outside 0 to 256 */

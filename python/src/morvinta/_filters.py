@@ -272,14 +272,15 @@ class Filter:
         with self._lock:
             if self._closed:
                 raise ValueError("this Filter is closed; make a new morvinta.Filter")
-            handed = self._settings.as_tuple()
+            # The dict shows what the last frame was filtered with, the link's
+            # moves included, so a threshold changed alone is one that differs
+            # from those values: resolved here, as the library compares with
+            # what it was handed and would count the link's own moves as the
+            # user's.
+            handed = _without_link(link_since(self._last, self._settings.as_tuple()))
             core, fresh = self._core, self._core is None or self._form != form
             if fresh:
-                # A new library filter would count the link from the defaults:
-                # resolve it here from the last frame, then let the library
-                # follow it from the next frame on.
                 core = _core.CoreFilter(*form, self._threads)
-                handed = _without_link(link_since(self._last, handed))
             try:
                 results, used = filter_planes(core, handed, planes, outs)
             except BaseException:
@@ -290,7 +291,7 @@ class Filter:
                 if self._core is not None:
                     self._core.close()
                 self._core, self._form = core, form
-                used = used[:6] + (self._settings["link_thresholds"],)
+            used = used[:6] + (self._settings["link_thresholds"],)
             self._last = tuple(int(value) for value in used)  # type: ignore[assignment]
             self._settings.load(self._last)
             return results

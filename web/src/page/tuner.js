@@ -23,6 +23,7 @@
   let morvinta = null;
   let workers = [];
   let values = null; // the settings as the controls show them
+  let preset = 'default'; // the preset last chosen; the command line starts from it
   let picture = null; // { name, width, height, pixels, canvas }
   const view = { mode: 'output', zoom: 1, centreX: 0, centreY: 0, split: 0.5 };
   // What the workers made for the current picture: the output with the
@@ -106,6 +107,26 @@
     }
     $('reset').addEventListener('click', () => {
       values = { ...morvinta.defaults };
+      preset = 'default';
+      settingsChanged();
+    });
+    buildPresetSelector();
+  }
+
+  // Choosing a preset sets the five sliders to its values; the checkboxes
+  // stay as they are, and the command line names the preset from then on.
+  function buildPresetSelector() {
+    const select = $('preset');
+    for (const p of morvinta.presets) {
+      const option = document.createElement('option');
+      option.value = p.name;
+      option.textContent = p.name;
+      option.title = p.summary;
+      select.appendChild(option);
+    }
+    select.addEventListener('change', () => {
+      preset = select.value;
+      values = morvinta.presetSettings(preset, values);
       settingsChanged();
     });
   }
@@ -125,6 +146,8 @@
   }
 
   function showSettings(editing) {
+    $('preset').value = preset;
+    $('preset-summary').textContent = morvinta.presets.find((p) => p.name === preset).summary;
     for (const input of document.querySelectorAll('#setting-rows input')) {
       const value = values[input.dataset.key];
       if (input.type === 'checkbox') {
@@ -154,7 +177,7 @@
 
   function showReuse() {
     const names = fileNames();
-    $('command-line').textContent = morvinta.commandLine(values, names.input, names.output);
+    $('command-line').textContent = morvinta.commandLine(values, names.input, names.output, preset);
     const note = $('command-note');
     note.hidden = names.isPng;
     note.textContent = names.isPng
@@ -792,6 +815,7 @@
     whenIdle,
     state: () => ({
       values: { ...values },
+      preset,
       view: { ...view },
       origin: picture ? pictureOrigin() : null,
       visible: visibleRect(),

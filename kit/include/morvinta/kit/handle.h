@@ -48,6 +48,12 @@ void WriteSettings(Handle& handle, const Settings& settings);
 // as a moved slider, so that with the link ticked the other one follows.
 void ApplySettings(Handle& handle, const Settings& settings, LoneThreshold lone);
 
+// The values the filter runs with when a user sets `settings` so in the
+// host's window (ApplySettings in a handle of `descriptor`'s own): a lone
+// threshold carried to the other while the link is ticked. What a command
+// line or a page hands over settles here once, before the frames.
+Settings SettledSettings(const FilterDescriptor& descriptor, const Settings& settings, LoneThreshold lone);
+
 // For hosts that hand over every value at every frame (a plug-in parameter
 // list, element properties): it tells which threshold the user moved by
 // comparing with the last frame's values. With the link ticked, a threshold
@@ -70,6 +76,12 @@ void InitLinkTracker(LinkTracker& tracker, const FilterDescriptor& descriptor);
 // The settings to filter this frame with, given everything the host handed
 // over for it. The first frame takes every value as handed.
 Settings TrackFrameSettings(LinkTracker& tracker, const Settings& handed);
+
+// The host now holds `value` for threshold `slider` (ThresholdA or
+// ThresholdB) because it took up what the link made of it, as a property that
+// follows its slider, not because a user moved it: the next frame does not
+// count it as a move. Other sliders are ignored.
+void NoteWrittenBack(LinkTracker& tracker, int32_t slider, int32_t value);
 
 }  // namespace morvinta::kit
 

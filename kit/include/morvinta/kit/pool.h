@@ -85,9 +85,10 @@ void RunStripsOnPool(void* runner, int32_t strips, int32_t threads, StripTask ta
 // core (at most kMaxThreads).
 int32_t ThreadsFor(int32_t requested);
 
-// Gives the stream a pool of `threads` threads, the calling thread among
-// them, started now and owned by the stream; any pool it had is stopped
-// first. 1 gives no pool: the strips run in turn on the calling thread. When
+// Gives the stream a pool of `threads` threads (at most kMaxThreads), the
+// calling thread among them, started now and owned by the stream; any pool it
+// had is stopped first, with its strip buffers. 1 gives no pool: the strips
+// run in turn on the calling thread. The stream need not be open yet. When
 // the system cannot start the threads, the stream keeps filtering on the
 // calling thread alone and the call returns false with the reason in `error`.
 bool StartStreamPool(Stream& stream, int32_t threads, std::string& error);

@@ -7,6 +7,8 @@
 //
 // The core has no threads: a stream runs its strips in turn on the calling
 // thread unless the pool library (pool.h, StartStreamPool) gives it a pool.
+// One thread at a time may use a stream; a host called from several at once
+// keeps a stream for each call under way.
 #ifndef MORVINTA_KIT_STREAM_H
 #define MORVINTA_KIT_STREAM_H
 
@@ -44,7 +46,7 @@ enum class StreamStatus : int32_t {
     Done = 0,
     BadFormat = 1,    // FormatProblem says why
     NoMemory = 2,     // tables, buffers or the copy could not be had
-    BadPicture = 3,   // a plane the layout needs is null, or a stride is too small for its row
+    BadPicture = 3,   // a plane the layout needs is null, or a stride too small for its row or too large
     BadSettings = 4,  // a value outside its range
     TooLarge = 5,     // more than kMaxFramePixels pixels
 };
@@ -68,6 +70,7 @@ struct Stream {
     std::unique_ptr<uint8_t[]> unfiltered;          // the input's copy for filtering in place
     size_t unfilteredBytes = 0;
     bool open = false;
+    bool linkStarted = false;  // `tracker` and `last` hold the stream's history
 
     Stream() = default;
     Stream(const Stream&) = delete;
@@ -76,18 +79,41 @@ struct Stream {
 };
 
 // Makes the stream ready for pictures of `format`, keeping a runner it has.
-// `level` null: the best level this CPU has, asked once here.
+// `level` null: the best level this CPU has, asked once here; else a level
+// the caller has checked against the CPU. Opened again (a new size, say), a
+// stream keeps the link's history with the same rule, as the pictures go on
+// coming from the same user; after CloseStream, or under another rule, the
+// first frame compares with the defaults. On any status but Done the stream
+// takes no frame until it is opened again.
 StreamStatus OpenStream(Stream& stream, const ImageFormat& format, LinkRule link,
                         const engine::KernelLevel* level = nullptr);
 
-// Filters one picture from `input` into `output` (the same planes, or others
-// of the same format) with the settings the host handed over for it. `used`,
-// when not null, receives what the frame was filtered with after the link.
-// On any status but Done nothing is written.
+// Filters one picture from `input` into `output` with the settings the host
+// handed over for it. The output may be the input's own planes, overlap them
+// in part or lie elsewhere; either may run bottom up (negative strides). The
+// result is the same, the stream copying the input first where it must.
+// `used`, when not null, receives what the frame was filtered with after the
+// link. On any status but Done nothing is written.
 StreamStatus FilterFrame(Stream& stream, const Settings& handed, const ImageIn& input, const ImageOut& output,
                          Settings* used = nullptr);
 
-// Releases everything, the runner included.
+// EveryFrame: the host now hands over `value` for threshold `slider`
+// (ThresholdA or ThresholdB) because it took up what the link made of it
+// (a property that reads the linked value), not because a user moved it:
+// the next frame does not count it as a move.
+void NoteThresholdWrittenBack(Stream& stream, int32_t slider, int32_t value);
+
+// The host set both thresholds at once (a preset): the next frame takes each
+// as handed, whatever the link would make of one that did not change.
+void TakeNextThresholdsAsGiven(Stream& stream);
+
+// Stops the runner and gives back the strip buffers and the copy for
+// filtering in place, as a host does when its pipeline stops; the format, the
+// level and the link's history stay, so that the next frame is filtered (on
+// the calling thread, until a pool is given again) as it would have been.
+void ReleaseStreamResources(Stream& stream);
+
+// Releases everything, the runner and the link's history included.
 void CloseStream(Stream& stream);
 
 }  // namespace morvinta::kit
