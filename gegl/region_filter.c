@@ -2,7 +2,6 @@
    filtered (see region_filter.h). */
 #include "region_filter.h"
 
-
 void morvinta_gegl_pick_form(const Babl *source, morvinta_gegl_form *form)
 {
     int gray = 0, alpha = 1, deep = 0;
