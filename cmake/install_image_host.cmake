@@ -4,9 +4,9 @@
 # prefix of this install, and says how the host finds it when it does not
 # look there by itself. Given: morvinta_host (GEGL or GIMP),
 # morvinta_host_file, morvinta_system_prefix, morvinta_system_dir,
-# morvinta_relative_dir (the system folder under the system prefix) and
+# morvinta_relative_dir (the system folder under the system prefix),
 # morvinta_fixed_dir (the cache variable, may be empty) and morvinta_strip
-# (the strip command, for `cmake --install --strip` and the Debian package).
+# (the strip command, for `cmake --install --strip`).
 string(REGEX REPLACE "(.)/+$" "\\1" prefix "${CMAKE_INSTALL_PREFIX}")
 set(home "$ENV{HOME}")
 string(REGEX REPLACE "(.)/+$" "\\1" home "${home}")
