@@ -125,8 +125,8 @@ string(CONCAT CPACK_DEBIAN_MAIN_DESCRIPTION
        "Morvinta finds the pixels on hard, stair-stepped edges and blends each of\n"
        "them with its four neighbours. The morvinta tool filters PNG pictures and\n"
        "YUV4MPEG2 streams, so it fits in a pipe between two ffmpeg commands; the\n"
-       "package also holds the same filter as a frei0r plug-in and a GStreamer\n"
-       "element.")
+       "package also holds the same filter as a frei0r plug-in, a GStreamer\n"
+       "element, a GEGL operation and a GIMP plug-in.")
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME ${morvinta_deb_library})
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)

@@ -8,8 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== set-up" >&2
-# The demo needs no video editors: the set-up leaves out Kdenlive and Shotcut.
-MORVINTA_NO_EDITORS=1 bash scripts/setup.sh
+# The demo needs no editors or players: the set-up leaves out GIMP,
+# Kdenlive, Shotcut and mpv, which only the tests use.
+bash scripts/setup.sh --demo
 jobs=${MORVINTA_JOBS:-$(nproc)}
 presets=(default)
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then presets+=(windows); fi

@@ -3,7 +3,15 @@
 # Safe to run again: it does nothing when everything is already there.
 # MORVINTA_NATIVE_ONLY=1 leaves out MinGW and Wine (the Windows module);
 # MORVINTA_NO_EDITORS=1 leaves out Kdenlive and Shotcut (the editors' suite).
+# --demo leaves out what only the tests use beyond the quick start (the
+# lists below say which).
 set -euo pipefail
+for_demo=0
+case "${1:-}" in
+  "") ;;
+  --demo) for_demo=1 ;;
+  *) echo "usage: bash scripts/setup.sh [--demo]" >&2; exit 2 ;;
+esac
 
 # The tool, its tests, the sanitizer builds and the fuzzers.
 native_pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
@@ -34,17 +42,23 @@ python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-whe
              python3-numpy python3-pil python3-pytest)
 # The Debian packages: file sorts their binaries for stripping, lintian checks them.
 package_pkgs=(file lintian)
+# The GEGL operation and the GIMP plug-in: their development files, and
+# GIMP 2.10 and the gegl command, which their suite runs them in, with Xvfb
+# and xwininfo for the dialog's screenshot. About 120 packages, 300 MB
+# installed: not for --demo.
+image_pkgs=(gimp gegl libgegl-dev libgimp2.0-dev xvfb xauth x11-utils)
 # The 32-bit Windows module, cross-built and tested under Wine.
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 # Kdenlive and Shotcut, driven under Xvfb by the editors' suite
 # (scripts/suites/75-editors.sh): a few hundred megabytes with their
-# libraries, so scripts/demo.sh leaves them out (MORVINTA_NO_EDITORS=1).
+# libraries, so scripts/demo.sh leaves them out (--demo).
 editor_pkgs=(kdenlive shotcut xvfb xauth dbus-x11 xdotool imagemagick)
 
 want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${bench_pkgs[@]}"
       "${cross_pkgs[@]}" "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}")
+if [ "$for_demo" != 1 ]; then want+=("${image_pkgs[@]}"); fi
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
-if [ "${MORVINTA_NO_EDITORS:-0}" != 1 ]; then want+=("${editor_pkgs[@]}"); fi
+if [ "$for_demo" != 1 ] && [ "${MORVINTA_NO_EDITORS:-0}" != 1 ]; then want+=("${editor_pkgs[@]}"); fi
 
 missing=()
 for p in "${want[@]}"; do

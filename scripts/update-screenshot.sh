@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Copies the screenshots the suites write into the build tree to docs/: the
-# tuner page's for docs/tuner.md (the web suite) and the Kdenlive and Shotcut
-# panels' for docs/kdenlive-shotcut.md (the editors' suite). Run the suites
+# tuner page's for docs/tuner.md (the web suite), the Kdenlive and Shotcut
+# panels' for docs/kdenlive-shotcut.md (the editors' suite) and GIMP's dialog
+# for docs/gimp.md (the GIMP suite). Run the suites
 # first, for example:
 #   bash scripts/suites/70-web.sh && bash scripts/suites/75-editors.sh && bash scripts/update-screenshot.sh
 set -euo pipefail
@@ -9,7 +10,8 @@ cd "$(dirname "$0")/.."
 copied=0
 for pair in build/web/tuner-screenshot.png:docs/tuner-screenshot.png \
   build/editors/kdenlive-effect.png:docs/kdenlive-effect.png \
-  build/editors/shotcut-filter.png:docs/shotcut-filter.png; do
+  build/editors/shotcut-filter.png:docs/shotcut-filter.png \
+  build/gimp/gimp-dialog.png:docs/gimp-dialog.png; do
   shot=${pair%%:*} doc=${pair#*:}
   if [ -f "$shot" ]; then
     cp "$shot" "$doc"

@@ -92,6 +92,11 @@ expect_in morvinta usr/bin/morvinta usr/share/man/man1/morvinta.1.gz usr/share/d
 # Where Debian's Kdenlive and Shotcut read effect and filter descriptions.
 expect_in morvinta usr/share/kdenlive/effects/frei0r_morvinta.xml usr/share/shotcut/qml/filters/morvinta/meta_frei0r.qml \
   usr/share/shotcut/qml/filters/morvinta/ui_frei0r.qml usr/share/shotcut/qml/filters/morvinta/morvinta.js
+# The GEGL operation and the GIMP plug-in, where the build found their
+# development files.
+if [ -f "$build/gegl/morvinta.so" ]; then
+  expect_in morvinta 'usr/lib/.*/gegl-0.4/morvinta.so' usr/lib/gimp/2.0/plug-ins/morvinta/morvinta
+fi
 expect_in libmorvinta1 'usr/lib/.*/libmorvinta.so.1' "usr/lib/.*/libmorvinta.so.$version"
 expect_in libmorvinta-dev usr/include/morvinta/morvinta.h 'usr/lib/.*/libmorvinta.so' 'usr/lib/.*/libmorvinta.a' \
   'usr/lib/.*/pkgconfig/morvinta.pc' 'usr/lib/.*/cmake/Morvinta/MorvintaConfig.cmake' usr/share/man/man3/morvinta.3.gz
@@ -125,6 +130,12 @@ if ! GST_PLUGIN_PATH_1_0=$gst_dir GST_REGISTRY_1_0=$work/registry.bin gst-inspec
   ! grep -qF "$gst_dir/libgstmorvinta.so" "$work/inspect.txt"; then
   cat "$work/inspect.txt" >&2
   fail "GStreamer could not load the packaged element"
+fi
+
+if [ -f "$build/gegl/morvinta.so" ]; then
+  gegl_dir=$(dirname "$(find "$root/usr/lib" -path '*/gegl-0.4/morvinta.so')")
+  HOME=$work GEGL_PATH=$gegl_dir:$(pkg-config --variable=pluginsdir gegl-0.4) gegl --exists morvinta:smooth-edges 2>/dev/null ||
+    fail "gegl could not load the packaged operation"
 fi
 
 echo "package: C programs built against libmorvinta-dev, run on libmorvinta1" >&2

@@ -1,0 +1,57 @@
+/* Filtering a region of a GeglBuffer exactly as the whole picture would be
+   filtered (see region_filter.h). */
+#include "region_filter.h"
+
+void morvinta_gegl_pick_form(const Babl *source, morvinta_gegl_form *form)
+{
+    int gray = 0, alpha = 1, deep = 0;
+    const Babl *space = NULL;
+    if (source != NULL) {
+        gray = (babl_get_model_flags(babl_format_get_model(source)) & BABL_MODEL_FLAG_GRAY) != 0;
+        alpha = babl_format_has_alpha(source);
+        deep = babl_format_get_type(source, 0) != babl_type("u8");
+        space = babl_format_get_space(source);
+    }
+    const char *encoding = gray ? (alpha ? (deep ? "Y'A u16" : "Y'A u8") : (deep ? "Y' u16" : "Y' u8"))
+                                : (alpha ? (deep ? "R'G'B'A u16" : "R'G'B'A u8") : (deep ? "R'G'B' u16" : "R'G'B' u8"));
+    form->format = babl_format_with_space(encoding, space);
+    form->layout = gray ? (alpha ? MORVINTA_GRAY_ALPHA : MORVINTA_GRAY) : (alpha ? MORVINTA_RGBA : MORVINTA_RGB);
+    form->bit_depth = deep ? 16 : 8;
+    form->bytes_per_pixel = babl_format_get_bytes_per_pixel(form->format);
+}
+
+int morvinta_gegl_halo(const morvinta_settings *settings)
+{
+    return settings->show_edges ? 1 : settings->passes;
+}
+
+GeglRectangle morvinta_gegl_grow(const GeglRectangle *region, int halo, const GeglRectangle *picture)
+{
+    GeglRectangle grown = {region->x - halo, region->y - halo, region->width + 2 * halo, region->height + 2 * halo};
+    GeglRectangle clamped;
+    if (!gegl_rectangle_intersect(&clamped, &grown, picture)) return (GeglRectangle){0, 0, 0, 0};
+    return clamped;
+}
+
+int morvinta_gegl_filter_region(GeglBuffer *input, GeglBuffer *output, const GeglRectangle *picture,
+                                const GeglRectangle *region, const morvinta_gegl_form *form,
+                                const morvinta_settings *settings, int threads)
+{
+    GeglRectangle own;
+    if (!gegl_rectangle_intersect(&own, region, picture)) return MORVINTA_OK;
+    const GeglRectangle read = morvinta_gegl_grow(&own, morvinta_gegl_halo(settings), picture);
+    const morvinta_format format = {form->layout, read.width, read.height, form->bit_depth, 0, 0};
+    const gsize stride = (gsize)read.width * (gsize)form->bytes_per_pixel;
+    guchar *pixels = g_try_malloc(stride * (gsize)read.height);
+    if (pixels == NULL) return MORVINTA_ERROR_NO_MEMORY;
+
+    gegl_buffer_get(input, &read, 1.0, form->format, pixels, (gint)stride, GEGL_ABYSS_NONE);
+    const int error = morvinta_filter_packed(&format, settings, pixels, pixels, threads);
+    if (error == MORVINTA_OK) {
+        const guchar *first = pixels + (gsize)(own.y - read.y) * stride +
+                              (gsize)(own.x - read.x) * (gsize)form->bytes_per_pixel;
+        gegl_buffer_set(output, &own, 0, form->format, first, (gint)stride);
+    }
+    g_free(pixels);
+    return error;
+}

@@ -1,0 +1,274 @@
+#!/usr/bin/python3
+"""The gegl command and GIMP against the tool, byte for byte.
+
+usage: hosts_against_tool.py TOOL WORK
+
+One table of pictures (8- and 16-bit RGB, RGBA, gray and gray+alpha, a
+picture of a few pixels) and one table of settings. The tool filters each
+picture with each setting; the gegl command runs morvinta:smooth-edges on
+the same file (a large picture too, on one GEGL thread and on four, with
+small tiles and small chunks of work); GIMP, started once in batch mode,
+runs plug-in-morvinta from Script-Fu on every case and saves with
+file-png-save2, keeping the colour of transparent pixels, the large picture
+among them, and once more on a picture with a rectangle selected, where only
+the selection may change. Every output must have the tool's colour type and
+depth and the same samples (as ffmpeg decodes them). GEGL and GIMP find the
+operation and the plug-in where the environment (HOME, GEGL_PATH) leads
+them.
+"""
+import concurrent.futures
+import os
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+import numpy as np
+
+# label, the tool's options, the operation's properties, the procedure's seven
+# arguments (threshold-a threshold-b angle-mask strength passes show-edges
+# link-thresholds; a threshold of -1 is one not given).
+SETTINGS = [
+    ("defaults", [], [], "-1 -1 8 128 1 FALSE TRUE"),
+    ("threshold-a alone, 3 passes", ["--threshold-a", "40", "--passes", "3"], ["threshold-a=40", "passes=3"],
+     "40 -1 8 128 3 FALSE TRUE"),
+    ("threshold-b alone, 8 passes", ["--threshold-b", "48", "--strength", "200", "--passes", "8"],
+     ["threshold-b=48", "strength=200", "passes=8"], "-1 48 8 200 8 FALSE TRUE"),
+    ("both thresholds, b at its default", ["--threshold-a", "40", "--threshold-b", "96", "--angle-mask", "0"],
+     ["threshold-a=40", "threshold-b=96", "angle-mask=0"], "40 96 0 128 1 FALSE TRUE"),
+    ("threshold-a alone, unlinked", ["--threshold-a", "30", "--threshold-b", "96"],
+     ["threshold-a=30", "link-thresholds=false"], "30 -1 8 128 1 FALSE FALSE"),
+    ("edge map", ["--show-edges", "--angle-mask", "2", "--threshold-a", "64"],
+     ["show-edges=true", "angle-mask=2", "threshold-a=64"], "64 -1 2 128 1 TRUE TRUE"),
+]
+
+# name, PNG colour type, depth, width, height
+PICTURES = [
+    ("rgb8", 2, 8, 161, 97), ("rgba8", 6, 8, 130, 70), ("rgb16", 2, 16, 100, 51), ("rgba16", 6, 16, 77, 66),
+    ("gray8", 0, 8, 201, 97), ("gray16", 0, 16, 120, 64), ("graya8", 4, 8, 90, 77), ("graya16", 4, 16, 61, 40),
+    ("tiny", 2, 8, 5, 3),
+]
+# Large enough for many tiles and, in GIMP, more than one of the plug-in's strips.
+LARGE = ("large-rgba8", 6, 8, 1920, 1080)
+LARGE_SETTINGS = [0, 2, 5]
+GEGL_SMALL_PIECES = {"GEGL_TILE_SIZE": "16x16", "GEGL_CHUNK_SIZE": "4096"}
+# Calls GIMP must refuse, each with its message: the arguments, then what
+# the message says.
+REFUSED = [
+    ("300 -1 8 128 1 FALSE TRUE", "threshold-a takes 0 to 256 (or -1, not given), not 300"),
+    ("-1 -1 8 128 0 FALSE TRUE", "passes takes 1 to 8, not 0"),
+]
+# A rectangle selected in GIMP, on the RGBA picture: x, y, width, height.
+SELECTION = (17, 9, 60, 41)
+SELECTION_SETTING = 1
+
+CHANNELS = {0: 1, 2: 3, 4: 2, 6: 4}
+PIX_FMT = {(0, 8): "gray", (0, 16): "gray16be", (2, 8): "rgb24", (2, 16): "rgb48be", (4, 8): "ya8",
+           (4, 16): "ya16be", (6, 8): "rgba", (6, 16): "rgba64be"}
+
+
+def write_png(path, samples, colour_type, depth):
+    height, width = samples.shape[:2]
+    rows = samples.astype(">u2" if depth == 16 else "u1").reshape(height, -1).view("u1").reshape(height, -1)
+    raw = b"".join(b"\0" + row.tobytes() for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 1)) +
+                  chunk(b"IEND", b""))
+
+
+def edgy(rng, height, width, maximum):
+    """Blocks of random values, a bright diagonal band and a little noise."""
+    y, x = np.mgrid[0:height, 0:width]
+    blocks = rng.integers(0, maximum + 1, size=(height // 5 + 1, width // 7 + 1))
+    picture = blocks[y // 5, x // 7]
+    picture = np.where((x + 2 * y) % 23 < 3, maximum - picture // 4, picture)
+    return np.minimum(picture + rng.integers(0, 3, size=picture.shape), maximum)
+
+
+def make_picture(rng, path, colour_type, depth, width, height):
+    maximum = (1 << depth) - 1
+    channels = CHANNELS[colour_type]
+    planes = [edgy(rng, height, width, maximum) for _ in range(channels)]
+    if colour_type in (4, 6):
+        # Alpha of every kind, fully transparent in a quarter of the pixels,
+        # whose colour must pass through too.
+        alpha = rng.integers(0, maximum + 1, size=(height, width))
+        planes[-1] = np.where(rng.random((height, width)) < 0.25, 0, alpha)
+    write_png(path, np.stack(planes, axis=-1), colour_type, depth)
+
+
+def decode(path):
+    """(colour type, depth, samples) of a PNG file, the samples as ffmpeg
+    decodes them in the file's own type and depth."""
+    with open(path, "rb") as f:
+        head = f.read(33)
+    if len(head) < 33 or head[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("%s is not a PNG file" % path)
+    depth, colour_type = head[24], head[25]
+    samples = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt",
+                              PIX_FMT[(colour_type, depth)], "-"], check=True, capture_output=True).stdout
+    return colour_type, depth, samples
+
+
+def run(command, env=None):
+    done = subprocess.run(command, env=env, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise RuntimeError("%s failed (%d): %s" % (command[0], done.returncode, done.stderr.strip()[-2000:]))
+    return done
+
+
+def scheme_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+class Checker:
+    def __init__(self):
+        self.failures = 0
+        self.checks = 0
+
+    def same(self, what, output, expected):
+        self.checks += 1
+        if not os.path.exists(output):
+            self.fail("%s: no output" % what)
+            return
+        got, want = decode(output), expected
+        if got[:2] != want[:2]:
+            self.fail("%s: colour type %d, depth %d, the tool's %d, %d" % (what, *got[:2], *want[:2]))
+        elif got[2] != want[2]:
+            a = np.frombuffer(got[2], np.uint8)
+            b = np.frombuffer(want[2], np.uint8)
+            self.fail("%s: %d of %d bytes differ from the tool's" % (what, int((a != b).sum()), b.size))
+
+    def fail(self, message):
+        print("hosts: FAILED: " + message, file=sys.stderr)
+        self.failures += 1
+
+
+def main():
+    tool, work = sys.argv[1], sys.argv[2]
+    os.makedirs(work, exist_ok=True)
+    jobs = int(os.environ.get("MORVINTA_JOBS", os.cpu_count() or 1))
+    pool = concurrent.futures.ThreadPoolExecutor(max_workers=jobs)
+    rng = np.random.default_rng(7)
+    check = Checker()
+
+    pictures = PICTURES + [LARGE]
+    for name, colour_type, depth, width, height in pictures:
+        make_picture(rng, os.path.join(work, name + ".png"), colour_type, depth, width, height)
+    cases = [(picture, s) for picture in PICTURES for s in range(len(SETTINGS))]
+    cases += [(LARGE, s) for s in LARGE_SETTINGS]
+
+    def source(picture):
+        return os.path.join(work, picture[0] + ".png")
+
+    def out(host, picture, setting, extra=""):
+        return os.path.join(work, "%s-%s-%d%s.png" % (host, picture[0], setting, extra))
+
+    # The tool's outputs, decoded: what every host must give.
+    def tool_case(case):
+        picture, setting = case
+        run([tool, "--quiet", *SETTINGS[setting][1], source(picture), out("tool", *case)])
+        return case, decode(out("tool", *case))
+    expected = dict(pool.map(tool_case, cases))
+
+    # The gegl command, as a user types it.
+    def gegl_case(job):
+        (picture, setting), environment, extra = job
+        env = dict(os.environ, **environment)
+        run(["gegl", source(picture), "--", "morvinta:smooth-edges", *SETTINGS[setting][2], "gegl:png-save",
+             "path=" + out("gegl", picture, setting, extra), "bitdepth=%d" % picture[2]], env=env)
+    gegl_jobs = [(case, {}, "") for case in cases if case[0] != LARGE]
+    for threads in (1, 4):
+        gegl_jobs += [((LARGE, s), dict(GEGL_SMALL_PIECES, GEGL_THREADS=str(threads)), "-threads%d" % threads)
+                      for s in LARGE_SETTINGS]
+    started = time.monotonic()
+    print("hosts: the gegl command, %d runs" % len(gegl_jobs), file=sys.stderr)
+    for _ in pool.map(gegl_case, gegl_jobs):
+        pass
+    for case, environment, extra in gegl_jobs:
+        what = "gegl, %s, %s%s" % (case[0][0], SETTINGS[case[1]][0],
+                                   ", GEGL_THREADS=%s with small tiles" % environment["GEGL_THREADS"]
+                                   if environment else "")
+        check.same(what, out("gegl", *case, extra), expected[case])
+
+    print("hosts: gegl took %.1f s" % (time.monotonic() - started), file=sys.stderr)
+    started = time.monotonic()
+    # GIMP starts a process for each call of a plug-in (half a second here),
+    # so it takes each picture with two of the settings, every setting with
+    # three of the pictures, and the large picture (more than one of the
+    # plug-in's strips) with eight passes.
+    gimp_cases = [(picture, s) for i, picture in enumerate(PICTURES)
+                  for s in (i % len(SETTINGS), (i + 3) % len(SETTINGS))] + [(LARGE, 2)]
+
+    # GIMP: one batch run, one command a picture, which loads it once and
+    # filters a copy of it for each case (file plug-ins start a process each
+    # time they are called, the copies stay inside GIMP).
+    def filtered_copy(picture, setting, output, select=None):
+        selecting = "(gimp-image-select-rectangle image CHANNEL-OP-REPLACE %d %d %d %d) " % select if select else ""
+        return ("(let* ((image (car (gimp-image-duplicate loaded))) "
+                "(drawable (car (gimp-image-get-active-drawable image)))) %s"
+                "(plug-in-morvinta RUN-NONINTERACTIVE image drawable %s) "
+                "(file-png-save2 RUN-NONINTERACTIVE image drawable %s %s 0 1 0 0 0 0 0 0 1) "
+                "(gimp-image-delete image))" % (selecting, SETTINGS[setting][3], scheme_string(output),
+                                                scheme_string(output)))
+
+    def picture_command(picture, copies):
+        path = scheme_string(source(picture))
+        return ("(let* ((loaded (car (gimp-file-load RUN-NONINTERACTIVE %s %s)))) %s (gimp-image-delete loaded))" %
+                (path, path, " ".join(copies)))
+    rgba = next(p for p in PICTURES if p[0] == "rgba8")
+    selected_out = out("gimp", rgba, SELECTION_SETTING, "-selection")
+    commands = []
+    for picture in pictures:
+        copies = [filtered_copy(picture, setting, out("gimp", picture, setting))
+                  for shown, setting in gimp_cases if shown == picture]
+        if picture == rgba:
+            copies.append(filtered_copy(rgba, SELECTION_SETTING, selected_out, SELECTION))
+        commands.append(picture_command(picture, copies))
+    print("hosts: GIMP in batch mode, %d pictures, %d cases" % (len(commands), len(gimp_cases) + 1),
+          file=sys.stderr)
+    # The refusals last, each a command of its own, as each stops its command.
+    for arguments, _ in REFUSED:
+        commands.append(picture_command(rgba, ["(plug-in-morvinta RUN-NONINTERACTIVE loaded "
+                                               "(car (gimp-image-get-active-drawable loaded)) %s)" % arguments]))
+    batch = ["gimp", "-i", "-n", "-d", "-f", "--batch-interpreter", "plug-in-script-fu-eval"]
+    for command in commands:
+        batch += ["-b", command]
+    done = subprocess.run(batch + ["-b", "(gimp-quit 0)"], capture_output=True, text=True, timeout=600)
+    said = done.stdout + done.stderr
+    print("hosts: GIMP took %.1f s" % (time.monotonic() - started), file=sys.stderr)
+    check.checks += 1
+    errors = said.count("batch command experienced an execution error")
+    refusals_said = all("plug-in-morvinta: " + words in said for _, words in REFUSED)
+    if done.returncode != 0 or errors != len(REFUSED) or not refusals_said:
+        check.fail("GIMP's batch run (exit %d, %d commands failed, %d should have been refused, each with its "
+                   "message) says:\n%s" % (done.returncode, errors, len(REFUSED), said.strip()[-3000:]))
+    for case in gimp_cases:
+        check.same("GIMP, %s, %s" % (case[0][0], SETTINGS[case[1]][0]), out("gimp", *case), expected[case])
+
+    # The selection: the tool's pixels inside it, the picture's own outside.
+    channels = CHANNELS[rgba[1]]
+    inside = np.frombuffer(expected[(rgba, SELECTION_SETTING)][2], np.uint8).reshape(rgba[4], rgba[3], channels)
+    outside = np.frombuffer(decode(source(rgba))[2], np.uint8).reshape(rgba[4], rgba[3], channels)
+    x, y, w, h = SELECTION
+    combined = outside.copy()
+    combined[y:y + h, x:x + w] = inside[y:y + h, x:x + w]
+    if (inside[y:y + h, x:x + w] == outside[y:y + h, x:x + w]).all() or (inside == combined).all():
+        check.fail("the selection case shows nothing: the filter must change pixels inside and outside it")
+    check.same("GIMP, %s, a rectangle selected" % rgba[0], selected_out, (rgba[1], rgba[2], combined.tobytes()))
+
+    if check.failures:
+        print("hosts: %d of %d checks failed" % (check.failures, check.checks), file=sys.stderr)
+        return 1
+    print("hosts: the gegl command and GIMP equal the tool in all %d checks" % check.checks, file=sys.stderr)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,144 @@
+/* The plug-in's dialog (see dialog.h): five sliders and two check boxes in
+   the order and words of the GEGL operation's properties, and GIMP's
+   drawable preview, filtered exactly as the layer will be. While the
+   thresholds are linked, moving either slider moves the other, as in the
+   Windows module. */
+#include "dialog.h"
+
+#include <libgimp/gimpui.h>
+
+#include "procedure_args.h"
+#include "region_filter.h"
+#include "setting_words.h"
+
+enum { SLIDER_COUNT = 5 };
+
+typedef struct {
+    morvinta_settings *settings;
+    GtkWidget *preview;
+    GtkAdjustment *sliders[SLIDER_COUNT];
+    GtkWidget *show_edges, *link_thresholds;
+    gboolean moving_the_other; /* a linked slider is being moved by the link */
+    GeglBuffer *input;
+    GeglRectangle picture;
+    morvinta_gegl_form form;
+} Dialog;
+
+static int *slider_value(morvinta_settings *settings, int slider)
+{
+    int *values[SLIDER_COUNT] = {&settings->threshold_a, &settings->threshold_b, &settings->angle_mask,
+                                 &settings->strength, &settings->passes};
+    return values[slider];
+}
+
+/* The preview's visible part of the drawable, filtered with its halo read
+   from the drawable around it, shown as 8-bit RGBA. */
+static void draw_preview(GimpPreview *preview, Dialog *dialog)
+{
+    gint x, y, width, height;
+    gimp_preview_get_position(preview, &x, &y);
+    gimp_preview_get_size(preview, &width, &height);
+    const GeglRectangle region = {x, y, width, height};
+    GeglBuffer *filtered = gegl_buffer_new(&region, dialog->form.format);
+    const int error = morvinta_gegl_filter_region(dialog->input, filtered, &dialog->picture, &region, &dialog->form,
+                                                  dialog->settings, 0);
+    if (error == MORVINTA_OK) {
+        const Babl *shown = babl_format_with_space("R'G'B'A u8", dialog->form.format);
+        guchar *pixels = g_malloc((gsize)width * (gsize)height * 4);
+        gegl_buffer_get(filtered, &region, 1.0, shown, pixels, width * 4, GEGL_ABYSS_NONE);
+        gimp_preview_area_draw(GIMP_PREVIEW_AREA(gimp_preview_get_area(preview)), 0, 0, width, height,
+                               GIMP_RGBA_IMAGE, pixels, width * 4);
+        g_free(pixels);
+    }
+    g_object_unref(filtered);
+}
+
+static void slider_moved(GtkAdjustment *adjustment, Dialog *dialog)
+{
+    for (int slider = 0; slider < SLIDER_COUNT; ++slider) {
+        if (dialog->sliders[slider] != adjustment) continue;
+        *slider_value(dialog->settings, slider) = (int)gtk_adjustment_get_value(adjustment);
+        if (slider < 2 && dialog->settings->link_thresholds && !dialog->moving_the_other) {
+            dialog->moving_the_other = TRUE;
+            gtk_adjustment_set_value(dialog->sliders[1 - slider], gtk_adjustment_get_value(adjustment));
+            dialog->moving_the_other = FALSE;
+        }
+    }
+    if (!dialog->moving_the_other) gimp_preview_invalidate(GIMP_PREVIEW(dialog->preview));
+}
+
+static void box_toggled(GtkToggleButton *box, Dialog *dialog)
+{
+    const int on = gtk_toggle_button_get_active(box) ? 1 : 0;
+    if (GTK_WIDGET(box) == dialog->show_edges) dialog->settings->show_edges = on;
+    if (GTK_WIDGET(box) == dialog->link_thresholds) dialog->settings->link_thresholds = on;
+    gimp_preview_invalidate(GIMP_PREVIEW(dialog->preview));
+}
+
+static GtkWidget *check_box(Dialog *dialog, const char *label, const char *about, int on)
+{
+    GtkWidget *box = gtk_check_button_new_with_label(label);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(box), on);
+    gimp_help_set_help_data(box, about, NULL);
+    g_signal_connect(box, "toggled", G_CALLBACK(box_toggled), dialog);
+    gtk_widget_show(box);
+    return box;
+}
+
+gboolean morvinta_gimp_dialog(gint32 drawable, morvinta_settings *settings)
+{
+    static const char *const labels[SLIDER_COUNT] = {MORVINTA_LABEL_THRESHOLD_A, MORVINTA_LABEL_THRESHOLD_B,
+                                                     MORVINTA_LABEL_ANGLE_MASK, MORVINTA_LABEL_STRENGTH,
+                                                     MORVINTA_LABEL_PASSES};
+    static const char *const abouts[SLIDER_COUNT] = {MORVINTA_ABOUT_THRESHOLD_A, MORVINTA_ABOUT_THRESHOLD_B,
+                                                     MORVINTA_ABOUT_ANGLE_MASK, MORVINTA_ABOUT_STRENGTH,
+                                                     MORVINTA_ABOUT_PASSES};
+    Dialog dialog = {.settings = settings};
+    dialog.input = gimp_drawable_get_buffer(drawable);
+    dialog.picture = *gegl_buffer_get_extent(dialog.input);
+    morvinta_gegl_pick_form(gimp_drawable_get_format(drawable), &dialog.form);
+
+    gimp_ui_init("morvinta", TRUE);
+    GtkWidget *window = gimp_dialog_new("Smooth Edges (Morvinta)", "morvinta", NULL, 0, gimp_standard_help_func,
+                                        MORVINTA_GIMP_PROCEDURE, "_Cancel", GTK_RESPONSE_CANCEL, "_OK",
+                                        GTK_RESPONSE_OK, NULL);
+    gtk_dialog_set_alternative_button_order(GTK_DIALOG(window), GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL, -1);
+    gimp_window_set_transient(GTK_WINDOW(window));
+
+    GtkWidget *column = gtk_vbox_new(FALSE, 12);
+    gtk_container_set_border_width(GTK_CONTAINER(column), 12);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(window))), column, TRUE, TRUE, 0);
+    gtk_widget_show(column);
+
+    dialog.preview = gimp_drawable_preview_new_from_drawable_id(drawable);
+    gtk_box_pack_start(GTK_BOX(column), dialog.preview, TRUE, TRUE, 0);
+    gtk_widget_show(dialog.preview);
+    g_signal_connect(dialog.preview, "invalidated", G_CALLBACK(draw_preview), &dialog);
+
+    GtkWidget *table = gtk_table_new(SLIDER_COUNT, 3, FALSE);
+    gtk_table_set_col_spacings(GTK_TABLE(table), 6);
+    gtk_table_set_row_spacings(GTK_TABLE(table), 6);
+    gtk_box_pack_start(GTK_BOX(column), table, FALSE, FALSE, 0);
+    gtk_widget_show(table);
+    for (int slider = 0; slider < SLIDER_COUNT; ++slider) {
+        morvinta_setting_info info;
+        morvinta_setting_describe(slider, &info);
+        GtkObject *adjustment = gimp_scale_entry_new(
+            GTK_TABLE(table), 0, slider, labels[slider], 200, 0, *slider_value(settings, slider), info.minimum,
+            info.maximum, 1, MAX(1, info.maximum / 16), 0, TRUE, 0, 0, abouts[slider], NULL);
+        dialog.sliders[slider] = GTK_ADJUSTMENT(adjustment);
+        g_signal_connect(adjustment, "value-changed", G_CALLBACK(slider_moved), &dialog);
+    }
+
+    dialog.show_edges = check_box(&dialog, MORVINTA_LABEL_SHOW_EDGES, MORVINTA_ABOUT_SHOW_EDGES, settings->show_edges);
+    gtk_box_pack_start(GTK_BOX(column), dialog.show_edges, FALSE, FALSE, 0);
+    dialog.link_thresholds =
+        check_box(&dialog, MORVINTA_LABEL_LINK_THRESHOLDS, MORVINTA_ABOUT_LINK_THRESHOLDS, settings->link_thresholds);
+    gtk_box_pack_start(GTK_BOX(column), dialog.link_thresholds, FALSE, FALSE, 0);
+
+    gtk_widget_show(window);
+    const gboolean chosen = gimp_dialog_run(GIMP_DIALOG(window)) == GTK_RESPONSE_OK;
+    gtk_widget_destroy(window);
+    g_object_unref(dialog.input);
+    return chosen;
+}

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The GEGL operation and the GIMP plug-in in their real hosts, headless:
+# installed as a user without root installs them (a prefix under $HOME, here
+# a home of the suite's own, puts each into the user folder its host reads),
+# then the gegl command and GIMP's batch mode (Script-Fu) filter one table of
+# pictures and settings, and each output must equal the tool's byte for byte
+# (gegl/tests/hosts_against_tool.py). An install under another prefix is
+# found with the GEGL_PATH its message names; GIMP lists the procedure under
+# Filters > Enhance; and under Xvfb, GIMP opens the plug-in's dialog, whose
+# screenshot goes to build/gimp/gimp-dialog.png (scripts/update-screenshot.sh
+# copies it into docs/).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+jobs=${MORVINTA_JOBS:-$(nproc)}
+for command in gegl gimp Xvfb xwininfo ffmpeg; do
+  command -v "$command" >/dev/null || { echo "gimp: $command is missing; bash scripts/setup.sh installs it" >&2; exit 1; }
+done
+echo "gimp: building the tool, the GEGL operation and the GIMP plug-in in build/ci" >&2
+cmake --preset ci >/dev/null
+if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta morvinta_gegl morvinta_gimp 2>&1); then
+  printf '%s\n' "$build_log" >&2
+  echo "gimp: the build failed (the GEGL operation needs libgegl-dev, the plug-in libgimp2.0-dev)" >&2
+  exit 1
+fi
+build=$PWD/build/ci
+tool=$build/tool/morvinta
+work=$(mktemp -d)
+xvfb_pid="" gimp_pid=""
+cleanup() {
+  if [ -n "$gimp_pid" ]; then kill -- "-$gimp_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failed=0
+fail() { echo "gimp: FAILED: $*" >&2; failed=1; }
+
+# --- installed into the user folders ------------------------------------------
+export HOME=$work/home
+unset XDG_DATA_HOME XDG_CONFIG_HOME GEGL_PATH GIMP2_DIRECTORY
+mkdir -p "$HOME"
+for component in gegl gimp; do
+  cmake --install "$build" --prefix "$HOME/.local" --component "$component" >/dev/null
+done
+for file in .local/share/gegl-0.4/plug-ins/morvinta.so .config/GIMP/2.10/plug-ins/morvinta/morvinta; do
+  [ -s "$HOME/$file" ] || fail "cmake --install with a prefix under \$HOME put nothing at ~/$file"
+done
+gegl --exists morvinta:smooth-edges 2>/dev/null || fail "the gegl command does not find morvinta:smooth-edges in ~/.local/share"
+
+# --- another prefix: found with the GEGL_PATH the install names -----------------
+said=$(cmake --install "$build" --prefix "$work/elsewhere" --component gegl)
+gegl_path=$(sed -n 's/.*GEGL_PATH=\([^ ]*\).*/\1/p' <<<"$said")
+if [ -z "$gegl_path" ]; then
+  fail "an install under $work/elsewhere names no GEGL_PATH: $said"
+elif ! HOME=$work/empty GEGL_PATH=$gegl_path gegl --exists morvinta:smooth-edges 2>/dev/null; then
+  fail "with GEGL_PATH=$gegl_path, as the install says, gegl does not find morvinta:smooth-edges"
+fi
+
+# --- the table of pictures, through gegl and GIMP ----------------------------------
+/usr/bin/python3 gegl/tests/hosts_against_tool.py "$tool" "$work/pictures" || failed=1
+
+# GIMP keeps what each plug-in registered in its pluginrc: the menu entry.
+pluginrc=$HOME/.config/GIMP/2.10/pluginrc
+if ! grep -A8 '(proc-def "plug-in-morvinta"' "$pluginrc" 2>/dev/null | grep -qF '(menu-path "<Image>/Filters/Enhance")'; then
+  fail "GIMP has plug-in-morvinta under no menu, or not under Filters > Enhance"
+fi
+
+# --- the dialog, under Xvfb ---------------------------------------------------------
+echo "gimp: the plug-in's dialog in GIMP under Xvfb" >&2
+set -m # GIMP in a process group of its own, ended with the plug-in it runs
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.2; done
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "gimp: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+"$tool" --quiet demo "$work/demo"
+# The demo's line art enlarged three times by repeating pixels, as old game
+# footage is, so that the preview shows the steps smoothed; the selection
+# puts the target and the crossed lines in the preview.
+gimp -n -d -f -s -b "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"$work/demo/demo-input.png\" \"demo-input.png\")))
+  (drawable (car (gimp-image-get-active-drawable image))))
+  (gimp-context-set-interpolation INTERPOLATION-NONE) (gimp-image-scale image 1152 768)
+  (gimp-image-select-rectangle image CHANNEL-OP-REPLACE 640 120 400 380) (gimp-display-new image)
+  (plug-in-morvinta RUN-INTERACTIVE image drawable -1 -1 8 128 1 FALSE TRUE))" >"$work/gimp-gui.log" 2>&1 &
+gimp_pid=$!
+set +m
+title="Smooth Edges (Morvinta)"
+for _ in $(seq 90); do xwininfo -name "$title" >"$work/window.txt" 2>/dev/null && break; sleep 1; done
+mkdir -p build/gimp
+shot=build/gimp/gimp-dialog.png
+if ! xwininfo -name "$title" >"$work/window.txt" 2>/dev/null; then
+  fail "GIMP showed no window named '$title' within 90 s; its log ends: $(tail -5 "$work/gimp-gui.log")"
+else
+  sleep 3 # the preview is drawn once the dialog is up
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' "$work/window.txt")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' "$work/window.txt")
+  w=$(sed -n 's/.*Width: *//p' "$work/window.txt")
+  h=$(sed -n 's/.*Height: *//p' "$work/window.txt")
+  ffmpeg -v error -f x11grab -draw_mouse 0 -video_size "${w}x$h" -i "$DISPLAY+$x,$y" -frames:v 1 -y "$shot"
+  # A dialog, not an empty window: the size of one, and many colours (the
+  # preview's picture, the sliders' text).
+  colours=$(ffmpeg -v error -i "$shot" -f rawvideo -pix_fmt rgb24 - | /usr/bin/python3 -c \
+    'import sys, numpy; a = numpy.frombuffer(sys.stdin.buffer.read(), numpy.uint8).reshape(-1, 3); print(len(numpy.unique(a, axis=0)))')
+  if [ "$w" -lt 300 ] || [ "$h" -lt 300 ] || [ "$colours" -lt 64 ]; then
+    fail "the dialog's screenshot is ${w}x$h with $colours colours: not the dialog"
+  else
+    echo "gimp: the dialog's screenshot, ${w}x$h: $shot" >&2
+  fi
+fi
+
+[ "$failed" = 0 ] || exit 1
+echo "gimp: the gegl command and GIMP equal the tool; the dialog's screenshot is $shot" >&2
