@@ -3,6 +3,9 @@
 #   morvinta         the tool, its man page, the README, docs/ and the plug-ins of the
 #                    other hosts: every component not named below, so that a
 #                    new plug-in lands here without a change to this file
+#   morvinta-gimp    the GEGL operation and the GIMP plug-in (components `gegl`
+#                    and `gimp`), apart, so that the tool does not bring in
+#                    GIMP's libraries; built where their development files are
 #   libmorvinta1     the shared library (component `library`), with its shlibs
 #                    and symbols files and an ldconfig trigger
 #   libmorvinta-dev  the header, the .so link, the static library, morvinta.pc,
@@ -15,6 +18,7 @@
 set(morvinta_deb_main morvinta)
 set(morvinta_deb_library libmorvinta${PROJECT_VERSION_MAJOR})  # the SONAME's number
 set(morvinta_deb_development libmorvinta-dev)
+set(morvinta_deb_image morvinta-gimp)
 set(morvinta_deb_dir ${CMAKE_CURRENT_LIST_DIR}/deb)
 set(morvinta_deb_out ${CMAKE_CURRENT_BINARY_DIR}/deb)
 file(MAKE_DIRECTORY ${morvinta_deb_out})
@@ -49,7 +53,11 @@ add_custom_target(morvinta_deb_changelog ALL DEPENDS ${morvinta_deb_out}/changel
 
 # Each package's copyright file and changelog, in components that only the
 # packages install (a plain `cmake --install` leaves them out).
-foreach(group IN ITEMS main library development)
+set(morvinta_deb_groups main library development)
+if(TARGET morvinta_gegl OR TARGET morvinta_gimp)
+  list(APPEND morvinta_deb_groups image)
+endif()
+foreach(group IN LISTS morvinta_deb_groups)
   set(docs ${CMAKE_INSTALL_DATAROOTDIR}/doc/${morvinta_deb_${group}})
   install(FILES ${morvinta_deb_out}/changelog.gz DESTINATION ${docs} COMPONENT deb_docs_${group} EXCLUDE_FROM_ALL)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${docs} RENAME copyright
@@ -65,6 +73,8 @@ foreach(component IN LISTS components)
     continue()
   elseif(component MATCHES "^(deb_docs_)?(library|development)$")
     set(group ${CMAKE_MATCH_2})
+  elseif(component MATCHES "^(gegl|gimp|deb_docs_image)$")
+    set(group image)
   else()
     set(group main)
   endif()
@@ -126,7 +136,16 @@ string(CONCAT CPACK_DEBIAN_MAIN_DESCRIPTION
        "them with its four neighbours. The morvinta tool filters PNG pictures and\n"
        "YUV4MPEG2 streams, so it fits in a pipe between two ffmpeg commands; the\n"
        "package also holds the same filter as a frei0r plug-in, a GStreamer\n"
-       "element, a GEGL operation and a GIMP plug-in.")
+       "element and descriptions of it for Kdenlive and Shotcut.")
+
+set(CPACK_DEBIAN_IMAGE_PACKAGE_NAME ${morvinta_deb_image})
+set(CPACK_DEBIAN_IMAGE_PACKAGE_SECTION graphics)
+string(CONCAT CPACK_DEBIAN_IMAGE_DESCRIPTION
+       "edge-smoothing filter for pictures, for GIMP and the gegl command\n"
+       "Morvinta finds the pixels on hard, stair-stepped edges and blends each of\n"
+       "them with its four neighbours. This package holds it as a GEGL operation,\n"
+       "morvinta:smooth-edges, for the gegl command and GIMP's GEGL tool, and as a\n"
+       "GIMP 2.10 plug-in under Filters, Enhance, with a procedure for scripts.")
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME ${morvinta_deb_library})
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)

@@ -27,6 +27,9 @@ fail() { echo "package: FAILED: $*" >&2; failed=1; }
 echo "package: cpack --preset package" >&2
 cpack --preset package -B "$work/debs" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; exit 1; }
 packages=(morvinta libmorvinta1 libmorvinta-dev)
+# The GEGL operation and the GIMP plug-in, where the build found their
+# development files, in a package of their own.
+if [ -f "$build/gegl/morvinta.so" ]; then packages+=(morvinta-gimp); fi
 for package in "${packages[@]}"; do
   [ -f "$work/debs/${package}_${version}_$arch.deb" ] || { echo "package: cpack made no ${package}_${version}_$arch.deb" >&2; exit 1; }
 done
@@ -68,6 +71,7 @@ owner() {
     usr/include/morvinta/morvinta.h | usr/lib/*/libmorvinta.so | usr/lib/*/libmorvinta.a) echo libmorvinta-dev ;;
     usr/lib/*/pkgconfig/morvinta.pc | usr/lib/*/cmake/Morvinta/*.cmake) echo libmorvinta-dev ;;
     usr/share/man/man3/morvinta.3.gz | usr/share/doc/libmorvinta-dev/*) echo libmorvinta-dev ;;
+    usr/lib/*/gegl-0.4/morvinta.so | usr/lib/gimp/2.0/plug-ins/morvinta/* | usr/share/doc/morvinta-gimp/*) echo morvinta-gimp ;;
     *) echo morvinta ;;
   esac
 }
@@ -95,13 +99,14 @@ expect_in morvinta usr/share/kdenlive/effects/frei0r_morvinta.xml usr/share/shot
 # The GEGL operation and the GIMP plug-in, where the build found their
 # development files.
 if [ -f "$build/gegl/morvinta.so" ]; then
-  expect_in morvinta 'usr/lib/.*/gegl-0.4/morvinta.so' usr/lib/gimp/2.0/plug-ins/morvinta/morvinta
+  expect_in morvinta-gimp 'usr/lib/.*/gegl-0.4/morvinta.so' usr/lib/gimp/2.0/plug-ins/morvinta/morvinta
+  if grep -q 'libgimp\|libgegl' <<<"$(field morvinta Depends)"; then fail "morvinta depends on GIMP's libraries"; fi
 fi
 expect_in libmorvinta1 'usr/lib/.*/libmorvinta.so.1' "usr/lib/.*/libmorvinta.so.$version"
 expect_in libmorvinta-dev usr/include/morvinta/morvinta.h 'usr/lib/.*/libmorvinta.so' 'usr/lib/.*/libmorvinta.a' \
   'usr/lib/.*/pkgconfig/morvinta.pc' 'usr/lib/.*/cmake/Morvinta/MorvintaConfig.cmake' usr/share/man/man3/morvinta.3.gz
 
-echo "package: the three unpacked together" >&2
+echo "package: the packages unpacked together" >&2
 root=$work/root
 for package in "${packages[@]}"; do dpkg-deb -x "$(deb "$package")" "$root"; done
 libdir=$(dirname "$(find "$root/usr/lib" -name "libmorvinta.so.$version")")
