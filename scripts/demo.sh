@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== set-up" >&2
-bash scripts/setup.sh
+bash scripts/setup.sh --demo
 jobs=${MORVINTA_JOBS:-$(nproc)}
 presets=(default)
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then presets+=(windows); fi

@@ -2,7 +2,15 @@
 # Installs what building and testing Morvinta needs on Debian, only where it is missing.
 # Safe to run again: it does nothing when everything is already there.
 # MORVINTA_NATIVE_ONLY=1 leaves out MinGW and Wine (the Windows module).
+# --demo leaves out what only the tests and the benchmark use beyond the
+# quick start: the players the user shader runs in.
 set -euo pipefail
+for_demo=0
+case "${1:-}" in
+  "") ;;
+  --demo) for_demo=1 ;;
+  *) echo "usage: bash scripts/setup.sh [--demo]" >&2; exit 2 ;;
+esac
 
 # The tool, its tests, the sanitizer builds and the fuzzers.
 native_pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
@@ -19,10 +27,15 @@ cross_pkgs=(g++-aarch64-linux-gnu qemu-user libc6:arm64 googletest)
 # The browser tuner: the engine in WebAssembly, node for its tests, chromium and a Japanese font.
 web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 lld
           nodejs npm chromium fonts-ipafont-gothic)
+# The user shader's players: ffmpeg's libplacebo filter on Mesa's software
+# Vulkan (lavapipe), and mpv on Mesa's software OpenGL (llvmpipe) under a
+# virtual X server; vulkaninfo names the device.
+shader_pkgs=(mesa-vulkan-drivers libgl1-mesa-dri mpv xvfb xauth vulkan-tools)
 # The 32-bit Windows module, cross-built and tested under Wine.
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 
 want=("${native_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${cross_pkgs[@]}" "${web_pkgs[@]}")
+if [ "$for_demo" != 1 ]; then want+=("${shader_pkgs[@]}"); fi
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
 
 missing=()

@@ -216,6 +216,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     shader->add_option("-o,--output", options.shaderFile, "the file to write (default: standard output)")
         ->type_name("FILE");
     shader->fallthrough();
+    shader->footer(
+        "The filter's options (--threshold-a to --show-edges, see morvinta --help) go before or after shader\n"
+        "and are written into the shader. mpv takes it with --glsl-shaders=FILE; ffmpeg's libplacebo filter\n"
+        "with custom_shader_path=FILE. The shader takes 8-bit YUV 4:2:0, 4:2:2 and 4:4:4.");
     ranges.push_back({"--range", "limited or full"});
     ranges.push_back({"--output", "a file name"});
 

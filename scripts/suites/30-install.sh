@@ -42,18 +42,21 @@ prefix=/opt/morvinta-check
 DESTDIR="$work/dest" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 root=$work/dest$prefix
 present "$root" bin/morvinta share/man/man1/morvinta.1.gz share/doc/morvinta/README.md share/doc/morvinta/LICENSE \
-  share/doc/morvinta/docs/demo-compare.png
+  share/doc/morvinta/docs/demo-compare.png share/morvinta/shaders/morvinta.glsl \
+  share/morvinta/shaders/morvinta-full-range.glsl
 # Nothing lands outside the prefix, and nothing outside the folders we own
 # or a host searches for plug-ins.
 gst_dir=$(sed -n 's/^MORVINTA_GSTREAMER_DIR:PATH=//p' "$build/CMakeCache.txt")
 while read -r file || [ -n "$file" ]; do
   case "${file#"$prefix"/}" in
-    bin/morvinta | share/man/man1/morvinta.1.gz | share/doc/morvinta/*) ;;
+    bin/morvinta | share/man/man1/morvinta.1.gz | share/doc/morvinta/* | share/morvinta/shaders/*) ;;
     lib/frei0r-1/* | "$gst_dir"/*) ;;
     *) fail "installed to an unexpected place: $file" ;;
   esac
 done <"$build/install_manifest.txt"
 tool_works "$root" installed
+"$root/bin/morvinta" shader | cmp -s - "$root/share/morvinta/shaders/morvinta.glsl" ||
+  fail "the installed morvinta.glsl is not what the installed tool writes for the default settings"
 
 echo "install: the Debian package (cpack), unpacked with dpkg-deb -x" >&2
 cpack --preset ci -B "$work/package" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
