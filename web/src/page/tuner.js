@@ -160,8 +160,25 @@
     note.textContent = names.isPng
       ? ''
       : `The tool reads PNG: convert the picture first, for example with ffmpeg -i ${names.original} ${names.input}`;
+    $('shader-command').textContent = morvinta.shaderCommandLine(values, $('shader-range').value, shaderFileName());
     $('frei0r-params').textContent =
       `ffmpeg -i input.mp4 -vf 'format=rgba,frei0r=filter_name=morvinta:filter_params=${morvinta.frei0rParams(values)}' output.mp4`;
+  }
+
+  function shaderFileName() {
+    return $('shader-range').value === 'full' ? 'morvinta-full-range.glsl' : 'morvinta.glsl';
+  }
+
+  // The same text the command line writes, made by the module here.
+  function downloadShader() {
+    const text = morvinta.userShader(values, $('shader-range').value);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    link.download = shaderFileName();
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
   async function copyText(id, button) {
@@ -653,6 +670,8 @@
       button.addEventListener('click', () => copyText(button.dataset.copy, button));
     }
     $('download').addEventListener('click', download);
+    $('download-shader').addEventListener('click', downloadShader);
+    $('shader-range').addEventListener('change', showReuse);
   }
 
   async function download() {
