@@ -9,29 +9,26 @@ std::string Int(int32_t value) { return std::to_string(value); }
 
 }  // namespace
 
-// GLSL leaves integer division of negative numbers to the implementation,
-// so every division here is of magnitudes.
-std::string RoundingGlsl() {
-    return "int roundDiv(int n, int d) {\n"
-           "    int q = (2 * abs(n) + d) / (2 * d);\n"
-           "    return n < 0 ? -q : q;\n"
-           "}\n";
-}
-
 // The samples arrive as normalized values; times 255 they are whole to well
-// within rounding.
+// within rounding. The kit rounds (y - black) x 4096 / span half away from
+// zero; no such quotient of an 8-bit sample lies within 1/510 of a half
+// (the spans are 219, 224 and 255), while single-precision floats hold it
+// to within 1/1800 at most, so rounding the float product to the nearest
+// integer gives the kit's value, and no division is needed.
 std::string SamplesInGlsl(const SampleScale& scale) {
     return "int sampleOf(float v) { return int(round(v * 255.0)); }\n"
-           "int lumaToYc(float v) { return roundDiv((sampleOf(v) - " + Int(scale.lumaBlack) + ") * 4096, " +
-           Int(scale.lumaSpan) + "); }\n"
-           "int chromaToYc(float v) { return roundDiv((sampleOf(v) - 128) * 4096, " + Int(scale.chromaSpan) +
-           "); }\n";
+           "int lumaToYc(float v) { return int(round(float(sampleOf(v) - " + Int(scale.lumaBlack) + ") * (4096.0 / " +
+           Int(scale.lumaSpan) + ".0))); }\n"
+           "int chromaToYc(float v) { return int(round(float(sampleOf(v) - 128) * (4096.0 / " + Int(scale.chromaSpan) +
+           ".0))); }\n";
 }
 
-// The offset is part of the one fraction that is rounded, as in the kit.
+// The offset is part of the one fraction that is rounded, as in the kit;
+// the divisor is a power of two, and a fraction below zero gives the sample
+// 0 whichever way it would round.
 std::string LumaOutGlsl(const SampleScale& scale) {
-    return "int ycToLuma(int y) { return clamp(roundDiv(y * " + Int(scale.lumaSpan) + " + " +
-           Int(scale.lumaBlack * 4096) + ", 4096), 0, 255); }\n";
+    return "int ycToLuma(int y) { return clamp((max(y * " + Int(scale.lumaSpan) + " + " + Int(scale.lumaBlack * 4096) +
+           ", 0) + 2048) >> 12, 0, 255); }\n";
 }
 
 // The divisor 4096 x 2^log2Count is a power of two, so the rounding is a
@@ -49,7 +46,7 @@ std::string ChromaOutGlsl(const SampleScale& scale) {
 // 8-bit field stored a quarter step above its value comes back exactly from
 // each of them, whether they round or truncate on the way in.
 std::string FieldsGlsl() {
-    return "float field(int v) { return (float(v) + 0.25) / 255.0; }\n"
+    return "float field(int v) { return (float(v) + 0.25) * (1.0 / 255.0); }\n"
            "int fieldValue(float x) { return int(floor(x * 255.0 + 0.5)); }\n"
            "vec2 wideFields(int v) { v += 32768; return vec2(field(v >> 8), field(v & 255)); }\n"
            "int wideValue(vec2 f) { return fieldValue(f.x) * 256 + fieldValue(f.y) - 32768; }\n";

@@ -11,14 +11,11 @@
 
 namespace morvinta::shader {
 
-// roundDiv(n, d): n / d rounded half away from zero, as the kit rounds.
-std::string RoundingGlsl();
-
-// lumaToYc(v), chromaToYc(v): a sample read from a texture (0 to 1 for 0 to
-// 255) to its YC value. Needs RoundingGlsl.
+// sampleOf(v): the 8-bit sample of a value read from a plane (0 to 1 for 0
+// to 255); lumaToYc(v), chromaToYc(v): its YC value.
 std::string SamplesInGlsl(const SampleScale& scale);
 
-// ycToLuma(y): a Y value to its sample, 0 to 255. Needs RoundingGlsl.
+// ycToLuma(y): a Y value to its sample, 0 to 255.
 std::string LumaOutGlsl(const SampleScale& scale);
 
 // chromaFromSum(sum, log2Count): the sample for the mean of 2^log2Count

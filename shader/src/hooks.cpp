@@ -87,7 +87,9 @@ std::string LumaPassHook(const HookSettings& settings, int32_t pass) {
     std::string text = Header({"LUMA", "luma, pass " + Int(pass) + " of " + Int(settings.passes), before,
                                LumaTexture(pass), ""});
     text += "\n";
-    if (first) text += RoundingGlsl() + SamplesInGlsl(settings.scale);
+    const bool last = pass == settings.passes;
+    if (first) text += SamplesInGlsl(settings.scale);
+    if (last) text += LumaOutGlsl(settings.scale);
     text += FieldsGlsl() + InteriorGlsl() + EdgeTestGlsl(settings.params) + BlendGlsl(settings.params, true, false);
     text += first ? "int lumaAt(ivec2 q) { return lumaToYc(" + PlaneTexel("HOOKED", "q") + ".x); }\n"
                   : "int lumaAt(ivec2 q) { return wideValue(texelFetch(" + before + "_raw, q, 0).xy); }\n";
@@ -110,27 +112,30 @@ std::string LumaPassHook(const HookSettings& settings, int32_t pass) {
             ";\n"
             "        }\n"
             "    }\n"
-            "    return vec4(wideFields(c), field(smoothed), 0.0);\n"
+            "    return vec4(wideFields(c), field(smoothed), " + std::string(last ? "field(ycToLuma(c))" : "0.0") +
+            ");\n"
             "}\n";
     return text;
 }
 
-// A sample is rewritten only where the filter changed the value it stands
-// for; elsewhere the plane's own texel goes out as it came, whatever its
-// depth.
+// The last luma pass left the sample for its Y value in the fourth channel.
+// The tool writes a sample back only where the filter changed the value it
+// stands for; at 8 bits every value it leaves comes back as its own sample,
+// so comparing samples gives the same bytes, and a sample that stays goes
+// out as the plane's own texel, whatever its depth.
 std::string LumaWriteHook(const HookSettings& settings) {
     const std::string last = LumaTexture(settings.passes);
     std::string text = Header({"LUMA", "luma plane", last, "", ""});
-    text += "\n" + RoundingGlsl() + SamplesInGlsl(settings.scale) + LumaOutGlsl(settings.scale) + FieldsGlsl();
+    text += "\n" + SamplesInGlsl(settings.scale) + FieldsGlsl();
     text += "\n"
             "vec4 hook() {\n"
             "    ivec2 p = ivec2(HOOKED_pos * HOOKED_size);\n"
             "    vec4 stored = " + PlaneTexel("HOOKED", "p") +
             ";\n"
-            "    int y = wideValue(texelFetch(" + last +
-            "_raw, p, 0).xy);\n"
-            "    if (y == lumaToYc(stored.x)) return stored;\n"
-            "    return vec4(float(ycToLuma(y)) / 255.0, stored.yzw);\n"
+            "    int y = fieldValue(texelFetch(" + last +
+            "_raw, p, 0).w);\n"
+            "    if (y == sampleOf(stored.x)) return stored;\n"
+            "    return vec4(float(y) / 255.0, stored.yzw);\n"
             "}\n";
     return text;
 }
@@ -142,7 +147,7 @@ std::string ChromaPassHook(const HookSettings& settings, int32_t pass) {
     std::string text = Header({"CHROMA", "chroma, pass " + Int(pass) + " of " + Int(settings.passes), binds,
                                ChromaTexture(pass), masks});
     text += "\n";
-    if (pass == 1) text += RoundingGlsl() + SamplesInGlsl(settings.scale) + ChromaShiftGlsl(masks);
+    if (pass == 1) text += SamplesInGlsl(settings.scale) + ChromaShiftGlsl(masks);
     text += FieldsGlsl() + BlendGlsl(settings.params, false, true) + ChromaBeforeGlsl(pass) +
             ChromaAfterGlsl(pass, masks);
     text += "\n"
@@ -156,16 +161,27 @@ std::string ChromaPassHook(const HookSettings& settings, int32_t pass) {
 
 // Each chroma sample covers up to 2 x 2 luma positions (fewer on the last
 // column or row of an odd size); it comes back as the mean of their values
-// after the last pass, where any of them changed.
+// after the last pass, where any of them changed. The positions are taken
+// one by one, without loops, and a sample none of whose positions any pass
+// smoothed goes out at once.
 std::string ChromaWriteHook(const HookSettings& settings) {
     const int32_t pass = settings.passes;
     const std::string masks = LumaTexture(pass);
     std::string binds = masks;
     if (pass > 1) binds += " " + ChromaTexture(pass - 1);
     std::string text = Header({"CHROMA", "chroma plane, pass " + Int(pass) + " of " + Int(pass), binds, "", ""});
-    text += "\n" + RoundingGlsl() + SamplesInGlsl(settings.scale) + ChromaOutGlsl(settings.scale) + FieldsGlsl() +
-            ChromaShiftGlsl(masks) + BlendGlsl(settings.params, false, true) + ChromaBeforeGlsl(pass) +
-            ChromaAfterGlsl(pass, masks);
+    text += "\n" + SamplesInGlsl(settings.scale) + ChromaOutGlsl(settings.scale) + FieldsGlsl() +
+            ChromaShiftGlsl(masks) + BlendGlsl(settings.params, false, true);
+    text += "int smoothedBy(ivec2 q) { return fieldValue(texelFetch(" + masks + "_raw, q, 0).z); }\n";
+    if (pass == 1) {
+        text += "ivec2 chromaSample(ivec2 c) {\n"
+                "    vec4 t = " + PlaneTexel("HOOKED", "clamp(c, ivec2(0), ivec2(HOOKED_size) - 1)") +
+                ";\n"
+                "    return ivec2(chromaToYc(t.x), chromaToYc(t.y));\n"
+                "}\n";
+    } else {
+        text += ChromaBeforeGlsl(pass) + ChromaAfterGlsl(pass, masks);
+    }
     text += "\n"
             "vec4 hook() {\n"
             "    ivec2 size = ivec2(" + masks +
@@ -174,21 +190,43 @@ std::string ChromaWriteHook(const HookSettings& settings) {
             "    ivec2 cp = ivec2(HOOKED_pos * HOOKED_size);\n"
             "    vec4 stored = " + PlaneTexel("HOOKED", "cp") +
             ";\n"
-            "    ivec2 was = ivec2(chromaToYc(stored.x), chromaToYc(stored.y));\n"
             "    ivec2 first = cp << shift;\n"
             "    ivec2 last = min(first + (ivec2(1) << shift) - 1, size - 1);\n"
-            "    ivec2 sum = ivec2(0);\n"
-            "    bvec2 changed = bvec2(false);\n"
-            "    for (int y = first.y; y <= last.y; ++y) {\n"
-            "        for (int x = first.x; x <= last.x; ++x) {\n"
-            "            ivec2 v = chromaAfter(ivec2(x, y));\n"
-            "            sum += v;\n"
-            "            changed = bvec2(changed.x || v.x != was.x, changed.y || v.y != was.y);\n"
-            "        }\n"
-            "    }\n"
-            "    int log2Count = (last.x - first.x) + (last.y - first.y);\n"
-            "    vec2 back = vec2(chromaFromSum(sum.x, log2Count), chromaFromSum(sum.y, log2Count)) / 255.0;\n"
-            "    return vec4(changed.x ? back.x : stored.x, changed.y ? back.y : stored.y, stored.zw);\n"
+            "    bool wide = last.x > first.x, high = last.y > first.y;\n";
+    if (pass == 1) {
+        text += "    bool s00 = smoothedBy(first) != 0;\n"
+                "    bool s10 = wide && smoothedBy(first + ivec2(1, 0)) != 0;\n"
+                "    bool s01 = high && smoothedBy(first + ivec2(0, 1)) != 0;\n"
+                "    bool s11 = wide && high && smoothedBy(first + ivec2(1, 1)) != 0;\n"
+                "    if (!(s00 || s10 || s01 || s11)) return stored;\n"
+                "    // Before the pass a position's neighbours have the chroma of this sample or of\n"
+                "    // the four beside it; inside a block the neighbour is in the block. Only\n"
+                "    // smoothed positions, never on the border, use the samples beside, so those\n"
+                "    // are always inside the plane.\n"
+                "    ivec2 c = ivec2(chromaToYc(stored.x), chromaToYc(stored.y));\n"
+                "    ivec2 l = chromaSample(cp + ivec2(-1, 0)), r = chromaSample(cp + ivec2(1, 0));\n"
+                "    ivec2 u = chromaSample(cp + ivec2(0, -1)), d = chromaSample(cp + ivec2(0, 1));\n"
+                "    ivec2 rightOfFirst = shift.x == 1 ? c : r, belowFirst = shift.y == 1 ? c : d;\n"
+                "    ivec2 sum = s00 ? blendChroma(c, l, rightOfFirst, u, belowFirst) : c;\n"
+                "    if (wide) sum += s10 ? blendChroma(c, c, r, u, belowFirst) : c;\n"
+                "    if (high) sum += s01 ? blendChroma(c, l, rightOfFirst, c, d) : c;\n"
+                "    if (wide && high) sum += s11 ? blendChroma(c, c, r, c, d) : c;\n";
+    } else {
+        text += "    int smoothed = smoothedBy(first) | (wide ? smoothedBy(first + ivec2(1, 0)) : 0) |\n"
+                "                   (high ? smoothedBy(first + ivec2(0, 1)) : 0) |\n"
+                "                   (wide && high ? smoothedBy(first + ivec2(1, 1)) : 0);\n"
+                "    // Where no pass smoothed any of the positions, their values are the sample's own.\n"
+                "    if (smoothed == 0) return stored;\n"
+                "    ivec2 sum = chromaAfter(first);\n"
+                "    if (wide) sum += chromaAfter(first + ivec2(1, 0));\n"
+                "    if (high) sum += chromaAfter(first + ivec2(0, 1));\n"
+                "    if (wide && high) sum += chromaAfter(first + ivec2(1, 1));\n";
+    }
+    text += "    int log2Count = int(wide) + int(high);\n"
+            "    int cb = chromaFromSum(sum.x, log2Count), cr = chromaFromSum(sum.y, log2Count);\n"
+            "    // As for luma, a sample that stays goes out as the plane's own texel.\n"
+            "    return vec4(cb == sampleOf(stored.x) ? stored.x : float(cb) / 255.0,\n"
+            "                cr == sampleOf(stored.y) ? stored.y : float(cr) / 255.0, stored.zw);\n"
             "}\n";
     return text;
 }
@@ -197,7 +235,7 @@ std::string ChromaWriteHook(const HookSettings& settings) {
 // everything else, the border too, 0.
 std::string LumaPreviewHook(const HookSettings& settings) {
     std::string text = Header({"LUMA", "edge map", "", "", ""});
-    text += "\n" + RoundingGlsl() + SamplesInGlsl(settings.scale) + LumaOutGlsl(settings.scale) + InteriorGlsl() +
+    text += "\n" + SamplesInGlsl(settings.scale) + LumaOutGlsl(settings.scale) + InteriorGlsl() +
             EdgeTestGlsl(settings.params);
     text += "int lumaAt(ivec2 q) { return lumaToYc(" + PlaneTexel("HOOKED", "q") + ".x); }\n";
     text += "\n"
@@ -212,26 +250,25 @@ std::string LumaPreviewHook(const HookSettings& settings) {
             "        edge = isEdge(lumaAt(p + ivec2(-1, 0)), lumaAt(p + ivec2(1, 0)), lumaAt(p + ivec2(0, -1)),\n"
             "                      lumaAt(p + ivec2(0, 1)), c);\n"
             "    }\n"
-            "    int y = edge ? 4096 : 0;\n"
-            "    if (y == c) return stored;\n"
-            "    return vec4(float(ycToLuma(y)) / 255.0, stored.yzw);\n"
+            "    int y = ycToLuma(edge ? 4096 : 0);\n"
+            "    if (y == sampleOf(stored.x)) return stored;\n"
+            "    return vec4(float(y) / 255.0, stored.yzw);\n"
             "}\n";
     return text;
 }
 
-// Cb = Cr = 0 at every position, so every chroma sample that stands for
-// anything else becomes the one for 0.
+// Cb = Cr = 0 at every position, so every chroma sample becomes the one for
+// 0 (a sample that is that already goes out as the plane's own texel).
 std::string ChromaPreviewHook(const HookSettings& settings) {
     std::string text = Header({"CHROMA", "edge map, chroma plane", "", "", ""});
-    text += "\n" + RoundingGlsl() + SamplesInGlsl(settings.scale) + ChromaOutGlsl(settings.scale);
+    text += "\n" + SamplesInGlsl(settings.scale) + ChromaOutGlsl(settings.scale);
     text += "\n"
             "vec4 hook() {\n"
             "    vec4 stored = " + PlaneTexel("HOOKED", "ivec2(HOOKED_pos * HOOKED_size)") +
             ";\n"
-            "    float none = float(chromaFromSum(0, 0)) / 255.0;\n"
-            "    return vec4(chromaToYc(stored.x) != 0 ? none : stored.x, chromaToYc(stored.y) != 0 ? none : "
-            "stored.y,\n"
-            "                stored.zw);\n"
+            "    int none = chromaFromSum(0, 0);\n"
+            "    return vec4(sampleOf(stored.x) == none ? stored.x : float(none) / 255.0,\n"
+            "                sampleOf(stored.y) == none ? stored.y : float(none) / 255.0, stored.zw);\n"
             "}\n";
     return text;
 }

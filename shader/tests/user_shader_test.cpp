@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
@@ -143,15 +144,15 @@ TEST(UserShader, TheSettingsAndTheRangeAreWrittenIntoIt) {
     EXPECT_TRUE(Contains(text, "const int ANGLE_FACTOR = " + std::to_string(params.angleFactor) + ";"));
     EXPECT_TRUE(Contains(text, "const int STRENGTH = 200;"));
     EXPECT_TRUE(Contains(text, "const int CENTRE = 224;"));
-    EXPECT_TRUE(Contains(text, "(sampleOf(v) - 0) * 4096, 255)"));
+    EXPECT_TRUE(Contains(text, "float(sampleOf(v) - 0) * (4096.0 / 255.0)"));
     EXPECT_FALSE(Contains(text, "219"));
 
     // Limited range; the angle mask off leaves the angle test out.
     s.angleMask = 0;
     const std::string limited = morvinta::shader::UserShaderText(s, SampleRange::Limited);
     EXPECT_TRUE(Contains(limited, "--angle-mask 0 --strength 200 --passes 3 --range limited\n"));
-    EXPECT_TRUE(Contains(limited, "(sampleOf(v) - 16) * 4096, 219)"));
-    EXPECT_TRUE(Contains(limited, "(sampleOf(v) - 128) * 4096, 224)"));
+    EXPECT_TRUE(Contains(limited, "float(sampleOf(v) - 16) * (4096.0 / 219.0)"));
+    EXPECT_TRUE(Contains(limited, "float(sampleOf(v) - 128) * (4096.0 / 224.0)"));
     EXPECT_FALSE(Contains(limited, "ANGLE_FACTOR"));
     EXPECT_FALSE(Contains(limited, "awayFromAxes"));
 
@@ -184,17 +185,18 @@ TEST(UserShader, SettingsOutsideTheirRangesCountAsTheNearestWithin) {
     EXPECT_EQ(morvinta::shader::PlanHooks(wild).hooks, 3);
 }
 
-int32_t RoundDiv(int64_t n, int64_t d) {
-    const int64_t q = (2 * (n < 0 ? -n : n) + d) / (2 * d);
-    return static_cast<int32_t>(n < 0 ? -q : q);
+// As the shader computes it: the product in single precision, rounded to
+// the nearest integer.
+int32_t FloatQuotient(int32_t n, int32_t span) {
+    const float product = static_cast<float>(n) * (4096.0f / static_cast<float>(span));
+    return static_cast<int32_t>(std::lround(product));
 }
 
 int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-// The closed forms the shader is written with, on the constants of each
-// range, give the kit's values for every 8-bit sample, every Y and chroma
-// value the filter can make of them, and every chroma mean of 1, 2 or 4
-// positions.
+// The forms the shader is written with, on the constants of each range,
+// give the kit's values for every 8-bit sample, every Y and chroma value
+// the filter can make of them, and every chroma mean of 1, 2 or 4 positions.
 TEST(UserShader, ItsConversionConstantsGiveTheKitsConversions) {
     for (const SampleRange range : {SampleRange::Limited, SampleRange::Full}) {
         const bool full = range == SampleRange::Full;
@@ -202,15 +204,15 @@ TEST(UserShader, ItsConversionConstantsGiveTheKitsConversions) {
         const morvinta::shader::SampleScale k = morvinta::shader::ScaleOf(range);
         int32_t lowY = 1 << 20, highY = -(1 << 20), lowC = lowY, highC = highY;
         for (int32_t sample = 0; sample <= 255; ++sample) {
-            const int32_t y = RoundDiv((sample - k.lumaBlack) * 4096, k.lumaSpan);
-            const int32_t c = RoundDiv((sample - 128) * 4096, k.chromaSpan);
+            const int32_t y = FloatQuotient(sample - k.lumaBlack, k.lumaSpan);
+            const int32_t c = FloatQuotient(sample - 128, k.chromaSpan);
             ASSERT_EQ(y, morvinta::kit::YuvLumaToYc(sample, 8, full)) << sample;
             ASSERT_EQ(c, morvinta::kit::YuvChromaToYc(sample, 8, full)) << sample;
             lowY = std::min(lowY, y), highY = std::max(highY, y), lowC = std::min(lowC, c), highC = std::max(highC, c);
         }
         // Blends stay within the values they start from; the edge map adds 0 and 4096.
         for (int32_t y = std::min(lowY, 0); y <= std::max(highY, 4096); ++y) {
-            ASSERT_EQ(Clamp255(RoundDiv(int64_t{y} * k.lumaSpan + k.lumaBlack * 4096, 4096)),
+            ASSERT_EQ(Clamp255((std::max(y * k.lumaSpan + k.lumaBlack * 4096, 0) + 2048) >> 12),
                       morvinta::kit::YcToYuvLuma(y, 8, full))
                 << y;
         }
