@@ -9,6 +9,8 @@
 #    cores, --passes 8 beside --passes 1, 4K, 10-bit 4:2:0 and 16-bit 4:4:4;
 #  - the tool's peak memory for a short and a long stream, and what it is
 #    made of;
+#  - the user shader in mpv and ffmpeg's libplacebo filter on Mesa's software
+#    renderers (scripts/bench-shader.sh);
 #  - the 32-bit module's time under Wine against memcpy in the same process.
 # Each timing is the best of a few runs, as the machine may be shared.
 # Arguments go to the pass benchmark (e.g. --benchmark_min_time=1).
@@ -143,6 +145,9 @@ printf '           frames %s MiB, %s frames of %s MiB (frame slots, each a frame
        "$(mib "$frame_kib")"
 printf '           7 more threads %s MiB, %s MiB each (its strip buffer and stack)\n' \
        "$(mib $((short - one)))" "$(awk -v a=$((short - one)) 'BEGIN { printf "%.2f", a / 7 / 1024 }')"
+
+# The user shader in mpv and ffmpeg's libplacebo filter, on Mesa's software renderers.
+bash scripts/bench-shader.sh
 
 if [ "${MORVINTA_NATIVE_ONLY:-0}" = 1 ]; then exit 0; fi
 echo
