@@ -217,12 +217,13 @@ TEST(UserShader, ItsConversionConstantsGiveTheKitsConversions) {
                 << y;
         }
         for (int32_t log2Count = 0; log2Count <= 2; ++log2Count) {
-            for (int32_t sum = lowC << log2Count; sum <= highC << log2Count; ++sum) {
+            const int32_t count = 1 << log2Count;
+            for (int32_t sum = lowC * count; sum <= highC * count; ++sum) {
                 const int32_t shift = 12 + log2Count;
                 const int32_t n = std::max(sum * k.chromaSpan + (128 << shift), 0);
                 ASSERT_EQ(Clamp255((n + (1 << (shift - 1))) >> shift),
-                          morvinta::kit::YcToYuvChroma(sum, 1 << log2Count, 8, full))
-                    << sum << " over " << (1 << log2Count);
+                          morvinta::kit::YcToYuvChroma(sum, count, 8, full))
+                    << sum << " over " << count;
             }
         }
     }
