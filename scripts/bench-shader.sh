@@ -33,6 +33,29 @@ ffmpeg -v error -f lavfi -i testsrc2=size=1920x1080:rate=30 -frames:v 30 -pix_fm
 for passes in 1 2 4 8; do "$tool" shader --passes "$passes" -o "$work/passes-$passes.glsl" --quiet; done
 shader=$work/passes-1.glsl
 lines=$(wc -l <"$shader")
+# What the player's hook machinery costs alone: three hooks laid out as the
+# shader's at one pass (a saved luma texture, the luma plane, the chroma
+# plane) that change nothing.
+cat >"$work/passes-0.glsl" <<'EOF_SHADER'
+//!HOOK LUMA
+//!BIND HOOKED
+//!SAVE NOTHING_Y1
+//!COMPONENTS 4
+//!DESC nothing, saved
+vec4 hook() { return HOOKED_texOff(0); }
+
+//!HOOK LUMA
+//!BIND HOOKED
+//!BIND NOTHING_Y1
+//!DESC nothing, luma plane
+vec4 hook() { return HOOKED_texOff(0) * step(-1.0, NOTHING_Y1_texOff(0).x); }
+
+//!HOOK CHROMA
+//!BIND HOOKED
+//!BIND NOTHING_Y1
+//!DESC nothing, chroma plane
+vec4 hook() { return HOOKED_texOff(0) * step(-1.0, NOTHING_Y1_tex(HOOKED_pos).x); }
+EOF_SHADER
 hooks_of() { grep -c '^//!HOOK' "$1"; }
 
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -80,16 +103,17 @@ ms_per() { awk -v r="$1" -v b="$2" -v n="$3" 'BEGIN { printf "%.1f", (1000 / r -
 # pass count, in turn in every run, the best of each.
 measure() {
   local player=$1 name=$2 arg
-  local -a plain=() p1=() p2=() p4=() p8=()
+  local -a plain=() p0=() p1=() p2=() p4=() p8=()
   for _ in $(seq "$runs"); do
     plain+=("$(rate "$player")")
-    for passes in 1 2 4 8; do
+    for passes in 0 1 2 4 8; do
       if [ "$player" = mpv_plays ]; then arg=--glsl-shaders=$work/passes-$passes.glsl; else arg=$work/passes-$passes.glsl; fi
       eval "p$passes+=(\"\$(rate \"\$player\" \"\$arg\")\")"
     done
   done
-  local base one two four eight hooks
-  base=$(best "${plain[@]}") one=$(best "${p1[@]}") two=$(best "${p2[@]}") four=$(best "${p4[@]}") eight=$(best "${p8[@]}")
+  local base nothing one two four eight hooks
+  base=$(best "${plain[@]}") nothing=$(best "${p0[@]}") one=$(best "${p1[@]}") two=$(best "${p2[@]}")
+  four=$(best "${p4[@]}") eight=$(best "${p8[@]}")
   hooks=$(hooks_of "$shader")
   echo
   echo "== $name, 1080p 4:2:0 8-bit, default settings (best of $runs runs)"
@@ -97,6 +121,8 @@ measure() {
        "(goal: at least 50%: $(verdict "$(percent "$one" "$base")" 50))"
   echo "hooks: $hooks at 1 pass (2 per pass, and 1 for the chroma plane);" \
        "$(ms_per "$one" "$base" "$hooks") ms per hook and frame beyond the player without the shader"
+  echo "three hooks laid out alike that change nothing: $nothing fps, $(percent "$nothing" "$base")% of the rate" \
+       "without; the shader's work beyond them: $(ms_per "$one" "$nothing" "$hooks") ms per hook and frame"
   echo "each extra pass (2 hooks): $(ms_per "$two" "$one" 1) ms a frame from 1 pass to 2 ($two fps)," \
        "$(ms_per "$four" "$one" 3) from 1 to 4 ($four fps), $(ms_per "$eight" "$one" 7) from 1 to 8 ($eight fps)"
 }
