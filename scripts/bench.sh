@@ -11,6 +11,8 @@
 #    made of;
 #  - morvinta.filter of the Python package on a 1080p RGBA array beside the
 #    tool on the same PNG file, with and without its PNG decode and encode;
+#  - the user shader in mpv and ffmpeg's libplacebo filter on Mesa's software
+#    renderers (scripts/bench-shader.sh);
 #  - the 32-bit module's time under Wine against memcpy in the same process;
 #  - transcodes of 1080p H.264 through each host: ffmpeg alone, two ffmpeg
 #    commands joined by a pipe, the tool's pipe recipe, the GStreamer element
@@ -253,6 +255,9 @@ venv=build/python-bench
 [ -x "$venv/bin/python" ] || /usr/bin/python3 -m venv --system-site-packages "$venv"
 MORVINTA_JOBS=$jobs "$venv/bin/pip" install --quiet --no-build-isolation --no-index --no-deps ./python
 "$venv/bin/python" python/bench.py --tool "$tool" --runs "$((runs * 2))"
+
+# The user shader in mpv and ffmpeg's libplacebo filter, on Mesa's software renderers.
+bash scripts/bench-shader.sh
 
 transcodes
 

@@ -47,6 +47,10 @@ package_pkgs=(file lintian)
 # and xwininfo for the dialog's screenshot. About 120 packages, 300 MB
 # installed: not for --demo.
 image_pkgs=(gimp gegl libgegl-dev libgimp2.0-dev xvfb xauth x11-utils)
+# The user shader's players: ffmpeg's libplacebo filter on Mesa's software
+# Vulkan (lavapipe), and mpv on Mesa's software OpenGL (llvmpipe) under a
+# virtual X server; vulkaninfo names the device.
+shader_pkgs=(mesa-vulkan-drivers libgl1-mesa-dri mpv xvfb xauth vulkan-tools)
 # The 32-bit Windows module, cross-built and tested under Wine.
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 # Kdenlive and Shotcut, driven under Xvfb by the editors' suite
@@ -57,6 +61,7 @@ editor_pkgs=(kdenlive shotcut xvfb xauth dbus-x11 xdotool imagemagick)
 want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${bench_pkgs[@]}"
       "${cross_pkgs[@]}" "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}")
 if [ "$for_demo" != 1 ]; then want+=("${image_pkgs[@]}"); fi
+if [ "$for_demo" != 1 ]; then want+=("${shader_pkgs[@]}"); fi
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
 if [ "$for_demo" != 1 ] && [ "${MORVINTA_NO_EDITORS:-0}" != 1 ]; then want+=("${editor_pkgs[@]}"); fi
 

@@ -11,6 +11,7 @@
 #include "morvinta/kit/pool.h"
 #include "options.h"
 #include "png_job.h"
+#include "shader_command.h"
 #include "tool_filter.h"
 #include "tool_input.h"
 #include "y4m_stream.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     if (!parsed.run) return parsed.exitCode;
 
     InstallOutputCleanup();
+    if (options.command == Command::Shader) return RunShaderCommand(options, descriptor);
     ToolInput input;
     if (options.command == Command::Filter) {
         std::string error;

@@ -72,6 +72,18 @@ CLI::Validator IntegerIn(int32_t low, int32_t high) {
         "");
 }
 
+// One of a few words, named in every complaint.
+CLI::Validator OneOf(const std::vector<std::string>& words) {
+    std::string choices;
+    for (size_t i = 0; i < words.size(); ++i) choices += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            if (std::find(words.begin(), words.end(), text) != words.end()) return std::string();
+            return "expected " + choices + ", got '" + text + "'";
+        },
+        "");
+}
+
 int32_t ToInt(const std::string& text) { return static_cast<int32_t>(std::stol(text)); }
 
 // The parser's complaint about an option, in our words: the option is named
@@ -144,9 +156,13 @@ std::string LeftOverText(const std::string& first, bool demo) {
 class ToolFormatter : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App* app, std::string) const override {
-        return app->get_parent() == nullptr ? "\nUsage: morvinta [options] INPUT OUTPUT\n"
-                                              "       morvinta [options] demo [DIR]\n"
-                                            : "\nUsage: morvinta demo [options] [DIR]\n";
+        if (app->get_parent() == nullptr) {
+            return "\nUsage: morvinta [options] INPUT OUTPUT\n"
+                   "       morvinta [options] demo [DIR]\n"
+                   "       morvinta shader [options] [--range RANGE] [-o FILE]\n";
+        }
+        if (app->get_name() == "shader") return "\nUsage: morvinta shader [options] [--range RANGE] [-o FILE]\n";
+        return "\nUsage: morvinta demo [options] [DIR]\n";
     }
 };
 
@@ -225,6 +241,23 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         ->type_name("");
     demo->fallthrough();
 
+    std::string range;
+    CLI::App* shader = app.add_subcommand(
+        "shader", "write an mpv / libplacebo user shader that runs the filter with the settings given on 8-bit "
+                  "YUV video in the player");
+    shader->add_option("--range", range, "the video's range: limited (16-235, default) or full (0-255)")
+        ->type_name("RANGE")
+        ->check(OneOf({"limited", "full"}));
+    shader->add_option("-o,--output", options.shaderFile, "the file to write (default: standard output)")
+        ->type_name("FILE");
+    shader->fallthrough();
+    shader->footer(
+        "The filter's options (--threshold-a to --show-edges, see morvinta --help) go before or after shader\n"
+        "and are written into the shader. mpv takes it with --glsl-shaders=FILE; ffmpeg's libplacebo filter\n"
+        "with custom_shader_path=FILE. The shader takes 8-bit YUV 4:2:0, 4:2:2 and 4:4:4.");
+    ranges.push_back({"--range", "limited or full"});
+    ranges.push_back({"--output", "a file name"});
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -268,6 +301,14 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         options.cpuGiven = true;
     }
 
+    if (shader->parsed()) {
+        if (!options.input.empty()) {
+            return {false, ReportUsageError("shader takes no INPUT or OUTPUT; give -o FILE to write a file")};
+        }
+        options.command = Command::Shader;
+        if (range == "full") options.shaderRange = morvinta::shader::SampleRange::Full;
+        return {true, kExitSuccess};
+    }
     if (demo->parsed()) {
         if (!options.input.empty()) {
             return {false, ReportUsageError("demo takes no INPUT or OUTPUT, only a folder, DIR")};

@@ -9,14 +9,17 @@
 #include "morvinta/host.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/settings.h"
+#include "morvinta/shader/user_shader.h"
 
-enum class Command { Filter, Demo };
+enum class Command { Filter, Demo, Shader };
 
 struct ToolOptions {
     Command command = Command::Filter;
     std::string input;   // "-" is standard input
     std::string output;  // "-" is standard output
     std::string demoFolder = ".";
+    morvinta::shader::SampleRange shaderRange = morvinta::shader::SampleRange::Limited;
+    std::string shaderFile;  // empty: standard output
     morvinta::kit::Settings settings;
     morvinta::kit::LoneThreshold loneThreshold = morvinta::kit::LoneThreshold::None;  // given on its own
     int32_t threads = 1;

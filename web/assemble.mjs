@@ -36,6 +36,8 @@ export const {
   toolArguments,
   commandLine,
   frei0rParams,
+  userShader,
+  shaderCommandLine,
   samplePicture,
   defaults,
   ranges,

@@ -51,14 +51,15 @@ rm -f "$build"/install_manifest*.txt
 DESTDIR="$work/dest" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1
 root=$work/dest$prefix
 present "$root" bin/morvinta share/man/man1/morvinta.1.gz share/doc/morvinta/README.md share/doc/morvinta/LICENSE \
-  share/doc/morvinta/docs/demo-compare.png share/doc/morvinta/docs/tool.md share/doc/morvinta/docs/quality-sheet.png
+  share/doc/morvinta/docs/demo-compare.png share/doc/morvinta/docs/tool.md share/doc/morvinta/docs/quality-sheet.png \
+  share/morvinta/shaders/morvinta.glsl share/morvinta/shaders/morvinta-full-range.glsl
 # Every file under the prefix, the plug-ins too, and in no folder but those
 # we own or a host searches for plug-ins.
 plugins=$(grep -c -e '/morvinta\.so$' -e '/libgstmorvinta\.so$' "$build/install_manifest.txt" || true)
 [ "$plugins" = 2 ] || fail "the DESTDIR install holds $plugins of the 2 plug-ins"
 while read -r file || [ -n "$file" ]; do
   case "${file#"$prefix"/}" in
-    bin/morvinta | share/man/man1/morvinta.1.gz | share/doc/morvinta/*) ;;
+    bin/morvinta | share/man/man1/morvinta.1.gz | share/doc/morvinta/* | share/morvinta/shaders/*) ;;
     lib/frei0r-1/morvinta.so | lib/*gstreamer-1.0/libgstmorvinta.so) ;;
     include/morvinta/morvinta.h | lib/libmorvinta.so* | lib/libmorvinta.a | lib/pkgconfig/morvinta.pc) ;;
     lib/cmake/Morvinta/* | share/man/man3/morvinta.3.gz) ;;
@@ -72,6 +73,8 @@ for variable in FREI0R_PATH GST_PLUGIN_PATH; do
   grep -q "export $variable=$prefix/lib/" "$work/install.log" || fail "the install does not say to set $variable"
 done
 tool_works "$root" installed
+"$root/bin/morvinta" shader | cmp -s - "$root/share/morvinta/shaders/morvinta.glsl" ||
+  fail "the installed morvinta.glsl is not what the installed tool writes for the default settings"
 echo "install: every link of the README and docs/ leads somewhere, in the clone and installed" >&2
 /usr/bin/python3 scripts/check-doc-links.py . || fail "a link in the README or docs/ is broken (above)"
 /usr/bin/python3 scripts/check-doc-links.py "$root/share/doc/morvinta" ||

@@ -3,8 +3,11 @@
 // Every argument has been checked by the script before it gets here.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "presets.h"
+#include "morvinta/shader/user_shader.h"
 #include "rgba_filter.h"
 #include "sample_picture.h"
 
@@ -51,6 +54,19 @@ int32_t FilterRgba(const uint8_t* in, int32_t inStride, uint8_t* out, int32_t ou
 // Replaces the request's first seven words by the values the filter would
 // run with: a lone threshold carried over to the other by the link.
 MORVINTA_EXPORT(settleSettings) void SettleSettings(int32_t* request) { morvinta::web::SettleSettings(request); }
+
+// The mpv / libplacebo user shader for the values of `request` (as for
+// filterRgba), for full-range video when `fullRange` is 1 and limited-range
+// video otherwise, as `morvinta shader` writes it: NUL-terminated text that
+// the caller releases, or null when memory ran out.
+MORVINTA_EXPORT(userShader) char* UserShader(const int32_t* request, int32_t fullRange) {
+    const std::string text = morvinta::shader::UserShaderText(
+        morvinta::web::SettledSettings(request),
+        fullRange == 1 ? morvinta::shader::SampleRange::Full : morvinta::shader::SampleRange::Limited);
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
 
 // The demo's line art, the picture the page shows first.
 MORVINTA_EXPORT(sampleWidth) int32_t SampleWidth() { return morvinta::web::SampleSize().width; }

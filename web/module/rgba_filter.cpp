@@ -69,6 +69,8 @@ const char* SettingLabel(int32_t setting) {
     return "";
 }
 
+kit::Settings SettledSettings(const int32_t* request) { return Settle(request); }
+
 void SettleSettings(int32_t* request) {
     const kit::Settings settled = Settle(request);
     for (int32_t i = 0; i < SliderCount; ++i) request[i] = kit::SliderValue(settled, i);

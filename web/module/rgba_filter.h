@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "morvinta/kit/settings.h"
+
 namespace morvinta::web {
 
 constexpr int32_t kSettingCount = 7;  // five sliders, then two checkboxes
@@ -21,6 +23,9 @@ const char* SettingLabel(int32_t setting);
 // Replaces the first kSettingCount words of `request` by the values the
 // filter runs with.
 void SettleSettings(int32_t* request);
+
+// The values the filter runs with for `request`.
+kit::Settings SettledSettings(const int32_t* request);
 
 // RGBA rows, `stride` bytes apart.
 template <typename Byte>

@@ -339,6 +339,43 @@ function createMorvintaApi(instance) {
     return ['morvinta', ...toolArguments(settings, preset), input, output].map(shellWord).join(' ');
   }
 
+  const SHADER_RANGES = ['limited', 'full'];
+
+  function checkRange(range) {
+    if (!SHADER_RANGES.includes(range)) {
+      throw new RangeError(`range must be 'limited' or 'full', not ${JSON.stringify(range)}`);
+    }
+  }
+
+  // The mpv / libplacebo user shader for the settings, as `morvinta shader`
+  // writes it, for video of that range: 'limited' (16-235, most video) or
+  // 'full' (0-255).
+  function userShader(settings, range = 'limited') {
+    checkRange(range);
+    const { values, given } = resolveSettings(settings);
+    const request = requestWords(values, given);
+    const words = allocate(request.length * 4, 'the settings');
+    try {
+      new Int32Array(wasm.memory.buffer, words, request.length).set(request);
+      const text = wasm.userShader(words, range === 'full' ? 1 : 0);
+      if (text === 0) throw new Error('not enough memory to write the shader');
+      try {
+        return new TextDecoder().decode(cString(wasm, text));
+      } finally {
+        wasm.release(text);
+      }
+    } finally {
+      wasm.release(words);
+    }
+  }
+
+  // The command that writes the same shader into `file`.
+  function shaderCommandLine(settings, range = 'limited', file = 'morvinta.glsl') {
+    checkRange(range);
+    const rangeArgs = range === 'limited' ? [] : ['--range', range];
+    return ['morvinta', ...toolArguments(settings), 'shader', ...rangeArgs, '-o', file].map(shellWord).join(' ');
+  }
+
   // The frei0r plug-in's seven parameters, in its order, for ffmpeg's
   // `frei0r=filter_name=morvinta:filter_params=...`: each slider as a
   // fraction of its range, short but exact once scaled back and rounded;
@@ -365,6 +402,8 @@ function createMorvintaApi(instance) {
     toolArguments,
     commandLine,
     frei0rParams,
+    userShader,
+    shaderCommandLine,
     effectiveSettings,
     samplePicture,
     defaults,

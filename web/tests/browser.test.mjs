@@ -319,6 +319,38 @@ describe('the tuner page', () => {
     assert.equal(firstDifference(png.data, Uint8ClampedArray.from(wanted), png.width), null);
   });
 
+  it('downloads the user shader for the settings shown, in the range chosen', async () => {
+    const downloads = join(dir, 'shader-downloads');
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    for (const [range, file] of [['limited', 'morvinta.glsl'], ['full', 'morvinta-full-range.glsl']]) {
+      await page.select('#shader-range', range);
+      const { shown, wanted, command } = await page.evaluate((range, file) => {
+        const { values } = window.tuner.state();
+        return {
+          shown: document.getElementById('shader-command').textContent,
+          command: window.Morvinta.shaderCommandLine(values, range, file),
+          wanted: window.Morvinta.userShader(values, range),
+        };
+      }, range, file);
+      assert.equal(shown, command);
+      assert.match(shown, range === 'full' ? / shader --range full -o morvinta-full-range\.glsl$/ : / shader -o morvinta\.glsl$/);
+      await page.click('#download-shader');
+      let files = [];
+      for (let i = 0; i < 100 && !files.includes(file); ++i) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        try {
+          files = readdirSync(downloads);
+        } catch {
+          files = [];
+        }
+      }
+      assert.ok(files.includes(file), `downloaded: ${files}`);
+      assert.equal(readFileSync(join(downloads, file), 'utf8'), wanted);
+    }
+    await page.select('#shader-range', 'limited');
+  });
+
   it('drops stale work while the sliders move over a large picture', async () => {
     const path = join(dir, 'large.png');
     writeFileSync(path, encodePng(blockPicture(1920, 1080, 12)));

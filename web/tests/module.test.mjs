@@ -3,12 +3,13 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
+import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import {
-  blockPicture, firstDifference, frei0rDir, modulePath, noisePicture, runFfmpegFrei0r, runTool, seededRandom,
+  blockPicture, firstDifference, frei0rDir, modulePath, noisePicture, runFfmpegFrei0r, runTool, seededRandom, toolPath,
 } from './pictures.mjs';
 
 const morvinta = (await import(modulePath)).default;
@@ -368,6 +369,28 @@ describe('settings as the filter describes them', () => {
       const values = morvinta.effectiveSettings(settings);
       assert.deepEqual([values.thresholdA, values.thresholdB], [a, b], JSON.stringify(settings));
     }
+  });
+});
+
+describe('the user shader for mpv and libplacebo', () => {
+  it("equals the tool's for the same settings, in both ranges", () => {
+    for (const { settings, args } of settingCases) {
+      for (const range of ['limited', 'full']) {
+        const tools = execFileSync(toolPath, [...args, 'shader', '--range', range], { encoding: 'utf8' });
+        assert.equal(morvinta.userShader(settings, range), tools, `${JSON.stringify(settings)}, ${range} range`);
+      }
+    }
+    assert.equal(morvinta.userShader({}), morvinta.userShader({}, 'limited'));
+  });
+
+  it('has a command line that writes it, and refuses a range it does not know', () => {
+    assert.equal(morvinta.shaderCommandLine({}), 'morvinta shader -o morvinta.glsl');
+    assert.equal(
+      morvinta.shaderCommandLine({ thresholdA: 50, passes: 2 }, 'full', 'my shader.glsl'),
+      "morvinta --threshold-a 50 --passes 2 shader --range full -o 'my shader.glsl'",
+    );
+    assert.throws(() => morvinta.userShader({}, 'tv'), { name: 'RangeError', message: /range must be 'limited' or 'full'/ });
+    assert.throws(() => morvinta.userShader({ passes: 9 }), { name: 'RangeError', message: /settings.passes/ });
   });
 });
 

@@ -183,6 +183,7 @@
     note.textContent = names.isPng
       ? ''
       : `The tool reads PNG: convert the picture first, for example with ffmpeg -i ${names.original} ${names.input}`;
+    $('shader-command').textContent = morvinta.shaderCommandLine(values, $('shader-range').value, shaderFileName());
     // The pipe through the tool: the fastest route, and the colours stay as
     // they are, since the samples go through the filter as stored.
     $('pipe-command').textContent =
@@ -206,6 +207,22 @@
       : `This picture is ${width} pixels wide, not a multiple of 16, which ffmpeg garbles on its way to a frei0r ` +
         `plug-in: the line pads it to ${padded} and crops it back. Slower than the pipe above, and the ` +
         'conversion to RGBA and back shifts colours a little.';
+  }
+
+  function shaderFileName() {
+    return $('shader-range').value === 'full' ? 'morvinta-full-range.glsl' : 'morvinta.glsl';
+  }
+
+  // The same text the command line writes, made by the module here.
+  function downloadShader() {
+    const text = morvinta.userShader(values, $('shader-range').value);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    link.download = shaderFileName();
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
   async function copyText(id, button) {
@@ -697,6 +714,8 @@
       button.addEventListener('click', () => copyText(button.dataset.copy, button));
     }
     $('download').addEventListener('click', download);
+    $('download-shader').addEventListener('click', downloadShader);
+    $('shader-range').addEventListener('change', showReuse);
   }
 
   async function download() {

@@ -1,0 +1,98 @@
+#include "morvinta/shader/user_shader.h"
+
+#include <string>
+
+#include "hooks.h"
+#include "morvinta/filter_table.h"
+#include "morvinta/kernel_levels.h"
+#include "morvinta/version.h"
+#include "sample_scale.h"
+
+namespace morvinta::shader {
+namespace {
+
+std::string Int(int32_t value) { return std::to_string(value); }
+
+kit::Settings InRange(const kit::Settings& settings) { return kit::ClampSettings(*GetFilterTable(), settings); }
+
+// The command that writes this same shader, every setting spelled out.
+std::string CommandLine(const kit::Settings& s, SampleRange range) {
+    std::string line = "morvinta shader --threshold-a " + Int(s.thresholdA) + " --threshold-b " + Int(s.thresholdB) +
+                       " --angle-mask " + Int(s.angleMask) + " --strength " + Int(s.strength) + " --passes " +
+                       Int(s.passCount);
+    if (s.showEdges) line += " --show-edges";
+    return line + " --range " + SampleRangeName(range);
+}
+
+std::string SettingsInWords(const kit::Settings& s, SampleRange range) {
+    std::string words = "gradient threshold " + Int(s.thresholdA) + ", contrast threshold " + Int(s.thresholdB) +
+                        ", angle mask " + (s.angleMask == 0 ? std::string("off") : Int(s.angleMask) + " degrees");
+    if (s.showEdges) {
+        words += "; the edge map";
+    } else {
+        words += ", strength " + Int(s.strength) + ", " + Int(s.passCount) + (s.passCount == 1 ? " pass" : " passes");
+    }
+    words += "; for " + std::string(range == SampleRange::Full ? "full-range (0-255)" : "limited-range (16-235)") +
+             " video";
+    return words;
+}
+
+std::string HeaderComment(const kit::Settings& s, SampleRange range, const HookPlan& plan) {
+    const char* const pixelFormat = "format=yuv420p";
+    return std::string("// Morvinta " MORVINTA_VERSION ": edge smoothing as an mpv / libplacebo user shader.\n") +
+           "// Written by: " + CommandLine(s, range) + "\n" +
+           "// Settings: " + SettingsInWords(s, range) + ".\n" +
+           "// " + Int(plan.hooks) + " hooks: " + Int(plan.lumaPasses) + " on luma, " + Int(plan.chromaPasses) +
+           " on chroma at luma size, then one that writes each plane.\n"
+           "//\n"
+           "// For 8-bit YUV 4:2:0, 4:2:2 and 4:4:4. The planes come out as `morvinta` writes a y4m\n"
+           "// stream: a sample changes only where the filter changed a value it stands for, and\n"
+           "// subsampled chroma is the mean of the positions it covers.\n"
+           "//   mpv:    --glsl-shaders=morvinta.glsl; a key bound to\n"
+           "//           change-list glsl-shaders toggle morvinta.glsl turns it off and on\n"
+           "//   ffmpeg: -init_hw_device vulkan=vk -filter_hw_device vk -vf \"" + pixelFormat +
+           ",hwupload,\n"
+           "//           libplacebo=custom_shader_path=morvinta.glsl:dithering=none:upscaler=nearest:\n"
+           "//           downscaler=nearest,hwdownload," + pixelFormat + "\"\n"
+           "// Through ffmpeg's libplacebo filter so, the output equals the tool's byte for byte for\n"
+           "// 8-bit video with centre-sited chroma (y4m C420jpeg, 4:4:4, and 4:2:2 up to a few\n"
+           "// hundred pixels wide). With left-sited 4:2:0 chroma (MPEG-2 and H.264 video) and wider\n"
+           "// 4:2:2, libplacebo's own conversions differ from the input by a step or two even without\n"
+           "// a shader, and the output from the tool's as much. Above 8 bits the samples are read at\n"
+           "// 8-bit precision: those the filter leaves alone pass unchanged, the others are written\n"
+           "// at 8-bit precision. mpv shows the same pictures as it shows for the tool's\n"
+           "// output when it keeps its intermediate pictures at 8 bits (--fbo-format=rgba8), as\n"
+           "// the decoder's planes are; at its default depth its chroma scaling rounds differently\n"
+           "// wherever any shader runs.\n";
+}
+
+}  // namespace
+
+const char* SampleRangeName(SampleRange range) { return range == SampleRange::Full ? "full" : "limited"; }
+
+HookPlan PlanHooks(const kit::Settings& settings) {
+    const kit::Settings s = InRange(settings);
+    if (s.showEdges) return HookPlan{0, 0, 2};
+    return HookPlan{s.passCount, s.passCount - 1, 2 * s.passCount + 1};
+}
+
+std::string UserShaderText(const kit::Settings& settings, SampleRange range) {
+    const kit::Settings s = InRange(settings);
+    const HookPlan plan = PlanHooks(s);
+    const HookSettings hook{engine::DerivePassParams(s.thresholdA, s.thresholdB, s.angleMask, s.strength),
+                            ScaleOf(range), s.passCount};
+    std::string text = HeaderComment(s, range, plan);
+    // The player runs the hooks of a stage in the order of the file, LUMA
+    // before CHROMA.
+    if (s.showEdges) {
+        text += "\n" + LumaPreviewHook(hook) + "\n" + ChromaPreviewHook(hook);
+        return text;
+    }
+    for (int32_t pass = 1; pass <= s.passCount; ++pass) text += "\n" + LumaPassHook(hook, pass);
+    text += "\n" + LumaWriteHook(hook);
+    for (int32_t pass = 1; pass < s.passCount; ++pass) text += "\n" + ChromaPassHook(hook, pass);
+    text += "\n" + ChromaWriteHook(hook);
+    return text;
+}
+
+}  // namespace morvinta::shader

@@ -1,0 +1,89 @@
+// `morvinta shader`: the settings it writes into the shader, where it writes
+// it, and its complaints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+#include "temp_folder.h"
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The shader names the settings it was written for on its second line.
+std::string WrittenBy(const std::string& shader) {
+    const size_t start = shader.find('\n') + 1;
+    return shader.substr(start, shader.find('\n', start) - start);
+}
+
+TEST(ShaderCommand, WritesTheSettingsAsTheFilterRunsThem) {
+    const struct {
+        std::vector<std::string> args;
+        std::string writtenBy;
+    } cases[] = {
+        {{"shader"},
+         "// Written by: morvinta shader --threshold-a 96 --threshold-b 96 --angle-mask 8 --strength 128 --passes 1 "
+         "--range limited"},
+        // A lone threshold sets both, as for a picture; the options may stand before the command.
+        {{"--threshold-b", "40", "shader", "--range", "full"},
+         "// Written by: morvinta shader --threshold-a 40 --threshold-b 40 --angle-mask 8 --strength 128 --passes 1 "
+         "--range full"},
+        {{"shader", "--threshold-a", "10", "--threshold-b", "200", "--angle-mask", "0", "--strength", "256",
+          "--passes", "8", "--show-edges", "--range", "limited"},
+         "// Written by: morvinta shader --threshold-a 10 --threshold-b 200 --angle-mask 0 --strength 256 --passes 8 "
+         "--show-edges --range limited"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writtenBy);
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(WrittenBy(run.out), c.writtenBy);
+        EXPECT_TRUE(Contains(run.out, "\n//!HOOK LUMA\n"));
+    }
+}
+
+TEST(ShaderCommand, WritesAFileWithOutputAndSaysWhatItWrote) {
+    TempFolder folder;
+    const std::string path = folder.File("smooth.glsl");
+    const ToolRun toFile = RunTool({"shader", "--passes", "2", "-o", path});
+    EXPECT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_TRUE(Contains(toFile.err, "wrote " + path + ", 5 hooks in ")) << toFile.err;
+    EXPECT_TRUE(Contains(toFile.err, "--glsl-shaders=" + path)) << toFile.err;
+    const ToolRun toOutput = RunTool({"shader", "--passes", "2"});
+    EXPECT_EQ(ReadBytes(path), toOutput.out);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>({"smooth.glsl"}));  // no temporary file left
+
+    const ToolRun quiet = RunTool({"--quiet", "shader", "--output", path});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.err, "");
+
+    const ToolRun unwritable = RunTool({"shader", "-o", folder.File("missing/smooth.glsl")});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(Contains(unwritable.err, "missing/smooth.glsl")) << unwritable.err;
+}
+
+TEST(ShaderCommand, UsageErrorsExitTwoAndSayWhatToGive) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> said;
+    } cases[] = {
+        {{"shader", "--range", "tv"}, {"--range", "limited or full", "'tv'"}},
+        {{"shader", "--range"}, {"--range needs a value: limited or full"}},
+        {{"shader", "smooth.glsl"}, {"shader takes no INPUT or OUTPUT", "-o FILE"}},
+        {{"shader", "--passes", "9"}, {"--passes", "1 to 8"}},
+        {{"shader", "-o"}, {"--output needs a value"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said.front());
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        for (const std::string& part : c.said) EXPECT_TRUE(Contains(run.err, part)) << run.err;
+    }
+}
+
+}  // namespace
