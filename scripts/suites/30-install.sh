@@ -91,8 +91,18 @@ if [ "$(id -u)" -eq 0 ]; then
   chown nobody: "$home"
   as_user() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$home" "$@"; }
   # The build is root's: the user may read it, and write only the manifest.
-  as_user test -r "$build/cmake_install.cmake" ||
-    { fail "the user nobody cannot read $build; put the clone where others may read it"; exit 1; }
+  # A clone in a folder others may not enter (root's home, say) is read
+  # through the one capability that lets a process read and search any
+  # file; writing stays the user's own.
+  if ! as_user test -r "$build/cmake_install.cmake"; then
+    as_user() {
+      setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --inh-caps=+dac_read_search \
+        --ambient-caps=+dac_read_search env HOME="$home" "$@"
+    }
+    as_user test -r "$build/cmake_install.cmake" ||
+      { fail "the user nobody cannot read $build; put the clone where others may read it"; exit 1; }
+    echo "install: the clone is in a folder others may not read: the user reads it with CAP_DAC_READ_SEARCH" >&2
+  fi
   touch "$build/install_manifest.txt"
   chown nobody "$build/install_manifest.txt"
 else
