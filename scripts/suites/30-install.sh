@@ -15,8 +15,12 @@ cmake --build --preset ci -j "$jobs" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 work=$(mktemp -d)
 chmod 755 "$work"
+opened=()
 cleanup() {
   rm -rf "$work"
+  # Folders above the clone that others could not enter before the test.
+  local entry
+  for entry in "${opened[@]}"; do chmod "${entry%% *}" "${entry#* }"; done
   # The manifests a user's install wrote into this build, given back.
   if [ "$(id -u)" -eq 0 ]; then chown root: "$build"/install_manifest*.txt 2>/dev/null || true; fi
 }
@@ -55,7 +59,7 @@ present "$root" bin/morvinta share/man/man1/morvinta.1.gz share/doc/morvinta/REA
   share/morvinta/shaders/morvinta.glsl share/morvinta/shaders/morvinta-full-range.glsl
 # Every file under the prefix, the plug-ins too, and in no folder but those
 # we own or a host searches for plug-ins.
-plugins=$(grep -c -e '/morvinta\.so$' -e '/libgstmorvinta\.so$' "$build/install_manifest.txt" || true)
+plugins=$(grep -c -e '/frei0r-1/morvinta\.so$' -e '/libgstmorvinta\.so$' "$build/install_manifest.txt" || true)
 [ "$plugins" = 2 ] || fail "the DESTDIR install holds $plugins of the 2 plug-ins"
 while read -r file || [ -n "$file" ]; do
   case "${file#"$prefix"/}" in
@@ -91,18 +95,20 @@ if [ "$(id -u)" -eq 0 ]; then
   chown nobody: "$home"
   as_user() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$home" "$@"; }
   # The build is root's: the user may read it, and write only the manifest.
-  # A clone in a folder others may not enter (root's home, say) is read
-  # through the one capability that lets a process read and search any
-  # file; writing stays the user's own.
-  if ! as_user test -r "$build/cmake_install.cmake"; then
-    as_user() {
-      setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --inh-caps=+dac_read_search \
-        --ambient-caps=+dac_read_search env HOME="$home" "$@"
-    }
-    as_user test -r "$build/cmake_install.cmake" ||
-      { fail "the user nobody cannot read $build; put the clone where others may read it"; exit 1; }
-    echo "install: the clone is in a folder others may not read: the user reads it with CAP_DAC_READ_SEARCH" >&2
-  fi
+  # A clone inside a folder others may not enter (root's home, say) gets
+  # search permission for others on each such folder above it for the
+  # length of the test, given back on exit.
+  folder=$PWD
+  while [ "$folder" != / ]; do
+    if ! as_user test -x "$folder"; then
+      opened+=("$(stat -c '%a' "$folder") $folder")
+      chmod o+x "$folder"
+    fi
+    folder=$(dirname "$folder")
+  done
+  [ ${#opened[@]} -eq 0 ] || echo "install: let others enter ${#opened[@]} folder(s) above the clone for the test" >&2
+  as_user test -r "$PWD/$build/cmake_install.cmake" ||
+    { fail "the user nobody cannot read $build; put the clone where others may read it"; exit 1; }
   touch "$build/install_manifest.txt"
   chown nobody "$build/install_manifest.txt"
 else
