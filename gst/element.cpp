@@ -53,7 +53,6 @@ namespace {
 
 using morvinta::gst::ElementState;
 using morvinta::gst::RequestedSettings;
-using morvinta::kit::kMaxFramePixels;
 
 ElementState& StateOf(gpointer object) { return GST_MORVINTA(object)->state; }
 
@@ -163,16 +162,6 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* inInfo, GstCaps
                            names),
                           (nullptr));
         g_free(names);
-        return FALSE;
-    }
-    // Refused when the caps arrive, before anything is allocated for them.
-    const int64_t pixels = int64_t{GST_VIDEO_INFO_WIDTH(inInfo)} * GST_VIDEO_INFO_HEIGHT(inInfo);
-    if (pixels > kMaxFramePixels) {
-        GST_ELEMENT_ERROR(filter, CORE, NEGOTIATION,
-                          ("morvinta takes frames of up to %" G_GINT64_FORMAT " pixels, not %dx%d; scale the video "
-                           "down before it",
-                           kMaxFramePixels, GST_VIDEO_INFO_WIDTH(inInfo), GST_VIDEO_INFO_HEIGHT(inInfo)),
-                          (nullptr));
         return FALSE;
     }
     // An unknown range counts as limited, as a y4m stream without XCOLORRANGE does.

@@ -61,6 +61,12 @@ bool SetFilterFormat(FrameFilter& filter, const FormatTraits& traits, int32_t wi
     const kit::ImageFormat format = KitFormat(traits, width, height, fullRange);
     const kit::StreamStatus status = kit::OpenStream(filter.stream, format, kit::LinkRule::EveryFrame);
     if (status == kit::StreamStatus::Done) return true;
+    // Refused before anything is allocated for the caps.
+    if (status == kit::StreamStatus::TooLarge) {
+        problem = "it takes frames of up to " + std::to_string(kit::kMaxFramePixels) + " pixels, not " +
+                  std::to_string(width) + "x" + std::to_string(height) + "; scale the video down before it";
+        return false;
+    }
     const char* formatProblem = kit::FormatProblem(format);
     problem = status == kit::StreamStatus::BadFormat && formatProblem != nullptr ? formatProblem
                                                                                   : kit::StreamStatusText(status);
