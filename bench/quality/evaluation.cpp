@@ -43,12 +43,12 @@ std::vector<TestScene> RenderScenes(uint32_t seed, int32_t size, int32_t threads
     return scenes;
 }
 
-void RunSeed(SeedRun& run, int32_t threads, bool withPeers) {
+void RunSeed(SeedRun& run, int32_t threads, bool withPeers, bool dense) {
     const size_t n = run.scenes.size();
     std::vector<const TestScene*> pointers;
     for (const TestScene& s : run.scenes) pointers.push_back(&s);
     Scorer scorer(pointers, threads);
-    const std::vector<kit::Settings> grid = SearchGrid();
+    const std::vector<kit::Settings> grid = SearchGrid(dense);
     const std::vector<PassScores> gridScores = scorer.ScoreAll(grid);
     run.best.assign(n, Found{});
     run.scored = static_cast<int32_t>(grid.size());
@@ -60,10 +60,29 @@ void RunSeed(SeedRun& run, int32_t threads, bool withPeers) {
     run.quietPhoto = Search(scorer, grid, gridScores, PsnrWithDamageWithin(photo, kQuietDamage));
     run.scored += run.quietPhoto.scored - static_cast<int32_t>(grid.size());
 
+    // What no preset can beat: one setting for both kinds of a preset, and
+    // the damage the photo's gain would take.
+    run.shared = {{"lines", static_cast<int32_t>(Kind::LineArt), static_cast<int32_t>(Kind::Cel), {}},
+                  {"thin", static_cast<int32_t>(Kind::Text), static_cast<int32_t>(Kind::Cad), {}}};
+    for (SharedReach& r : run.shared) {
+        const double first = run.best[static_cast<size_t>(r.first)].score, second = run.best[static_cast<size_t>(r.second)].score;
+        r.found = Search(scorer, grid, gridScores, LeastMarginOver({r.first, r.second}, {first, second}));
+        run.scored += r.found.scored - static_cast<int32_t>(grid.size());
+    }
+    const kit::Settings defaults = kit::DefaultSettings(*GetFilterTable());
+    const double photoDefault = scorer.ScoreAll({defaults}, {photo})[0].psnr[static_cast<size_t>(defaults.passCount - 1)][static_cast<size_t>(photo)];
+    for (double limit : {0.02, 0.03, 0.04, 0.05, 0.06, 0.08, 0.1, 0.12, 0.15, 0.2, 0.3, 0.5}) {
+        const Found f = Search(scorer, grid, gridScores, PsnrWithDamageWithin(photo, limit));
+        run.scored += f.scored - static_cast<int32_t>(grid.size());
+        if (f.score - photoDefault >= kPhotoGain) {
+            run.damageForPhotoGain = limit;
+            break;
+        }
+    }
+
     // Every method's rows; Morvinta's filled here, the peers' below.
     std::vector<std::pair<Method, std::vector<kit::Settings>>> filtered;
     const FilterDescriptor& descriptor = *GetFilterTable();
-    const kit::Settings defaults = kit::DefaultSettings(descriptor);
     for (int32_t i = 0; i < kit::PresetCount(); ++i) {
         const kit::Preset& preset = *kit::PresetAt(i);
         filtered.push_back({NewMethod(preset.name, MethodKind::Preset, n),

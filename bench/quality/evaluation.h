@@ -18,6 +18,16 @@ namespace morvinta::quality {
 // The damage the photo preset is held to, in levels.
 constexpr double kQuietDamage = 0.02;
 
+// The gain the photo preset is asked for over the defaults, in dB.
+constexpr double kPhotoGain = 0.8;
+
+// How near one setting comes to the best of both kinds that share a preset.
+struct SharedReach {
+    const char* preset;
+    int32_t first, second;  // scenes
+    Found found;            // score: the smaller margin over each kind's best (negative: short by)
+};
+
 enum class MethodKind : int32_t { Input, Preset, Searched, Peer };
 
 struct Method {
@@ -33,6 +43,10 @@ struct SeedRun {
     std::vector<TestScene> scenes;  // one per kind, in Kinds() order
     std::vector<Found> best;        // the search's best for each scene
     Found quietPhoto;               // the best for the photo with a damage of at most kQuietDamage
+    std::vector<SharedReach> shared;  // lines (line art, cel) and thin (text, cad)
+    // The least damage, on a ladder of limits, at which some setting gains
+    // kPhotoGain on the photo over the defaults; 0 when none on the ladder does.
+    double damageForPhotoGain = 0;
     std::vector<Method> methods;    // input, the presets, best found, the peers
     std::vector<std::string> peerProblems;
     int32_t scored = 0;             // settings the search scored
@@ -43,7 +57,8 @@ std::vector<TestScene> RenderScenes(uint32_t seed, int32_t size, int32_t threads
 
 // Searches, filters and measures one seed; peers that cannot run are noted
 // in `peerProblems` and left out of their rows.
-void RunSeed(SeedRun& run, int32_t threads, bool withPeers);
+// `dense` searches from the dense grid (minutes rather than seconds).
+void RunSeed(SeedRun& run, int32_t threads, bool withPeers, bool dense = false);
 
 // The row of that name, or null.
 const Method* FindMethod(const SeedRun& run, const std::string& name);

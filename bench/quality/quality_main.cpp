@@ -1,14 +1,16 @@
 // morvinta_quality: how well the filter and its presets repair aliased
 // pictures, against the truth and against other programs' filters.
 //
-//   morvinta_quality [--seed N] [--check-seed N] [--threads N] [--docs DIR] [--no-peers] [--suggest]
+//   morvinta_quality [--seed N] [--check-seed N] [--threads N] [--docs DIR] [--no-peers] [--suggest] [--thorough]
 //
 // Draws every kind of scene with the first seed (on which the presets were
 // chosen) and with the check seed (pictures they were not chosen on),
 // searches each scene's best settings, filters and measures every method,
 // and prints the tables, each goal beside its figure and the checks of the
 // README's advice. --docs writes quality.md and quality-sheet.png into DIR;
-// --suggest also prints the settings the search proposes for each preset.
+// --suggest also prints the settings the search proposes for each preset;
+// --thorough starts every search from a dense grid (minutes on many cores)
+// to confirm that the quick search misses nothing.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -42,6 +44,7 @@ struct Options {
     std::string docs;
     bool peers = true;
     bool suggest = false;
+    bool thorough = false;
 };
 
 // The preset named for each kind, in Kinds() order: the one a user with
@@ -51,7 +54,7 @@ const char* const kOwnPreset[] = {"lines", "lines", "pixel", "thin", "thin", "ph
 int Usage(const std::string& problem) {
     std::fprintf(stderr,
                  "morvinta_quality: %s\nusage: morvinta_quality [--seed N] [--check-seed N] [--threads N] "
-                 "[--docs DIR] [--no-peers] [--suggest]\n",
+                 "[--docs DIR] [--no-peers] [--suggest] [--thorough]\n",
                  problem.c_str());
     return 2;
 }
@@ -162,7 +165,7 @@ struct Goal {
 };
 
 std::vector<Goal> Goals(const std::vector<SeedRun>& runs) {
-    std::vector<Goal> goals(3 + Kinds().size() + 2);
+    std::vector<Goal> goals(3 + Kinds().size() + 2 + 3);
     goals[0].text = "balanced: mean gain over default at least +0.70 dB";
     goals[1].text = "balanced: no kind loses more than 0.20 dB against default";
     for (size_t k = 0; k < Kinds().size(); ++k) {
@@ -176,6 +179,17 @@ std::vector<Goal> Goals(const std::vector<SeedRun>& runs) {
     gain.text = "photo: gains at least +0.80 dB on the photo";
     damage.text = "photo: damage at most 0.020 levels on the photo";
     peers.text = "the best setting found matches or beats the best peer's PSNR on every kind";
+    // Whether any setting at all could meet the goals that share a preset or
+    // bound the damage: when none can, no choice of preset will.
+    Goal* const reach = &goals[5 + Kinds().size()];
+    for (size_t i = 0; i < runs.front().shared.size(); ++i) {
+        const SharedReach& r = runs.front().shared[i];
+        reach[i].text = std::string("any one setting within 0.20 dB of the best on both ") +
+                        Kinds()[static_cast<size_t>(r.first)].name + " and " + Kinds()[static_cast<size_t>(r.second)].name;
+    }
+    Goal& photoReach = reach[runs.front().shared.size()];
+    photoReach.text = "any setting gains at least +" + Figure(kPhotoGain, 2) + " dB on the photo with damage at most " +
+                      Figure(kQuietDamage, 3);
     for (const SeedRun& run : runs) {
         double worst = 0;
         size_t worstKind = 0;
@@ -197,7 +211,7 @@ std::vector<Goal> Goals(const std::vector<SeedRun>& runs) {
         const Method& preset = *FindMethod(run, "photo");
         const double g = preset.quality[photo].psnr - FindMethod(run, "default")->quality[photo].psnr;
         gain.figures.push_back(SignedFigure(g, 2) + " dB");
-        gain.met.push_back(g >= 0.80);
+        gain.met.push_back(g >= kPhotoGain);
         damage.figures.push_back(Figure(preset.quality[photo].damage.meanChange, 3) + " levels");
         damage.met.push_back(preset.quality[photo].damage.meanChange <= 0.020);
         double least = 1e300;
@@ -219,6 +233,16 @@ std::vector<Goal> Goals(const std::vector<SeedRun>& runs) {
         peers.figures.push_back(anyPeer ? "least lead " + SignedFigure(least, 2) + " dB (" + Kinds()[leastKind].name + ")"
                                         : "no peer ran");
         peers.met.push_back(anyPeer && least >= 0);
+        for (size_t i = 0; i < run.shared.size(); ++i) {
+            const SharedReach& r = run.shared[i];
+            reach[i].figures.push_back("nearest " + Figure(-r.found.score, 2) + " dB short (" + SettingsText(r.found.settings) + ")");
+            reach[i].met.push_back(r.found.score >= -0.20);
+        }
+        const double quietGain = quiet.quality[photo].psnr - FindMethod(run, "default")->quality[photo].psnr;
+        photoReach.figures.push_back("at most " + SignedFigure(quietGain, 2) + " dB; " + SignedFigure(kPhotoGain, 2) +
+                                     (run.damageForPhotoGain > 0 ? " dB takes damage " + Figure(run.damageForPhotoGain, 2)
+                                                                 : " dB not reached with damage up to 0.5"));
+        photoReach.met.push_back(quietGain >= kPhotoGain);
     }
     return goals;
 }
@@ -367,6 +391,8 @@ int main(int argc, char** argv) {
             options.peers = false;
         } else if (arg == "--suggest") {
             options.suggest = true;
+        } else if (arg == "--thorough") {
+            options.thorough = true;
         } else {
             return Usage("unknown or incomplete argument '" + arg + "'");
         }
@@ -380,7 +406,7 @@ int main(int argc, char** argv) {
     for (SeedRun& run : runs) {
         std::fprintf(stderr, "morvinta_quality: seed %u: drawing, searching, filtering and measuring\n", run.seed);
         run.scenes = RenderScenes(run.seed, kSceneSize, options.threads);
-        RunSeed(run, options.threads, options.peers);
+        RunSeed(run, options.threads, options.peers, options.thorough);
         for (const std::string& p : run.peerProblems) std::fprintf(stderr, "morvinta_quality: %s\n", p.c_str());
     }
     const std::vector<AdviceCheck> advice = CheckAdvice(runs[0].scenes, options.threads);

@@ -102,14 +102,22 @@ std::vector<PassScores> Scorer::ScoreAll(const std::vector<kit::Settings>& setti
     return scores;
 }
 
-std::vector<kit::Settings> SearchGrid() {
+std::vector<kit::Settings> SearchGrid(bool dense) {
+    std::vector<int32_t> thresholds{8, 32, 64, 96, 128, 192, 256}, angles{0, 8}, strengths{32, 64, 96, 128, 192, 256};
+    if (dense) {
+        thresholds.clear();
+        strengths.clear();
+        for (int32_t t = 0; t <= 256; t += 16) thresholds.push_back(t);
+        for (int32_t t = 16; t <= 256; t += 16) strengths.push_back(t);
+        angles = {0, 1, 2, 3, 4, 6, 8, 12, 20, 45};
+    }
     std::vector<kit::Settings> grid;
     kit::Settings s = FilterDefaults();
     s.passCount = 1;
-    for (int32_t a : {8, 32, 64, 96, 128, 192, 256}) {
-        for (int32_t b : {8, 32, 64, 96, 128, 192, 256}) {
-            for (int32_t angle : {0, 8}) {
-                for (int32_t strength : {32, 64, 96, 128, 192, 256}) {
+    for (int32_t a : thresholds) {
+        for (int32_t b : thresholds) {
+            for (int32_t angle : angles) {
+                for (int32_t strength : strengths) {
                     s.thresholdA = a;
                     s.thresholdB = b;
                     s.angleMask = angle;

@@ -49,8 +49,10 @@ private:
     State* state_;
 };
 
-// The coarse grid: thresholds, angle mask and strength (pass count 1).
-std::vector<kit::Settings> SearchGrid();
+// The coarse grid: thresholds, angle mask and strength (pass count 1). The
+// dense one steps the thresholds by 16, the strength by 16 and takes ten
+// angle masks: some 46,000 settings, to confirm what the climbs find.
+std::vector<kit::Settings> SearchGrid(bool dense = false);
 
 struct Found {
     kit::Settings settings;  // with its best pass count
