@@ -8,7 +8,9 @@
 # Markdown and the contact sheet to build/quality/; with --update-docs it
 # writes them into docs/ instead, for docs/quality-guide.md. About 40 seconds on 2 cores.
 # Other arguments go to the benchmark (--threads N, --seed N, --check-seed N,
-# --no-peers, --suggest). MORVINTA_JOBS caps the build jobs.
+# --no-peers, --suggest, --thorough to search from a dense grid, which takes
+# about 50 processor-minutes, and --try "A B ANGLE STRENGTH PASSES" to add a
+# row for settings of your own). MORVINTA_JOBS caps the build jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/quality

@@ -43,7 +43,7 @@ std::vector<TestScene> RenderScenes(uint32_t seed, int32_t size, int32_t threads
     return scenes;
 }
 
-void RunSeed(SeedRun& run, int32_t threads, bool withPeers, bool dense) {
+void RunSeed(SeedRun& run, int32_t threads, bool withPeers, bool dense, const std::vector<kit::Settings>& tried) {
     const size_t n = run.scenes.size();
     std::vector<const TestScene*> pointers;
     for (const TestScene& s : run.scenes) pointers.push_back(&s);
@@ -94,6 +94,9 @@ void RunSeed(SeedRun& run, int32_t threads, bool withPeers, bool dense) {
     // The photo's best within the damage limit, on the photo only.
     filtered.push_back({NewMethod("best quiet", MethodKind::Searched, n),
                         std::vector<kit::Settings>(n, run.quietPhoto.settings)});
+    for (const kit::Settings& t : tried) {
+        filtered.push_back({NewMethod("tried: " + SettingsText(t), MethodKind::Tried, n), std::vector<kit::Settings>(n, t)});
+    }
     InParallel(filtered.size() * n, threads, [&](size_t job) {
         Method& m = filtered[job / n].first;
         const size_t k = job % n;

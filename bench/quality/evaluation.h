@@ -28,7 +28,7 @@ struct SharedReach {
     Found found;            // score: the smaller margin over each kind's best (negative: short by)
 };
 
-enum class MethodKind : int32_t { Input, Preset, Searched, Peer };
+enum class MethodKind : int32_t { Input, Preset, Searched, Tried, Peer };
 
 struct Method {
     std::string name;  // "input", a preset's name, "best found", a peer's label
@@ -57,8 +57,10 @@ std::vector<TestScene> RenderScenes(uint32_t seed, int32_t size, int32_t threads
 
 // Searches, filters and measures one seed; peers that cannot run are noted
 // in `peerProblems` and left out of their rows.
-// `dense` searches from the dense grid (minutes rather than seconds).
-void RunSeed(SeedRun& run, int32_t threads, bool withPeers, bool dense = false);
+// `dense` searches from the dense grid (minutes rather than seconds);
+// `tried` are settings of the user's own, given a row each.
+void RunSeed(SeedRun& run, int32_t threads, bool withPeers, bool dense = false,
+             const std::vector<kit::Settings>& tried = {});
 
 // The row of that name, or null.
 const Method* FindMethod(const SeedRun& run, const std::string& name);

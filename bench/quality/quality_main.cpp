@@ -2,6 +2,7 @@
 // pictures, against the truth and against other programs' filters.
 //
 //   morvinta_quality [--seed N] [--check-seed N] [--threads N] [--docs DIR] [--no-peers] [--suggest] [--thorough]
+//                    [--try "A B ANGLE STRENGTH PASSES"]...
 //
 // Draws every kind of scene with the first seed (on which the presets were
 // chosen) and with the check seed (pictures they were not chosen on),
@@ -10,7 +11,8 @@
 // README's advice. --docs writes quality.md and quality-sheet.png into DIR;
 // --suggest also prints the settings the search proposes for each preset;
 // --thorough starts every search from a dense grid (minutes on many cores)
-// to confirm that the quick search misses nothing.
+// to confirm that the quick search misses nothing; each --try adds a row
+// for settings of one's own, the five sliders in the tool's order.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -45,6 +47,7 @@ struct Options {
     bool peers = true;
     bool suggest = false;
     bool thorough = false;
+    std::vector<kit::Settings> tried;
 };
 
 // The preset named for each kind, in Kinds() order: the one a user with
@@ -54,7 +57,7 @@ const char* const kOwnPreset[] = {"lines", "lines", "pixel", "thin", "thin", "ph
 int Usage(const std::string& problem) {
     std::fprintf(stderr,
                  "morvinta_quality: %s\nusage: morvinta_quality [--seed N] [--check-seed N] [--threads N] "
-                 "[--docs DIR] [--no-peers] [--suggest] [--thorough]\n",
+                 "[--docs DIR] [--no-peers] [--suggest] [--thorough] [--try \"A B ANGLE STRENGTH PASSES\"]...\n",
                  problem.c_str());
     return 2;
 }
@@ -63,6 +66,28 @@ bool ParseNumber(const char* text, long low, long high, long& value) {
     char* end = nullptr;
     value = std::strtol(text, &end, 10);
     return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+// "A B ANGLE STRENGTH PASSES" over the defaults' other settings.
+bool ParseTried(const char* text, kit::Settings& settings) {
+    static const long kLow[] = {0, 0, 0, 1, 1}, kHigh[] = {256, 256, 45, 256, 8};
+    long values[5];
+    const char* at = text;
+    for (int32_t i = 0; i < 5; ++i) {
+        char* end = nullptr;
+        values[i] = std::strtol(at, &end, 10);
+        if (end == at || values[i] < kLow[i] || values[i] > kHigh[i]) return false;
+        at = end;
+    }
+    while (*at == ' ') ++at;
+    if (*at != '\0') return false;
+    settings = kit::DefaultSettings(*GetFilterTable());
+    settings.thresholdA = static_cast<int32_t>(values[0]);
+    settings.thresholdB = static_cast<int32_t>(values[1]);
+    settings.angleMask = static_cast<int32_t>(values[2]);
+    settings.strength = static_cast<int32_t>(values[3]);
+    settings.passCount = static_cast<int32_t>(values[4]);
+    return true;
 }
 
 std::vector<std::string> KindHeader(const std::string& first) {
@@ -393,6 +418,13 @@ int main(int argc, char** argv) {
             options.suggest = true;
         } else if (arg == "--thorough") {
             options.thorough = true;
+        } else if (arg == "--try" && hasValue) {
+            kit::Settings s;
+            if (!ParseTried(argv[++i], s)) {
+                return Usage("--try takes five whole numbers in quotes: thresholds a and b (0 to 256), angle mask "
+                             "(0 to 45), strength (1 to 256) and passes (1 to 8), as in --try \"96 96 8 128 1\"");
+            }
+            options.tried.push_back(s);
         } else {
             return Usage("unknown or incomplete argument '" + arg + "'");
         }
@@ -406,7 +438,7 @@ int main(int argc, char** argv) {
     for (SeedRun& run : runs) {
         std::fprintf(stderr, "morvinta_quality: seed %u: drawing, searching, filtering and measuring\n", run.seed);
         run.scenes = RenderScenes(run.seed, kSceneSize, options.threads);
-        RunSeed(run, options.threads, options.peers, options.thorough);
+        RunSeed(run, options.threads, options.peers, options.thorough, options.tried);
         for (const std::string& p : run.peerProblems) std::fprintf(stderr, "morvinta_quality: %s\n", p.c_str());
     }
     const std::vector<AdviceCheck> advice = CheckAdvice(runs[0].scenes, options.threads);
