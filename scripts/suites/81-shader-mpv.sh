@@ -126,13 +126,6 @@ cases=$work/cases
 echo "shader-mpv: fixtures" >&2
 awk '{ print $1, $2, $3, $4 }' "$cases" | sort -u | xargs -P "$jobs" -L 1 bash -c 'fixture "$@"' _
 echo "shader-mpv: $(wc -l <"$cases") cases in mpv ($DISPLAY), $jobs at a time" >&2
-results=$work/results
-# shellcheck disable=SC2016
-xargs -P "$jobs" -d '\n' -n 1 bash -c 'run_case "$1"' _ <"$cases" >"$results"
-sort "$results"
-passed=$(grep -c '^PASS' "$results" || true)
-failed=$(grep -c '^FAIL' "$results" || true)
-silent=$(($(wc -l <"$cases") - passed - failed))
-[ "$silent" = 0 ] || echo "shader-mpv: $silent cases ended without a result" >&2
-echo "shader-mpv: $passed passed, $failed failed"
-[ "$failed" = 0 ] && [ "$silent" = 0 ]
+# shellcheck source=scripts/lib/case_table.sh
+source scripts/lib/case_table.sh
+run_case_table shader-mpv "$cases" "$jobs" "$work/results"
