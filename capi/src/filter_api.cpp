@@ -108,7 +108,8 @@ int morvinta_filter_written_back(morvinta_filter* filter, int setting, int value
     }
     const kit::SliderRange range = kit::RangeOfSlider(*GetFilterTable(), setting);
     if (value < range.minimum || value > range.maximum) return MORVINTA_ERROR_BAD_SETTING;
-    static_assert(int{MORVINTA_SETTING_THRESHOLD_A} == int{ThresholdA} && int{MORVINTA_SETTING_THRESHOLD_B} == int{ThresholdB},
+    static_assert(int{MORVINTA_SETTING_THRESHOLD_A} == int{ThresholdA} &&
+                      int{MORVINTA_SETTING_THRESHOLD_B} == int{ThresholdB},
                   "the API numbers the thresholds as the filter's sliders");
     kit::NoteThresholdWrittenBack(filter->stream, setting, value);
     return MORVINTA_OK;
