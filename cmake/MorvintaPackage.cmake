@@ -87,21 +87,42 @@ set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
 
 # The library's control files. shlibs comes from the library's SONAME
 # (CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS); symbols from the list of exported
-# names that the capi_exported_symbols test holds the library to. That list
-# does not say in which version a name arrived, so every name asks for the
-# version packaged: stricter than needed once there are later versions, never
-# too loose.
+# names that the capi_exported_symbols test holds the library to. Each name's
+# version node says in which version it arrived (MORVINTA_1 in 1.0.0,
+# MORVINTA_1.1 in 1.1.0), so a program asks for no newer library than the
+# names it uses need.
 file(STRINGS ${PROJECT_SOURCE_DIR}/capi/symbols.txt exported REGEX "^[A-Za-z] morvinta_[^@]+@@")
 if(NOT exported)
   message(FATAL_ERROR "capi/symbols.txt names no exported morvinta_ function: the symbols file would be empty")
 endif()
-list(GET exported 0 first)
-string(REGEX REPLACE "^.*@@" "" version_node "${first}")
+function(morvinta_node_version node out)
+  if(node MATCHES "^MORVINTA_([0-9]+)$")
+    set(${out} "${CMAKE_MATCH_1}.0.0" PARENT_SCOPE)
+  elseif(node MATCHES "^MORVINTA_([0-9]+)\\.([0-9]+)$")
+    set(${out} "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.0" PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "capi/symbols.txt: version node ${node} is not MORVINTA_MAJOR or MORVINTA_MAJOR.MINOR")
+  endif()
+endfunction()
 set(symbols "libmorvinta.so.${PROJECT_VERSION_MAJOR} ${morvinta_deb_library} #MINVER#\n")
 string(APPEND symbols "* Build-Depends-Package: ${morvinta_deb_development}\n")
-string(APPEND symbols " ${version_node}@${version_node} ${PROJECT_VERSION}\n")
+set(nodes)
+set(entries)
 foreach(line IN LISTS exported)
-  string(REGEX REPLACE "^[A-Za-z] ([^@]+)@@(.*)$" " \\1@\\2 ${PROJECT_VERSION}" entry "${line}")
+  string(REGEX REPLACE "^[A-Za-z] ([^@]+)@@(.*)$" "\\1;\\2" fields "${line}")
+  list(GET fields 0 name)
+  list(GET fields 1 node)
+  morvinta_node_version(${node} since)
+  if(since VERSION_GREATER PROJECT_VERSION)
+    message(FATAL_ERROR "capi/symbols.txt: ${name} is in node ${node}, newer than the project's ${PROJECT_VERSION}")
+  endif()
+  if(NOT node IN_LIST nodes)
+    list(APPEND nodes ${node})
+    string(APPEND symbols " ${node}@${node} ${since}\n")
+  endif()
+  list(APPEND entries " ${name}@${node} ${since}")
+endforeach()
+foreach(entry IN LISTS entries)
   string(APPEND symbols "${entry}\n")
 endforeach()
 morvinta_deb_write(symbols "${symbols}")

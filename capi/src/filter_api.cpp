@@ -5,6 +5,7 @@
 #include <string>
 
 #include "errors.h"
+#include "morvinta/filter_table.h"
 #include "morvinta/kit/image.h"
 #include "morvinta/kit/pool.h"
 #include "morvinta/kit/stream.h"
@@ -97,6 +98,20 @@ int morvinta_filter_process(morvinta_filter* filter, const morvinta_settings* se
 int morvinta_filter_settings(const morvinta_filter* filter, morvinta_settings* settings) {
     if (filter == nullptr || settings == nullptr) return MORVINTA_ERROR_NULL_POINTER;
     *settings = capi::FromKitSettings(filter->stream.last);
+    return MORVINTA_OK;
+}
+
+int morvinta_filter_written_back(morvinta_filter* filter, int setting, int value) {
+    if (filter == nullptr) return MORVINTA_ERROR_NULL_POINTER;
+    if (setting != MORVINTA_SETTING_THRESHOLD_A && setting != MORVINTA_SETTING_THRESHOLD_B) {
+        return MORVINTA_ERROR_BAD_SETTING;
+    }
+    const kit::SliderRange range = kit::RangeOfSlider(*GetFilterTable(), setting);
+    if (value < range.minimum || value > range.maximum) return MORVINTA_ERROR_BAD_SETTING;
+    static_assert(int{MORVINTA_SETTING_THRESHOLD_A} == int{ThresholdA} &&
+                      int{MORVINTA_SETTING_THRESHOLD_B} == int{ThresholdB},
+                  "the API numbers the thresholds as the filter's sliders");
+    kit::NoteThresholdWrittenBack(filter->stream, setting, value);
     return MORVINTA_OK;
 }
 

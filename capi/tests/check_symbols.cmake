@@ -6,16 +6,16 @@ execute_process(COMMAND ${NM} -D --defined-only ${SHARED} OUTPUT_VARIABLE dynami
 if(failed)
   message(FATAL_ERROR "${NM} -D failed on ${SHARED}")
 endif()
-# "address type name": keep "type name", without the version node's own entry.
+# "address type name": keep "type name", without the version nodes' own entries.
 string(REGEX REPLACE "[0-9a-f]+ ([A-Za-z]) ([^\n]+)" "\\1 \\2" dynamic "${dynamic}")
-string(REGEX REPLACE "A MORVINTA_[0-9]+\n" "" dynamic "${dynamic}")
+string(REGEX REPLACE "A MORVINTA_[0-9]+(\\.[0-9]+)?\n" "" dynamic "${dynamic}")
 string(REGEX REPLACE "\n$" "" dynamic "${dynamic}")
 string(REPLACE "\n" ";" exported "${dynamic}")
 list(SORT exported)
 
 set(faults)
 foreach(entry IN LISTS exported)
-  if(NOT entry MATCHES "^[A-Za-z] morvinta_[a-z_]+@@MORVINTA_[0-9]+$")
+  if(NOT entry MATCHES "^[A-Za-z] morvinta_[a-z_]+@@MORVINTA_[0-9]+(\\.[0-9]+)?$")
     list(APPEND faults "exported without the prefix or the version node: ${entry}")
   endif()
 endforeach()

@@ -116,19 +116,29 @@ TEST(Filtering, OverlappingOutputGetsWhatASeparateOneWould) {
 }
 
 // One threshold changed alone carries the other; both changed keep their own.
+// A caller that hands back the linked values it read (a slider showing them)
+// writes them back first, so that only what it changed since is a change; a
+// new filter that the thresholds are written back into goes on from them.
 TEST(Filtering, LinkFollowsWhicheverThresholdChangedSinceTheLastCall) {
     const morvinta_format format = {MORVINTA_YUV444, 64, 48, 8, 1, 0};
     const std::vector<unsigned char> samples = EdgySamples(format, 11);
+    enum class Before { Nothing, WriteBack, NewFilterWrittenBack };
     struct Step {
+        Before before;         // what the caller does first with the values it read back
         int handedA, handedB;  // what the caller hands over
         int usedA, usedB;      // what the picture is filtered with
     };
     const Step steps[] = {
-        {64, 96, 64, 64},     // A moved from the defaults alone
-        {64, 96, 64, 64},     // nothing moved: the link's values stay
-        {64, 32, 32, 32},     // B moved alone
-        {128, 160, 128, 160}, // both moved
-        {128, 200, 200, 200}, // B alone again
+        {Before::Nothing, 64, 96, 64, 64},       // A moved from the defaults alone
+        {Before::Nothing, 64, 96, 64, 64},       // nothing moved: the link's values stay
+        {Before::Nothing, 64, 32, 32, 32},       // B moved alone
+        {Before::Nothing, 128, 160, 128, 160},   // both moved
+        {Before::Nothing, 128, 200, 200, 200},   // B alone again
+        {Before::WriteBack, 200, 64, 64, 64},    // A as read back, B moved: B alone
+        {Before::Nothing, 200, 64, 64, 64},      // the same record again: nothing moved
+        {Before::WriteBack, 200, 64, 200, 200},  // A as handed before but not as read back: A alone
+        {Before::NewFilterWrittenBack, 40, 200, 40, 40},  // a new filter goes on from the old one's values
+        {Before::NewFilterWrittenBack, 40, 40, 40, 40},   // nothing moved, though neither is a default
     };
     morvinta_filter* filter = nullptr;
     ASSERT_EQ(morvinta_filter_new(&filter, &format, 2), MORVINTA_OK);
@@ -139,6 +149,18 @@ TEST(Filtering, LinkFollowsWhicheverThresholdChangedSinceTheLastCall) {
     std::vector<std::vector<unsigned char>> outputs;
     for (const Step& step : steps) {
         SCOPED_TRACE("handed " + std::to_string(step.handedA) + ", " + std::to_string(step.handedB));
+        morvinta_settings shown;
+        ASSERT_EQ(morvinta_filter_settings(filter, &shown), MORVINTA_OK);
+        if (step.before == Before::NewFilterWrittenBack) {
+            morvinta_filter_free(filter);
+            ASSERT_EQ(morvinta_filter_new(&filter, &format, 1), MORVINTA_OK);
+        }
+        if (step.before != Before::Nothing) {
+            ASSERT_EQ(morvinta_filter_written_back(filter, MORVINTA_SETTING_THRESHOLD_A, shown.threshold_a),
+                      MORVINTA_OK);
+            ASSERT_EQ(morvinta_filter_written_back(filter, MORVINTA_SETTING_THRESHOLD_B, shown.threshold_b),
+                      MORVINTA_OK);
+        }
         morvinta_settings handed = DefaultSettings();
         handed.threshold_a = step.handedA;
         handed.threshold_b = step.handedB;

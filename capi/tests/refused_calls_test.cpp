@@ -272,6 +272,16 @@ const RefusedCall kRefusedCalls[] = {
      }},
     {"filter settings: null record", MORVINTA_ERROR_NULL_POINTER,
      [](Bench& b) { return morvinta_filter_settings(b.filter, nullptr); }},
+    {"written back: null filter", MORVINTA_ERROR_NULL_POINTER,
+     [](Bench&) { return morvinta_filter_written_back(nullptr, MORVINTA_SETTING_THRESHOLD_A, 64); }},
+    {"written back: the angle mask, no threshold", MORVINTA_ERROR_BAD_SETTING,
+     [](Bench& b) { return morvinta_filter_written_back(b.filter, MORVINTA_SETTING_ANGLE_MASK, 8); }},
+    {"written back: setting -1", MORVINTA_ERROR_BAD_SETTING,
+     [](Bench& b) { return morvinta_filter_written_back(b.filter, -1, 64); }},
+    {"written back: threshold_a -1", MORVINTA_ERROR_BAD_SETTING,
+     [](Bench& b) { return morvinta_filter_written_back(b.filter, MORVINTA_SETTING_THRESHOLD_A, -1); }},
+    {"written back: threshold_b 257", MORVINTA_ERROR_BAD_SETTING,
+     [](Bench& b) { return morvinta_filter_written_back(b.filter, MORVINTA_SETTING_THRESHOLD_B, 257); }},
     {"preset: unknown name", MORVINTA_ERROR_UNKNOWN_PRESET,
      [](Bench&) {
          morvinta_settings s = DefaultSettings();

@@ -98,8 +98,14 @@ Settings TrackFrameSettings(LinkTracker& tracker, const Settings& handed) {
 }
 
 void NoteWrittenBack(LinkTracker& tracker, int32_t slider, int32_t value) {
+    if (slider != ThresholdA && slider != ThresholdB) return;
     if (slider == ThresholdA) tracker.handedA = value;
     if (slider == ThresholdB) tracker.handedB = value;
+    // Usually the value the link left in the handle already; a host that
+    // carries the values over from a filter of its own (a new stream for a
+    // new format) sets them here, so that an unmoved threshold filters with
+    // what the host holds.
+    tracker.handle.sliderValues[slider] = value;
 }
 
 }  // namespace morvinta::kit

@@ -111,6 +111,26 @@ public:
         return FromSettings(used);
     }
 
+    // Tells the filter that the next frame hands these thresholds because
+    // they are what the package shows (the last frame's, after the link),
+    // not because a user moved them; a new filter goes on from them.
+    void WrittenBack(int thresholdA, int thresholdB) {
+        int code = MORVINTA_OK;
+        {
+            py::gil_scoped_release release;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (filter_ == nullptr) {
+                code = -1;
+            } else {
+                code = morvinta_filter_written_back(filter_, MORVINTA_SETTING_THRESHOLD_A, thresholdA);
+                if (code == MORVINTA_OK)
+                    code = morvinta_filter_written_back(filter_, MORVINTA_SETTING_THRESHOLD_B, thresholdB);
+            }
+        }
+        if (code == -1) throw py::value_error("the filter is closed; make a new morvinta.Filter");
+        if (code != MORVINTA_OK) Raise(code);
+    }
+
     int Threads() {
         py::gil_scoped_release release;
         std::lock_guard<std::mutex> lock(mutex_);
@@ -191,6 +211,7 @@ PYBIND11_MODULE(_core, module) {
         .def(py::init<int, int, int, int, bool, int>(), py::arg("layout"), py::arg("width"), py::arg("height"),
              py::arg("bit_depth"), py::arg("full_range"), py::arg("threads"))
         .def("process", &CoreFilter::Process, py::arg("settings"), py::arg("planes_in"), py::arg("planes_out"))
+        .def("written_back", &CoreFilter::WrittenBack, py::arg("threshold_a"), py::arg("threshold_b"))
         .def_property_readonly("threads", &CoreFilter::Threads)
         .def("close", &CoreFilter::Close);
 }

@@ -57,9 +57,12 @@ def test_settings_given_at_once_are_taken_as_the_tool_takes_them():
 
 
 def test_the_link_keeps_counting_across_a_change_of_format():
-    assert_told_apart(GRAY, [(40, 40), (64, 40)])
+    assert_told_apart(GRAY, [(40, 40), (64, 40), (64, 128), (96, 96)])
     assert_told_apart(PICTURE, [(48, 48), (48, 40), (128, 128), (48, 128)])
     with morvinta.Filter(threshold_a=64, threshold_b=128) as smoother:
+        smoother.process(PICTURE)
+        # Nothing changed: the new format's filter keeps both, neither a default.
+        assert np.array_equal(smoother.process(GRAY), once(GRAY, threshold_a=64, threshold_b=128))
         smoother.process(PICTURE)
         smoother.settings["threshold_b"] = 40
         assert np.array_equal(smoother.process(GRAY), once(GRAY, threshold_a=40, threshold_b=40))

@@ -116,6 +116,14 @@ control symbols | sed -n 's/^ \([^@]*\)@.*/\1/p' | grep -v '^MORVINTA_' | sort >
 nm -D --defined-only "$library" | awk '$2 != "A" { sub(/@.*/, "", $3); print $3 }' | sort >"$work/symbols-exported.txt"
 diff "$work/symbols-listed.txt" "$work/symbols-exported.txt" >&2 ||
   fail "libmorvinta1's symbols file and the library's exported names differ (above: < symbols, > library)"
+# Each name under the version node the library gives it, asking for the
+# version that node arrived in (MORVINTA_1.1: 1.1.0), so that a program using
+# only older names can run on an older libmorvinta1.
+control symbols | awk '/^ [a-z]/ { print $1, $2 }' | sort >"$work/nodes-listed.txt"
+nm -D --defined-only "$library" | awk '$2 != "A" { split($3, p, "@@"); v = p[2]; sub(/^MORVINTA_/, "", v)
+  if (v !~ /\./) v = v ".0"; print p[1] "@" p[2], v ".0" }' | sort >"$work/nodes-exported.txt"
+diff "$work/nodes-listed.txt" "$work/nodes-exported.txt" >&2 ||
+  fail "libmorvinta1's symbols file gives a name another version node or version than the library does (above: < symbols, > library)"
 if [ "$(readlink "$libdir/libmorvinta.so")" != libmorvinta.so.1 ] || [ ! -f "$libdir/libmorvinta.so.1" ]; then
   fail "libmorvinta.so does not lead to the library once both packages are unpacked"
 fi

@@ -42,10 +42,10 @@ extern "C" {
 /* The version of this header; morvinta_version() gives the library's. A new
    major version changes the library's SONAME. */
 #define MORVINTA_VERSION_MAJOR 1
-#define MORVINTA_VERSION_MINOR 0
+#define MORVINTA_VERSION_MINOR 1
 #define MORVINTA_VERSION_PATCH 0
 
-/* "1.0.0": the project's version. */
+/* "1.1.0": the project's version. */
 MORVINTA_API const char *morvinta_version(void);
 
 /* ------------------------------------------------------------------------
@@ -168,7 +168,9 @@ MORVINTA_API int morvinta_filter_new(morvinta_filter **filter, const morvinta_fo
    the plane has one row; out may equal in, or overlap it.
    With link_thresholds on, a threshold that changed alone since the previous call on this
    filter carries the other with it, as a host's sliders do; the first call compares with
-   the defaults. Returns 0 or an error code; on an error nothing is written. */
+   the defaults (and a caller that hands back the linked values it read says so with
+   morvinta_filter_written_back). Returns 0 or an error code; on an error nothing is
+   written. */
 MORVINTA_API int morvinta_filter_process(morvinta_filter *filter, const morvinta_settings *settings,
                                          const unsigned char *const in_planes[3], const ptrdiff_t in_strides[3],
                                          unsigned char *const out_planes[3], const ptrdiff_t out_strides[3]);
@@ -177,6 +179,18 @@ MORVINTA_API int morvinta_filter_process(morvinta_filter *filter, const morvinta
    (the thresholds a host's sliders would now show). Returns 0, or
    MORVINTA_ERROR_NULL_POINTER. Before any call: the defaults. */
 MORVINTA_API int morvinta_filter_settings(const morvinta_filter *filter, morvinta_settings *settings);
+
+/* Since 1.1. Tells the filter that the caller now hands `value` for threshold
+   `setting` (MORVINTA_SETTING_THRESHOLD_A or _B) because it took it up from
+   the link, as a slider that shows what morvinta_filter_settings reads back,
+   not because a user moved it: the next call does not count it as a change,
+   so a record read back and handed again moves only what was changed in it.
+   Until it changes, the threshold filters with `value`: a caller that makes
+   a new filter for frames of another format writes back both thresholds of
+   the last frame, and the link goes on as on the old filter. Returns 0,
+   MORVINTA_ERROR_NULL_POINTER, or MORVINTA_ERROR_BAD_SETTING for another
+   setting or a value outside its range, which change nothing. */
+MORVINTA_API int morvinta_filter_written_back(morvinta_filter *filter, int setting, int value);
 
 /* Threads the filter runs on (1 or more; 0 for a null filter). */
 MORVINTA_API int morvinta_filter_threads(const morvinta_filter *filter);

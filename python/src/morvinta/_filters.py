@@ -9,7 +9,7 @@ import numpy as np
 
 from . import _core
 from ._planes import (as_samples, bit_depth_for, check_out, check_size, filter_planes, interleaved_layout)
-from ._settings import NAMES, Settings, SettingsTuple, check_setting, check_threads, given_settings, link_since
+from ._settings import NAMES, Settings, SettingsTuple, check_setting, check_threads, given_settings
 
 YuvPlanes = Tuple[np.ndarray, Optional[np.ndarray], Optional[np.ndarray]]
 
@@ -288,17 +288,17 @@ class Filter:
         with self._lock:
             if self._closed:
                 raise ValueError("this Filter is closed; make a new morvinta.Filter")
-            # The dict shows what the last frame was filtered with, the link's
-            # moves included, so a threshold changed alone is one that differs
-            # from those values: resolved here, as the library compares with
-            # what it was handed and would count the link's own moves as the
-            # user's.
-            handed = _without_link(link_since(self._last, self._settings.as_tuple()))
             core, fresh = self._core, self._core is None or self._form != form
             if fresh:
                 core = _core.CoreFilter(*form, self._threads)
             try:
-                results, used = filter_planes(core, handed, planes, outs)
+                # The dict shows what the last frame was filtered with, the
+                # link's moves included (before the first frame, the values
+                # given at once): the library's link hears that the thresholds
+                # there are no moves of the user's, so that only what was set
+                # since counts; a new library filter goes on from them.
+                core.written_back(self._last[0], self._last[1])
+                results, used = filter_planes(core, self._settings.as_tuple(), planes, outs)
             except BaseException:
                 if fresh:
                     core.close()
@@ -307,7 +307,6 @@ class Filter:
                 if self._core is not None:
                     self._core.close()
                 self._core, self._form = core, form
-            used = used[:6] + (self._settings["link_thresholds"],)
             self._last = tuple(int(value) for value in used)  # type: ignore[assignment]
             self._settings.load(self._last)
             return results

@@ -135,18 +135,6 @@ def given_settings(threshold_a: Optional[Any], threshold_b: Optional[Any], angle
     return tuple(_core.link_given(values, threshold_a is not None, threshold_b is not None))  # type: ignore[return-value]
 
 
-def link_since(previous: SettingsTuple, handed: SettingsTuple) -> SettingsTuple:
-    """The per-frame rule of hosts that hand over every value: with the link on,
-    a threshold that changed alone since the previous frame carries the other."""
-    a, b = handed[0], handed[1]
-    if handed[6]:
-        if a != previous[0] and b == previous[1]:
-            b = a
-        elif b != previous[1] and a == previous[0]:
-            a = b
-    return (a, b) + tuple(handed[2:])  # type: ignore[return-value]
-
-
 class Settings(dict):
     """A Filter's settings: a dict with the seven keys, each checked as it is set.
 

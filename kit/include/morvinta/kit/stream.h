@@ -100,7 +100,10 @@ StreamStatus FilterFrame(Stream& stream, const Settings& handed, const ImageIn& 
 // EveryFrame: the host now hands over `value` for threshold `slider`
 // (ThresholdA or ThresholdB) because it took up what the link made of it
 // (a property that reads the linked value), not because a user moved it:
-// the next frame does not count it as a move.
+// the next frame does not count it as a move and, while it stays unmoved,
+// filters with `value`. A host that starts a new stream for a frame of
+// another format carries the link over so: each threshold the last frame
+// was filtered with, written back into the new stream.
 void NoteThresholdWrittenBack(Stream& stream, int32_t slider, int32_t value);
 
 // The host set both thresholds at once (a preset): the next frame takes each
