@@ -93,7 +93,10 @@ home=$work/home
 mkdir -p "$home"
 if [ "$(id -u)" -eq 0 ]; then
   chown nobody: "$home"
-  as_user() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$home" "$@"; }
+  as_user() {
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+      env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$@"
+  }
   # The build is root's: the user may read it, and write only the manifest.
   # A clone inside a folder others may not enter (root's home, say) gets
   # search permission for others on each such folder above it for the
@@ -112,7 +115,7 @@ if [ "$(id -u)" -eq 0 ]; then
   touch "$build/install_manifest.txt"
   chown nobody "$build/install_manifest.txt"
 else
-  as_user() { env HOME="$home" "$@"; }
+  as_user() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$@"; }
 fi
 echo "install: cmake --install --prefix ~/.local as $(as_user id -un 2>/dev/null || as_user id -u)" >&2
 as_user cmake --install "$build" --prefix "$home/.local" >"$work/home-install.log" 2>&1 ||
@@ -132,7 +135,7 @@ as_user "$home/.local/bin/morvinta" --version >/dev/null || fail "the home insta
 # The uninstall (the script the uninstall target runs), as the same user.
 as_user cmake -DMORVINTA_BUILD_DIR="$PWD/$build" -P cmake/MorvintaUninstall.cmake >"$work/home-uninstall.log" 2>&1 ||
   fail "the home uninstall failed: $(cat "$work/home-uninstall.log")"
-left=$(find "$home/.local" "$home/.frei0r-1" -type f)
+left=$(find "$home/.local" "$home/.frei0r-1" "$home/.config" -type f 2>/dev/null || true)
 [ -z "$left" ] || fail "the home uninstall left: $left"
 ! frei0r_run 2>/dev/null || fail "ffmpeg still finds a frei0r plug-in after the uninstall"
 rm -f "$build"/install_manifest*.txt
