@@ -23,9 +23,12 @@ set(CMAKE_INSTALL_DOCDIR share/doc/morvinta CACHE PATH "Documentation folder, un
 include(GNUInstallDirs)
 
 include(MorvintaHostFolders)
+# Text, not PATH: CMake makes a relative PATH given with -D absolute against
+# the folder cmake runs in, and these are relative to the install's prefix.
 foreach(host IN LISTS morvinta_hosts)
   morvinta_host_row(${host})
-  set(${row_OVERRIDE} "" CACHE PATH "${row_DOC}")
+  set(${row_OVERRIDE} "" CACHE STRING "${row_DOC}")
+  set_property(CACHE ${row_OVERRIDE} PROPERTY TYPE STRING)
 endforeach()
 find_package(PkgConfig QUIET)
 
@@ -54,10 +57,10 @@ endfunction()
 # there whatever the prefix.
 morvinta_host_own_folder(GSTREAMER gst_prefix gst_plugins)
 if(gst_plugins AND MORVINTA_GSTREAMER_DIR STREQUAL gst_plugins)
-  set(MORVINTA_GSTREAMER_DIR "" CACHE PATH "Folder of the GStreamer plug-in" FORCE)
+  set(MORVINTA_GSTREAMER_DIR "" CACHE STRING "Folder of the GStreamer plug-in" FORCE)
 endif()
 if(MORVINTA_FREI0R_DIR STREQUAL "lib/frei0r-1")
-  set(MORVINTA_FREI0R_DIR "" CACHE PATH "Folder of the frei0r plug-in" FORCE)
+  set(MORVINTA_FREI0R_DIR "" CACHE STRING "Folder of the frei0r plug-in" FORCE)
 endif()
 
 # morvinta_install_plugin(<target> <host>): installs a plug-in into the
