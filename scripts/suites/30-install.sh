@@ -89,6 +89,7 @@ left=$(find "$work/dest" -type f)
 
 # as_user COMMAND...: runs COMMAND as a user who is not root, with its own
 # home: as root, the user nobody; else the caller, with a home of the test's.
+# The caller's XDG folders stay out: the install would follow them there.
 home=$work/home
 mkdir -p "$home"
 if [ "$(id -u)" -eq 0 ]; then
@@ -121,7 +122,8 @@ echo "install: cmake --install --prefix ~/.local as $(as_user id -un 2>/dev/null
 as_user cmake --install "$build" --prefix "$home/.local" >"$work/home-install.log" 2>&1 ||
   { cat "$work/home-install.log" >&2; fail "the home install failed"; }
 present "$home" .local/bin/morvinta .frei0r-1/lib/morvinta.so .local/share/gstreamer-1.0/plugins/libgstmorvinta.so
-! grep -q "export " "$work/home-install.log" || fail "the home install asks for a variable: $(cat "$work/home-install.log")"
+! grep -q -e "export " -e "not every host looks" "$work/home-install.log" ||
+  fail "the home install says a host will not find its plug-in: $(cat "$work/home-install.log")"
 # The hosts find the plug-ins there by themselves, as the user.
 found=$(as_user gst-inspect-1.0 morvinta 2>&1 | sed -n 's/^ *Filename *//p')
 [ "$found" = "$home/.local/share/gstreamer-1.0/plugins/libgstmorvinta.so" ] ||
