@@ -1,73 +1,84 @@
 # Where `cmake --install` puts things. Every path is under the prefix
 # (CMAKE_INSTALL_PREFIX, or /usr in the Debian package), so that any prefix
 # and DESTDIR work, but for the plug-ins under a prefix in $HOME: they go to
-# the folders each host reads for its user (see MorvintaPluginFolder.cmake,
-# which chooses the plug-in folders when installing, from the prefix given
-# then). An install under a prefix where a host does not look ends with the
-# variable to set for it.
+# the folders each host reads for its user (MorvintaHostFolders.cmake holds
+# a row a host and chooses the plug-in folders when installing, from the
+# prefix given then). An install under a prefix where a host does not look
+# ends with what to set for it.
 #
 # Components: `tool` (the command-line tool, its man page, the README and docs/),
-# `licence`, `frei0r` and `gstreamer` (the plug-ins, when they are built),
-# `editors` (Kdenlive's and Shotcut's descriptions of the frei0r plug-in,
-# installed by frei0r/CMakeLists.txt).
+# `licence`, `frei0r`, `gstreamer`, `gegl` and `gimp` (the plug-ins, when they
+# are built), `editors` (Kdenlive's and Shotcut's descriptions of the frei0r
+# plug-in, installed by frei0r/CMakeLists.txt).
 # `cmake --build <build> --target uninstall` removes what the last install
 # from that build put in place (install_manifest*.txt).
 #
 # A plug-in installs itself with one call from its own CMakeLists:
-#   morvinta_install_plugin(<target> FREI0R)
-#   morvinta_install_plugin(<target> GSTREAMER)
-# MORVINTA_FREI0R_DIR and MORVINTA_GSTREAMER_DIR are cache variables, empty
-# by default, so that a packager can name a folder of its own (relative to
-# the prefix, or absolute).
+#   morvinta_install_plugin(<target> FREI0R|GSTREAMER|GEGL|GIMP)
+# MORVINTA_FREI0R_DIR, MORVINTA_GSTREAMER_DIR, MORVINTA_GEGL_DIR and
+# MORVINTA_GIMP_DIR are cache variables, empty by default, so that a
+# packager can name a folder of its own (relative to the prefix, or absolute).
 
 set(CMAKE_INSTALL_DOCDIR share/doc/morvinta CACHE PATH "Documentation folder, under the prefix")
 include(GNUInstallDirs)
 
-set(MORVINTA_FREI0R_DIR "" CACHE PATH
-    "Folder of the frei0r plug-in; empty: lib/frei0r-1 under the prefix, ~/.frei0r-1/lib for a prefix in $HOME")
-set(MORVINTA_GSTREAMER_DIR "" CACHE PATH
-    "Folder of the GStreamer plug-in; empty: GStreamer's folder under the prefix, ~/.local/share/gstreamer-1.0/plugins for a prefix in $HOME")
-
-# GStreamer's own plug-in folder and prefix, as pkg-config names them.
-set(morvinta_gst_plugins "")
-set(morvinta_gst_prefix "")
+include(MorvintaHostFolders)
+# Text, not PATH: CMake makes a relative PATH given with -D absolute against
+# the folder cmake runs in, and these are relative to the install's prefix.
+foreach(host IN LISTS morvinta_hosts)
+  morvinta_host_row(${host})
+  set(${row_OVERRIDE} "" CACHE STRING "${row_DOC}")
+  set_property(CACHE ${row_OVERRIDE} PROPERTY TYPE STRING)
+endforeach()
 find_package(PkgConfig QUIET)
-if(PKG_CONFIG_FOUND)
-  pkg_get_variable(morvinta_gst_plugins gstreamer-1.0 pluginsdir)
-  pkg_get_variable(morvinta_gst_prefix gstreamer-1.0 prefix)
-endif()
-# A build tree configured before the folder was chosen when installing
-# holds GStreamer's own folder here, which sent the element there whatever
-# the prefix.
-if(morvinta_gst_plugins AND MORVINTA_GSTREAMER_DIR STREQUAL morvinta_gst_plugins)
-  set(MORVINTA_GSTREAMER_DIR "" CACHE PATH "Folder of the GStreamer plug-in" FORCE)
+
+# morvinta_host_own_folder(<host> <prefix-var> <folder-var>): the host's own
+# plug-in folder and the prefix it lies under, as pkg-config names them
+# (empty where it names none).
+function(morvinta_host_own_folder host prefix_var folder_var)
+  morvinta_host_row(${host})
+  set(prefix "")
+  set(folder "")
+  if(row_PKG AND PKG_CONFIG_FOUND)
+    list(GET row_PKG 0 module)
+    list(GET row_PKG 1 variable)
+    pkg_get_variable(prefix ${module} prefix)
+    pkg_get_variable(folder ${module} ${variable})
+    if(folder AND row_PKG_BELOW)
+      string(APPEND folder "/${row_PKG_BELOW}")
+    endif()
+  endif()
+  set(${prefix_var} "${prefix}" PARENT_SCOPE)
+  set(${folder_var} "${folder}" PARENT_SCOPE)
+endfunction()
+
+# A build tree configured before the folders were chosen when installing
+# holds GStreamer's own folder or lib/frei0r-1 here, which sent the plug-in
+# there whatever the prefix.
+morvinta_host_own_folder(GSTREAMER gst_prefix gst_plugins)
+if(gst_plugins AND MORVINTA_GSTREAMER_DIR STREQUAL gst_plugins)
+  set(MORVINTA_GSTREAMER_DIR "" CACHE STRING "Folder of the GStreamer plug-in" FORCE)
 endif()
 if(MORVINTA_FREI0R_DIR STREQUAL "lib/frei0r-1")
-  set(MORVINTA_FREI0R_DIR "" CACHE PATH "Folder of the frei0r plug-in" FORCE)
+  set(MORVINTA_FREI0R_DIR "" CACHE STRING "Folder of the frei0r plug-in" FORCE)
 endif()
 
-# morvinta_install_plugin(<target> FREI0R|GSTREAMER): installs a plug-in
-# library into the folder its host loads plug-ins from.
+# morvinta_install_plugin(<target> <host>): installs a plug-in into the
+# folder its host loads plug-ins from, chosen when installing; <host> is a
+# row of MorvintaHostFolders.cmake (FREI0R, GSTREAMER, GEGL, GIMP).
 function(morvinta_install_plugin target host)
-  if(host STREQUAL "FREI0R")
-    set(override "${MORVINTA_FREI0R_DIR}")
-    set(component frei0r)
-  elseif(host STREQUAL "GSTREAMER")
-    set(override "${MORVINTA_GSTREAMER_DIR}")
-    set(component gstreamer)
-  else()
-    message(FATAL_ERROR "morvinta_install_plugin: unknown host '${host}' (FREI0R or GSTREAMER)")
-  endif()
-  install(CODE "include(\"${PROJECT_SOURCE_DIR}/cmake/MorvintaPluginFolder.cmake\")
-morvinta_install_plugin_file(${host} \"$<TARGET_FILE:${target}>\" \"${override}\" \"${morvinta_gst_plugins}\"
-                             \"${morvinta_gst_prefix}\" \"${CMAKE_STRIP}\")"
-          COMPONENT ${component})
+  morvinta_host_row(${host})
+  morvinta_host_own_folder(${host} system_prefix system_folder)
+  install(CODE "include(\"${PROJECT_SOURCE_DIR}/cmake/MorvintaHostFolders.cmake\")
+morvinta_install_host_file(${host} \"$<TARGET_FILE:${target}>\" \"${${row_OVERRIDE}}\" \"${system_prefix}\"
+                           \"${system_folder}\" \"${CMAKE_STRIP}\")"
+          COMPONENT ${row_COMPONENT})
 endfunction()
 
 # The last install rule, after every plug-in's (call it at the end of the
 # top-level CMakeLists): says where a host will not find its plug-in.
 function(morvinta_install_report)
-  install(CODE "include(\"${PROJECT_SOURCE_DIR}/cmake/MorvintaPluginFolder.cmake\")
+  install(CODE "include(\"${PROJECT_SOURCE_DIR}/cmake/MorvintaHostFolders.cmake\")
 morvinta_install_report()" ALL_COMPONENTS)
 endfunction()
 

@@ -89,11 +89,15 @@ left=$(find "$work/dest" -type f)
 
 # as_user COMMAND...: runs COMMAND as a user who is not root, with its own
 # home: as root, the user nobody; else the caller, with a home of the test's.
+# The caller's XDG folders stay out: the install would follow them there.
 home=$work/home
 mkdir -p "$home"
 if [ "$(id -u)" -eq 0 ]; then
   chown nobody: "$home"
-  as_user() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$home" "$@"; }
+  as_user() {
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+      env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$@"
+  }
   # The build is root's: the user may read it, and write only the manifest.
   # A clone inside a folder others may not enter (root's home, say) gets
   # search permission for others on each such folder above it for the
@@ -112,13 +116,14 @@ if [ "$(id -u)" -eq 0 ]; then
   touch "$build/install_manifest.txt"
   chown nobody "$build/install_manifest.txt"
 else
-  as_user() { env HOME="$home" "$@"; }
+  as_user() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$@"; }
 fi
 echo "install: cmake --install --prefix ~/.local as $(as_user id -un 2>/dev/null || as_user id -u)" >&2
 as_user cmake --install "$build" --prefix "$home/.local" >"$work/home-install.log" 2>&1 ||
   { cat "$work/home-install.log" >&2; fail "the home install failed"; }
 present "$home" .local/bin/morvinta .frei0r-1/lib/morvinta.so .local/share/gstreamer-1.0/plugins/libgstmorvinta.so
-! grep -q "export " "$work/home-install.log" || fail "the home install asks for a variable: $(cat "$work/home-install.log")"
+! grep -q -e "export " -e "not every host looks" "$work/home-install.log" ||
+  fail "the home install says a host will not find its plug-in: $(cat "$work/home-install.log")"
 # The hosts find the plug-ins there by themselves, as the user.
 found=$(as_user gst-inspect-1.0 morvinta 2>&1 | sed -n 's/^ *Filename *//p')
 [ "$found" = "$home/.local/share/gstreamer-1.0/plugins/libgstmorvinta.so" ] ||
@@ -132,7 +137,7 @@ as_user "$home/.local/bin/morvinta" --version >/dev/null || fail "the home insta
 # The uninstall (the script the uninstall target runs), as the same user.
 as_user cmake -DMORVINTA_BUILD_DIR="$PWD/$build" -P cmake/MorvintaUninstall.cmake >"$work/home-uninstall.log" 2>&1 ||
   fail "the home uninstall failed: $(cat "$work/home-uninstall.log")"
-left=$(find "$home/.local" "$home/.frei0r-1" -type f)
+left=$(find "$home/.local" "$home/.frei0r-1" "$home/.config" -type f 2>/dev/null || true)
 [ -z "$left" ] || fail "the home uninstall left: $left"
 ! frei0r_run 2>/dev/null || fail "ffmpeg still finds a frei0r plug-in after the uninstall"
 rm -f "$build"/install_manifest*.txt

@@ -49,7 +49,7 @@ done
 gegl --exists morvinta:smooth-edges 2>/dev/null || fail "the gegl command does not find morvinta:smooth-edges in ~/.local/share"
 
 # --- another prefix: found with the GEGL_PATH the install names -----------------
-said=$(cmake --install "$build" --prefix "$work/elsewhere" --component gegl)
+said=$(cmake --install "$build" --prefix "$work/elsewhere" --component gegl 2>&1)
 gegl_path=$(sed -n 's/.*GEGL_PATH=\([^ ]*\).*/\1/p' <<<"$said")
 if [ -z "$gegl_path" ]; then
   fail "an install under $work/elsewhere names no GEGL_PATH: $said"
