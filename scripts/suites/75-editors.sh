@@ -172,7 +172,7 @@ if [ ${#missing[@]} -ne 0 ]; then
 fi
 jobs=${MORVINTA_JOBS:-$(nproc)}
 cmake --preset ci >/dev/null
-if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta morvinta_frei0r 2>&1); then
+if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta morvinta_frei0r morvinta_shared 2>&1); then
   printf '%s\n' "$build_log" >&2
   exit 1
 fi
@@ -196,7 +196,8 @@ fail() {
 
 say "the descriptions against the plug-in"
 /usr/bin/python3 frei0r/tests/editor_descriptions_test.py --plugin build/ci/frei0r/morvinta.so \
-  --kdenlive frei0r/kdenlive/frei0r_morvinta.xml --shotcut frei0r/shotcut/morvinta ||
+  --kdenlive frei0r/kdenlive/frei0r_morvinta.xml --shotcut frei0r/shotcut/morvinta \
+  --presets build/ci/frei0r/shotcut/morvinta/presets.js --library build/ci/capi/libmorvinta.so ||
   fail "the descriptions do not match the plug-in"
 
 # A home of its own, as a user's: the descriptions go where `cmake --install
@@ -211,7 +212,8 @@ cmake --install build/ci --prefix "$HOME/.local" --component editors >/dev/null
 cmake --install build/ci --prefix "$work/frei0r" --component frei0r >/dev/null
 cp "$work/frei0r/lib/frei0r-1/morvinta.so" "$HOME/.frei0r-1/lib/"
 for file in share/kdenlive/effects/frei0r_morvinta.xml share/shotcut/qml/filters/morvinta/meta_frei0r.qml \
-  share/shotcut/qml/filters/morvinta/ui_frei0r.qml share/shotcut/qml/filters/morvinta/morvinta.js; do
+  share/shotcut/qml/filters/morvinta/ui_frei0r.qml share/shotcut/qml/filters/morvinta/morvinta.js \
+  share/shotcut/qml/filters/morvinta/presets.js; do
   [ -s "$HOME/.local/$file" ] || fail "cmake --install put no $file under the prefix"
 done
 
