@@ -14,7 +14,7 @@
 #include "region_filter.h"
 #include "setting_words.h"
 
-enum { SLIDER_COUNT = 5 };
+enum { SLIDER_COUNT = 5, PRESET_ROWS = 2 };
 
 typedef struct {
     morvinta_settings *settings;
@@ -99,16 +99,16 @@ static void preset_chosen(GtkComboBox *list, Dialog *dialog)
     gimp_preview_invalidate(GIMP_PREVIEW(dialog->preview));
 }
 
-/* The preset row: the list by the library's names, with what the chosen one
-   is for beside it, in row 0 of the sliders' table. */
-static void add_preset_row(Dialog *dialog, GtkTable *table)
+/* The preset rows of the sliders' table: the list by the library's names in
+   row 0, and what the chosen one is for under it, in row 1. */
+static void add_preset_rows(Dialog *dialog, GtkTable *table)
 {
-    GtkWidget *label = gtk_label_new_with_mnemonic("_Preset:");
+    GtkWidget *label = gtk_label_new_with_mnemonic("Pre_set:");
     gtk_misc_set_alignment(GTK_MISC(label), 0.0, 0.5);
     gtk_table_attach(table, label, 0, 1, 0, 1, GTK_FILL, GTK_FILL, 0, 0);
     gtk_widget_show(label);
 
-    GtkWidget *row = gtk_hbox_new(FALSE, 6);
+    GtkWidget *row = gtk_hbox_new(FALSE, 0);
     gtk_table_attach(table, row, 1, 3, 0, 1, GTK_EXPAND | GTK_FILL, GTK_FILL, 0, 0);
     gtk_widget_show(row);
     dialog->presets = gtk_combo_box_text_new();
@@ -123,7 +123,13 @@ static void add_preset_row(Dialog *dialog, GtkTable *table)
     gtk_widget_show(dialog->presets);
     dialog->preset_summary = gtk_label_new("");
     gtk_misc_set_alignment(GTK_MISC(dialog->preset_summary), 0.0, 0.5);
-    gtk_box_pack_start(GTK_BOX(row), dialog->preset_summary, TRUE, TRUE, 0);
+    /* Room for the longest summary from the start, so that the dialog keeps
+       its size whichever preset is chosen. */
+    gint longest = 0;
+    for (int index = 0; index < morvinta_preset_count(); ++index)
+        longest = MAX(longest, (gint)g_utf8_strlen(morvinta_preset_summary(index), -1));
+    gtk_label_set_width_chars(GTK_LABEL(dialog->preset_summary), longest);
+    gtk_table_attach(table, dialog->preset_summary, 1, 3, 1, 2, GTK_EXPAND | GTK_FILL, GTK_FILL, 0, 0);
     gtk_widget_show(dialog->preset_summary);
 }
 
@@ -175,17 +181,17 @@ gboolean morvinta_gimp_dialog(gint32 drawable, morvinta_settings *settings)
     gtk_widget_show(dialog.preview);
     g_signal_connect(dialog.preview, "invalidated", G_CALLBACK(draw_preview), &dialog);
 
-    GtkWidget *table = gtk_table_new(1 + SLIDER_COUNT, 3, FALSE);
+    GtkWidget *table = gtk_table_new(PRESET_ROWS + SLIDER_COUNT, 3, FALSE);
     gtk_table_set_col_spacings(GTK_TABLE(table), 6);
     gtk_table_set_row_spacings(GTK_TABLE(table), 6);
     gtk_box_pack_start(GTK_BOX(column), table, FALSE, FALSE, 0);
     gtk_widget_show(table);
-    add_preset_row(&dialog, GTK_TABLE(table));
+    add_preset_rows(&dialog, GTK_TABLE(table));
     for (int slider = 0; slider < SLIDER_COUNT; ++slider) {
         morvinta_setting_info info;
         morvinta_setting_describe(slider, &info);
         GtkObject *adjustment = gimp_scale_entry_new(
-            GTK_TABLE(table), 0, 1 + slider, labels[slider], 200, 0, *slider_value(settings, slider), info.minimum,
+            GTK_TABLE(table), 0, PRESET_ROWS + slider, labels[slider], 200, 0, *slider_value(settings, slider), info.minimum,
             info.maximum, 1, MAX(1, info.maximum / 16), 0, TRUE, 0, 0, abouts[slider], NULL);
         dialog.sliders[slider] = GTK_ADJUSTMENT(adjustment);
         g_signal_connect(adjustment, "value-changed", G_CALLBACK(slider_moved), &dialog);
