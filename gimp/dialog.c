@@ -58,7 +58,7 @@ static void draw_preview(GimpPreview *preview, Dialog *dialog)
     g_object_unref(filtered);
 }
 
-/* The list and the words beside it for the preset the sliders stand at. */
+/* The list, and the words under it, for the preset the sliders stand at. */
 static void show_matching_preset(Dialog *dialog)
 {
     const int index = morvinta_gimp_matching_preset(dialog->settings);
@@ -191,8 +191,8 @@ gboolean morvinta_gimp_dialog(gint32 drawable, morvinta_settings *settings)
         morvinta_setting_info info;
         morvinta_setting_describe(slider, &info);
         GtkObject *adjustment = gimp_scale_entry_new(
-            GTK_TABLE(table), 0, PRESET_ROWS + slider, labels[slider], 200, 0, *slider_value(settings, slider), info.minimum,
-            info.maximum, 1, MAX(1, info.maximum / 16), 0, TRUE, 0, 0, abouts[slider], NULL);
+            GTK_TABLE(table), 0, PRESET_ROWS + slider, labels[slider], 200, 0, *slider_value(settings, slider),
+            info.minimum, info.maximum, 1, MAX(1, info.maximum / 16), 0, TRUE, 0, 0, abouts[slider], NULL);
         dialog.sliders[slider] = GTK_ADJUSTMENT(adjustment);
         g_signal_connect(adjustment, "value-changed", G_CALLBACK(slider_moved), &dialog);
     }
