@@ -44,9 +44,9 @@ python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-whe
 package_pkgs=(file lintian)
 # The GEGL operation and the GIMP plug-in: their development files, and
 # GIMP 2.10 and the gegl command, which their suite runs them in, with Xvfb
-# and xwininfo for the dialog's screenshot. About 120 packages, 300 MB
-# installed: not for --demo.
-image_pkgs=(gimp gegl libgegl-dev libgimp2.0-dev xvfb xauth x11-utils)
+# and xwininfo for the dialog's screenshot, xdotool to choose a preset in it.
+# About 120 packages, 300 MB installed: not for --demo.
+image_pkgs=(gimp gegl libgegl-dev libgimp2.0-dev xvfb xauth x11-utils xdotool)
 # The user shader's players: ffmpeg's libplacebo filter on Mesa's software
 # Vulkan (lavapipe), and mpv on Mesa's software OpenGL (llvmpipe) under a
 # virtual X server; vulkaninfo names the device.

@@ -7,12 +7,15 @@ units and hand MLT 0-to-1 values. Here every whole number of every range is
 turned into the value each editor writes into a project, both at full
 precision and cut to the six significant digits both editors write, and
 handed to the real plug-in, loaded with ctypes; the plug-in must read back
-exactly the number that was shown. The names and their order come from
+exactly the number that was shown. Shotcut's presets (presets.js, which the
+build writes) must be the C library's, loaded with ctypes: the same names in
+the same order, and values that the plug-in reads as the library's. The names and their order come from
 `melt -query filter=frei0r.morvinta` (what MLT tells the editors), and the
 ranges and defaults from the plug-in's explanations there.
 
 Usage: editor_descriptions_test.py --plugin morvinta.so --kdenlive XML
-       --shotcut FOLDER [--melt MELT] [--node NODE]
+       --shotcut FOLDER --presets PRESETS_JS --library libmorvinta.so
+       [--melt MELT] [--node NODE]
 """
 
 import argparse
@@ -266,6 +269,71 @@ def check_shotcut(folder, parameters, plugin, node):
               f"{label}: starts {'on' if entry['initial'] else 'off'}, unlike the plug-in")
 
 
+# Shotcut's presets as the panel saves them: each one's name in the preset
+# list and the frei0r value of each of its five sliders.
+NODE_PRESETS = r"""
+const fs = require('fs'), vm = require('vm');
+const load = (path) => fs.readFileSync(path, 'utf8').replace(/^\.pragma library\s*$/m, '');
+const library = {};
+vm.runInNewContext(load(process.argv[1]) + '\n' + load(process.argv[2]) +
+                   '\nthis.exported = { presets, toFrei0r, presetTitle };', library);
+const m = library.exported;
+console.log(JSON.stringify(m.presets.map((preset) => ({
+  name: preset.name, title: m.presetTitle(preset), frei0r: preset.values.map((v, index) => m.toFrei0r(index, v)) }))));
+"""
+
+
+class Library:
+    """libmorvinta's presets, through its C calls."""
+
+    class Settings(ctypes.Structure):
+        _fields_ = [(name, ctypes.c_int) for name in ("threshold_a", "threshold_b", "angle_mask", "strength",
+                                                      "passes", "show_edges", "link_thresholds")]
+
+    def __init__(self, path):
+        self.library = ctypes.CDLL(os.path.abspath(path))
+        for name in ("morvinta_preset_name", "morvinta_preset_summary"):
+            getattr(self.library, name).restype = ctypes.c_char_p
+            getattr(self.library, name).argtypes = [ctypes.c_int]
+        self.library.morvinta_settings_preset.argtypes = [ctypes.POINTER(Library.Settings), ctypes.c_char_p]
+
+    def presets(self):
+        """(name, summary, the five slider values) of each preset, in order."""
+        listed = []
+        for index in range(self.library.morvinta_preset_count()):
+            name = self.library.morvinta_preset_name(index)
+            settings = Library.Settings()
+            self.library.morvinta_settings_default(ctypes.byref(settings))
+            check(self.library.morvinta_settings_preset(ctypes.byref(settings), name) == 0,
+                  f"libmorvinta: preset {name} is listed but not found by its name")
+            listed.append((name.decode(), self.library.morvinta_preset_summary(index).decode(),
+                           [settings.threshold_a, settings.threshold_b, settings.angle_mask, settings.strength,
+                            settings.passes]))
+        return listed
+
+
+def check_shotcut_presets(folder, presets_js, parameters, plugin, library, node):
+    try:
+        output = subprocess.run([node, "-e", NODE_PRESETS, os.path.join(folder, "morvinta.js"), presets_js],
+                                check=True, capture_output=True, text=True).stdout
+    except (OSError, subprocess.CalledProcessError) as error:
+        check(False, f"Shotcut: node could not run presets.js: {getattr(error, 'stderr', error)}")
+        return
+    shotcut = json.loads(output)
+    wanted = library.presets()
+    check([p["name"] for p in shotcut] == [name for name, _, _ in wanted],
+          f"Shotcut: presets.js lists {[p['name'] for p in shotcut]}, the library {[n for n, _, _ in wanted]}")
+    sliders = [p for p in parameters if not p["boolean"]]
+    for preset, (name, summary, values) in zip(shotcut, wanted):
+        label = f"Shotcut preset {name}"
+        check(preset["title"].startswith(name) and summary in preset["title"],
+              f"{label}: listed as \"{preset['title']}\", without its name and \"{summary}\"")
+        read = [[plugin.integer(parameter, form) for form in written_forms(value)]
+                for parameter, value in zip(sliders, preset["frei0r"])]
+        check(len(read) == len(values) and all(forms == [value] * len(forms) for forms, value in zip(read, values)),
+              f"{label}: the plug-in reads its values as {read}, the library's are {values}")
+
+
 def read_text(path):
     try:
         with open(path, encoding="utf-8") as file:
@@ -280,6 +348,8 @@ def main():
     arguments.add_argument("--plugin", required=True)
     arguments.add_argument("--kdenlive", required=True)
     arguments.add_argument("--shotcut", required=True)
+    arguments.add_argument("--presets", required=True)
+    arguments.add_argument("--library", required=True)
     arguments.add_argument("--melt", default="melt")
     arguments.add_argument("--node", default="node")
     options = arguments.parse_args()
@@ -297,6 +367,8 @@ def main():
     plugin = Plugin(options.plugin)
     check_kdenlive(options.kdenlive, parameters, plugin)
     check_shotcut(options.shotcut, parameters, plugin, options.node)
+    check_shotcut_presets(options.shotcut, options.presets, parameters, plugin, Library(options.library),
+                          options.node)
 
     for failure in failures:
         print(f"editor descriptions: FAILED: {failure}", file=sys.stderr)

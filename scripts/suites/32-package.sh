@@ -95,7 +95,8 @@ expect_in morvinta usr/bin/morvinta usr/share/man/man1/morvinta.1.gz usr/share/d
   'usr/lib/frei0r-1/morvinta.so' 'usr/lib/.*/gstreamer-1.0/libgstmorvinta.so'
 # Where Debian's Kdenlive and Shotcut read effect and filter descriptions.
 expect_in morvinta usr/share/kdenlive/effects/frei0r_morvinta.xml usr/share/shotcut/qml/filters/morvinta/meta_frei0r.qml \
-  usr/share/shotcut/qml/filters/morvinta/ui_frei0r.qml usr/share/shotcut/qml/filters/morvinta/morvinta.js
+  usr/share/shotcut/qml/filters/morvinta/ui_frei0r.qml usr/share/shotcut/qml/filters/morvinta/morvinta.js \
+  usr/share/shotcut/qml/filters/morvinta/presets.js
 # The GEGL operation and the GIMP plug-in, where the build found their
 # development files.
 if [ -f "$build/gegl/morvinta.so" ]; then

@@ -6,8 +6,10 @@
 # in a home of its own with the files where `cmake --install` puts them: the
 # filter is added and three settings typed into its panel as a user would
 # (xdotool), the project is saved by the editor, and melt's rendering of the
-# saved project must equal the tool's output for the same settings. Shotcut's
-# log must show our metadata read without a QML warning. Screenshots of both
+# saved project must equal the tool's output for the same settings. In
+# Shotcut a preset is then chosen from its list, with show edges on: its
+# rendering must equal the tool's --preset with --show-edges. Shotcut's log
+# must show our metadata read without a QML warning. Screenshots of both
 # panels go to build/editors/ (scripts/update-screenshot.sh copies them into
 # docs/). MORVINTA_NO_EDITORS=1 skips the suite, as it skips the editors in
 # scripts/setup.sh.
@@ -172,7 +174,7 @@ if [ ${#missing[@]} -ne 0 ]; then
 fi
 jobs=${MORVINTA_JOBS:-$(nproc)}
 cmake --preset ci >/dev/null
-if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta morvinta_frei0r 2>&1); then
+if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta morvinta_frei0r morvinta_shared 2>&1); then
   printf '%s\n' "$build_log" >&2
   exit 1
 fi
@@ -196,7 +198,8 @@ fail() {
 
 say "the descriptions against the plug-in"
 /usr/bin/python3 frei0r/tests/editor_descriptions_test.py --plugin build/ci/frei0r/morvinta.so \
-  --kdenlive frei0r/kdenlive/frei0r_morvinta.xml --shotcut frei0r/shotcut/morvinta ||
+  --kdenlive frei0r/kdenlive/frei0r_morvinta.xml --shotcut frei0r/shotcut/morvinta \
+  --presets build/ci/frei0r/shotcut/morvinta/presets.js --library build/ci/capi/libmorvinta.so ||
   fail "the descriptions do not match the plug-in"
 
 # A home of its own, as a user's: the descriptions go where `cmake --install
@@ -211,7 +214,8 @@ cmake --install build/ci --prefix "$HOME/.local" --component editors >/dev/null
 cmake --install build/ci --prefix "$work/frei0r" --component frei0r >/dev/null
 cp "$work/frei0r/lib/frei0r-1/morvinta.so" "$HOME/.frei0r-1/lib/"
 for file in share/kdenlive/effects/frei0r_morvinta.xml share/shotcut/qml/filters/morvinta/meta_frei0r.qml \
-  share/shotcut/qml/filters/morvinta/ui_frei0r.qml share/shotcut/qml/filters/morvinta/morvinta.js; do
+  share/shotcut/qml/filters/morvinta/ui_frei0r.qml share/shotcut/qml/filters/morvinta/morvinta.js \
+  share/shotcut/qml/filters/morvinta/presets.js; do
   [ -s "$HOME/.local/$file" ] || fail "cmake --install put no $file under the prefix"
 done
 
@@ -307,6 +311,7 @@ mkdir -p "$appdata/profiles"
 cp "$profile" "$appdata/profiles/morvinta_384x256"
 printf '[player]\nprofile=%s\n' "$appdata/profiles/morvinta_384x256" >"$appdata/shotcut.ini"
 shotcut_project=$work/shotcut-project.mlt
+shotcut_typed=$work/shotcut-typed.mlt
 "$shotcut_root/bin/shotcut" --noupgrade --appdata "$appdata" "$picture" >"$work/shotcut.out" 2>&1 &
 shotcut=$!
 shotcut_log=$appdata/shotcut-log.txt
@@ -346,6 +351,16 @@ shotcut_session() {
   xdotool key ctrl+s           # now saved without asking
   wait_until 20 grep -q '<property name="4">0.142857<' "$shotcut_project" ||
     { say "Shotcut did not save the settings typed into its panel: '$(settings_in "$shotcut_project")'"; return 1; }
+  # Then a preset chosen from the list, the library's presets in Shotcut's
+  # order: "(defaults)", then by name.
+  cp "$shotcut_project" "$shotcut_typed"
+  click 148 482   # show edges, which the preset must leave on
+  click 285 321   # the preset list
+  click 248 437   # lines (line art and cel animation)
+  xdotool key ctrl+s
+  chose_preset() { [ "$(settings_in "$shotcut_project")" != "$(settings_in "$shotcut_typed")" ]; }
+  wait_until 20 chose_preset ||
+    { say "choosing a preset in Shotcut's list changed no setting: '$(settings_in "$shotcut_project")'"; return 1; }
 }
 if shotcut_session; then
   kill -9 "$shotcut" 2>/dev/null
@@ -355,13 +370,20 @@ if shotcut_session; then
   if grep -E '^\[(Warning|Critical|Fatal)' "$shotcut_log" | grep -q 'filters/morvinta/'; then
     fail "Shotcut: QML warnings about our files: $(grep -E '^\[(Warning|Critical|Fatal)' "$shotcut_log" | grep 'filters/morvinta/')"
   fi
-  say "Shotcut wrote: $(settings_in "$shotcut_project")"
+  say "Shotcut wrote: $(settings_in "$shotcut_typed")and with the preset lines: $(settings_in "$shotcut_project")"
   # Typed: gradient threshold 64 (the panel set the other to 64 too),
   # strength 192, 2 passes.
-  if render "$shotcut_project" "$work/shotcut.rgba"; then
+  if render "$shotcut_typed" "$work/shotcut.rgba"; then
     same_as_tool Shotcut "$work/shotcut.rgba" --threshold-a 64 --threshold-b 64 --strength 192 --passes 2
   else
     fail "Shotcut: melt could not render the saved project"
+  fi
+  # The preset's five values, the switches as they were: show edges on and
+  # the link on, which must not have pulled the thresholds together.
+  if render "$shotcut_project" "$work/shotcut-preset.rgba"; then
+    same_as_tool "Shotcut with the preset lines" "$work/shotcut-preset.rgba" --preset lines --show-edges
+  else
+    fail "Shotcut: melt could not render the project saved with a preset"
   fi
 else
   failed_at "$shots/shotcut-filter.png"

@@ -6,13 +6,16 @@
 # pictures and settings, and each output must equal the tool's byte for byte
 # (gegl/tests/hosts_against_tool.py). An install under another prefix is
 # found with the GEGL_PATH its message names; GIMP lists the procedure under
-# Filters > Enhance; and under Xvfb, GIMP opens the plug-in's dialog, whose
-# screenshot goes to build/gimp/gimp-dialog.png (scripts/update-screenshot.sh
-# copies it into docs/).
+# Filters > Enhance; and under Xvfb, GIMP opens the plug-in's dialog, where
+# a preset is chosen from its list by keyboard (xdotool) before OK: the
+# selection must then hold the tool's --preset output and the rest of the
+# layer stay as it was. The dialog's screenshot, with the preset chosen,
+# goes to build/gimp/gimp-dialog.png (scripts/update-screenshot.sh copies it
+# into docs/).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}
-for command in gegl gimp Xvfb xwininfo ffmpeg; do
+for command in gegl gimp Xvfb xwininfo xdotool ffmpeg; do
   command -v "$command" >/dev/null || { echo "gimp: $command is missing; bash scripts/setup.sh installs it" >&2; exit 1; }
 done
 echo "gimp: building the tool, the GEGL operation and the GIMP plug-in in build/ci" >&2
@@ -77,12 +80,15 @@ export DISPLAY=:$(cat "$work/display")
 "$tool" --quiet demo "$work/demo"
 # The demo's line art enlarged three times by repeating pixels, as old game
 # footage is, so that the preview shows the steps smoothed; the selection
-# puts the target and the crossed lines in the preview.
+# puts the target and the crossed lines in the preview. The layer is saved
+# before and after the plug-in.
 gimp -n -d -f -s -b "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"$work/demo/demo-input.png\" \"demo-input.png\")))
   (drawable (car (gimp-image-get-active-drawable image))))
   (gimp-context-set-interpolation INTERPOLATION-NONE) (gimp-image-scale image 1152 768)
   (gimp-image-select-rectangle image CHANNEL-OP-REPLACE 640 120 400 380) (gimp-display-new image)
-  (plug-in-morvinta RUN-INTERACTIVE image drawable -1 -1 8 128 1 FALSE TRUE))" >"$work/gimp-gui.log" 2>&1 &
+  (gimp-file-save RUN-NONINTERACTIVE image drawable \"$work/before.png\" \"before.png\")
+  (plug-in-morvinta RUN-INTERACTIVE image drawable -1 -1 8 128 1 FALSE TRUE)
+  (gimp-file-save RUN-NONINTERACTIVE image drawable \"$work/after.png\" \"after.png\"))" >"$work/gimp-gui.log" 2>&1 &
 gimp_pid=$!
 set +m
 title="Smooth Edges (Morvinta)"
@@ -97,6 +103,16 @@ else
   y=$(sed -n 's/.*Absolute upper-left Y: *//p' "$work/window.txt")
   w=$(sed -n 's/.*Width: *//p' "$work/window.txt")
   h=$(sed -n 's/.*Height: *//p' "$work/window.txt")
+  # Keys go to the window under the pointer: its top left corner, where no
+  # tooltip opens. Alt+S is the preset list's mnemonic (Alt+P is the
+  # preview's); two entries down from "default" is "lines", whose
+  # thresholds differ while the link is on.
+  xdotool mousemove $((x + 4)) $((y + 4))
+  for key in alt+s Down Down; do
+    xdotool key "$key"
+    sleep 0.5
+  done
+  sleep 3 # the preview is drawn again
   ffmpeg -v error -f x11grab -draw_mouse 0 -video_size "${w}x$h" -i "$DISPLAY+$x,$y" -frames:v 1 -y "$shot"
   # A dialog, not an empty window: the size of one, and many colours (the
   # preview's picture, the sliders' text).
@@ -107,7 +123,42 @@ else
   else
     echo "gimp: the dialog's screenshot, ${w}x$h: $shot" >&2
   fi
+  xdotool key alt+o
+  for _ in $(seq 60); do [ -s "$work/after.png" ] && break; sleep 0.5; done
+  if [ ! -s "$work/after.png" ]; then
+    fail "GIMP saved no layer after OK in the plug-in's dialog; its log ends: $(tail -5 "$work/gimp-gui.log")"
+  else
+    sleep 1 # the file is written whole
+    "$tool" --quiet --preset lines "$work/before.png" "$work/expected.png"
+    for picture in before after expected; do
+      ffmpeg -v error -i "$work/$picture.png" -f rawvideo -pix_fmt rgba -y "$work/$picture.rgba"
+    done
+    # The selection holds the tool's output, the rest the layer as it was.
+    if ! verdict=$(/usr/bin/python3 - "$work" <<'PY'
+import sys, numpy
+work = sys.argv[1]
+before, after, expected = (numpy.fromfile(f"{work}/{name}.rgba", numpy.uint8).reshape(768, 1152, 4)
+                           for name in ("before", "after", "expected"))
+inside = numpy.zeros((768, 1152), bool)
+inside[120:500, 640:1040] = True
+def fault(words):
+    print(words)
+    sys.exit(1)
+if numpy.array_equal(after, before):
+    fault("the layer is as it was: the plug-in smoothed nothing")
+if not numpy.array_equal(after[inside], expected[inside]):
+    differ = (after[inside] != expected[inside]).any(axis=-1).sum()
+    fault(f"{differ} pixels of the selection differ from the output of the tool with --preset lines")
+if not numpy.array_equal(after[~inside], before[~inside]):
+    fault("pixels outside the selection changed")
+PY
+    ); then
+      fail "after the preset lines was chosen in the dialog: $verdict"
+    else
+      echo "gimp: the preset chosen in the dialog gives the tool's --preset lines in the selection" >&2
+    fi
+  fi
 fi
 
 [ "$failed" = 0 ] || exit 1
-echo "gimp: the gegl command and GIMP equal the tool; the dialog's screenshot is $shot" >&2
+echo "gimp: the gegl command, GIMP and its dialog's preset equal the tool; the dialog's screenshot is $shot" >&2

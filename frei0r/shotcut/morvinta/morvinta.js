@@ -46,3 +46,11 @@ function switchToFrei0r(checked) {
 function switchFromFrei0r(value) {
     return value >= 0.5;
 }
+
+// The name a preset of presets.js goes by in Shotcut's preset list: the
+// library's name, which the tool's --preset takes, then what it is for, as
+// the list shows names only. Brackets rather than a colon: Shotcut keeps
+// each preset in a file of this name, and Windows allows no colon there.
+function presetTitle(preset) {
+    return preset.name + ' (' + preset.summary + ')';
+}

@@ -1,7 +1,8 @@
 // Shotcut's filter panel for the frei0r plug-in morvinta.so: a slider and
 // spin box for each of the five settings in the plug-in's own units, the two
 // switches, Shotcut's preset selector, and keyframes. morvinta.js holds the
-// ranges and the exact mapping to frei0r's 0-to-1 values.
+// ranges and the exact mapping to frei0r's 0-to-1 values; presets.js, which
+// the build writes from the library's presets table, the named presets.
 //
 // Leave the filter's `threads` property unset: with it, MLT cuts each frame
 // into slices, and the rows where slices meet are left unsmoothed.
@@ -10,6 +11,7 @@ import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
 import Shotcut.Controls 1.0 as Shotcut
 import 'morvinta.js' as Morvinta
+import 'presets.js' as MorvintaPresets
 
 Shotcut.KeyframableFilter {
     id: panel
@@ -89,12 +91,18 @@ Shotcut.KeyframableFilter {
             updateFilter(Morvinta.sliders[i].property, Morvinta.toFrei0r(i, sliderControls[i].value), keyframeButtons[i], null);
     }
 
-    // shown: whole numbers by slider index; switches: [show edges, link].
-    function setAll(shown, switches) {
+    // shown: whole numbers by slider index.
+    function setSliders(shown) {
         for (var i = 0; i < Morvinta.sliders.length; i++)
             filter.set(Morvinta.sliders[i].property, Morvinta.toFrei0r(i, shown[i]));
-        filter.set(Morvinta.showEdges.property, Morvinta.switchToFrei0r(switches[0]));
-        filter.set(Morvinta.linkThresholds.property, Morvinta.switchToFrei0r(switches[1]));
+    }
+
+    function setDefaults() {
+        setSliders(Morvinta.sliders.map(function (slider) {
+            return slider.initial;
+        }));
+        filter.set(Morvinta.showEdges.property, Morvinta.switchToFrei0r(Morvinta.showEdges.initial));
+        filter.set(Morvinta.linkThresholds.property, Morvinta.switchToFrei0r(Morvinta.linkThresholds.initial));
     }
 
     keyframableParameters: allProperties.slice(0, Morvinta.sliders.length)
@@ -109,18 +117,16 @@ Shotcut.KeyframableFilter {
         sliderControls = [thresholdASlider, thresholdBSlider, angleMaskSlider, strengthSlider, passesSlider];
         keyframeButtons = [thresholdAKeyframes, thresholdBKeyframes, angleMaskKeyframes, strengthKeyframes, passesKeyframes];
         if (filter.isNew) {
-            // Starting points from the README, then the defaults.
-            setAll([64, 64, 8, 128, 1], [false, true]);
-            filter.savePreset(allProperties, qsTr('Softer edges too'));
-            setAll([128, 128, 8, 128, 1], [false, true]);
-            filter.savePreset(allProperties, qsTr('Only the hardest edges'));
-            setAll([96, 96, 0, 128, 1], [false, true]);
-            filter.savePreset(allProperties, qsTr('Every direction'));
-            setAll([96, 96, 8, 192, 2], [false, true]);
-            filter.savePreset(allProperties, qsTr('Stronger, two passes'));
-            setAll([96, 96, 8, 128, 1], [true, true]);
-            filter.savePreset(allProperties, qsTr('Edge map'));
-            setAll([96, 96, 8, 128, 1], [false, true]);
+            // The library's presets, as the tool's --preset gives them. Each
+            // holds the five sliders only, so that choosing one keeps the
+            // switches as they are, as everywhere else. Then Shotcut's own
+            // default entry: every setting at the plug-in's default.
+            var sliderProperties = allProperties.slice(0, Morvinta.sliders.length);
+            for (var i = 0; i < MorvintaPresets.presets.length; i++) {
+                setSliders(MorvintaPresets.presets[i].values);
+                filter.savePreset(sliderProperties, Morvinta.presetTitle(MorvintaPresets.presets[i]));
+            }
+            setDefaults();
             filter.savePreset(allProperties);
         }
         setControls();
