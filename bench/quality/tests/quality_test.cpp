@@ -1,15 +1,17 @@
 // The quality benchmark's own parts on cases with known answers: the metrics,
-// the renderer's coverage, the scenes' seeds, and the search's pass-by-pass
-// filtering against the tool's.
+// the renderer's coverage, the scenes' seeds, the search's pass-by-pass
+// filtering against the tool's, and the settings --try takes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "filter_run.h"
 #include "metrics.h"
 #include "raster.h"
 #include "scenes.h"
+#include "tried_settings.h"
 
 namespace morvinta::quality {
 namespace {
@@ -130,6 +132,45 @@ TEST(QualitySearch, PassByPassOutputIsTheToolsForEachPassCount) {
         ++seen;
     });
     EXPECT_EQ(seen, 8);
+}
+
+// --try takes the five sliders over the filter's whole ranges, as the tool
+// does, and nothing more or less.
+TEST(QualityOptions, TryTakesFiveSlidersInTheFiltersRanges) {
+    struct Case {
+        const char* text;
+        bool taken;
+        int32_t a, b, angle, strength, passes;
+    };
+    const Case cases[] = {
+        {"64 64 8 128 2", true, 64, 64, 8, 128, 2},
+        {"0 256 45 0 8", true, 0, 256, 45, 0, 8},  // every end, strength 0 among them
+        {" 96 32 0 256 1 ", true, 96, 32, 0, 256, 1},
+        {"96 96 8 128 9", false, 0, 0, 0, 0, 0},
+        {"96 96 46 128 1", false, 0, 0, 0, 0, 0},
+        {"96 96 8 -1 1", false, 0, 0, 0, 0, 0},
+        {"257 96 8 128 1", false, 0, 0, 0, 0, 0},
+        {"96 96 8 128", false, 0, 0, 0, 0, 0},
+        {"96 96 8 128 1 1", false, 0, 0, 0, 0, 0},
+        {"96,96,8,128,1", false, 0, 0, 0, 0, 0},
+        {"", false, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("--try \"") + c.text + "\"");
+        kit::Settings s = FilterDefaults();
+        s.thresholdA = -7;  // left alone on a refusal
+        ASSERT_EQ(ParseTried(c.text, s), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(s.thresholdA, -7);
+            continue;
+        }
+        EXPECT_EQ(s.thresholdA, c.a);
+        EXPECT_EQ(s.thresholdB, c.b);
+        EXPECT_EQ(s.angleMask, c.angle);
+        EXPECT_EQ(s.strength, c.strength);
+        EXPECT_EQ(s.passCount, c.passes);
+        EXPECT_EQ(s.linkThresholds, FilterDefaults().linkThresholds);
+    }
 }
 
 }  // namespace
