@@ -6,11 +6,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "filter_run.h"
 #include "metrics.h"
 #include "raster.h"
 #include "scenes.h"
+#include "search.h"
 #include "tried_settings.h"
 
 namespace morvinta::quality {
@@ -170,6 +172,31 @@ TEST(QualityOptions, TryTakesFiveSlidersInTheFiltersRanges) {
         EXPECT_EQ(s.strength, c.strength);
         EXPECT_EQ(s.passCount, c.passes);
         EXPECT_EQ(s.linkThresholds, FilterDefaults().linkThresholds);
+    }
+}
+
+// A setting counts as reaching a PSNR within a damage limit only by a pass
+// count that keeps to the limit, however far another pass count goes past it.
+TEST(QualitySearch, ReachingAPsnrWithinADamageLimitTakesAPassWithinIt) {
+    struct Case {
+        const char* what;
+        std::vector<double> psnr, damage;  // by pass count
+        bool reaches;                      // 40.5 dB with damage at most 0.02
+    };
+    const Case cases[] = {
+        {"one pass at the limit", {41.0}, {0.02}, true},
+        {"one pass short of the PSNR", {40.4}, {0.0}, false},
+        {"the second pass far above, just over the limit", {40.0, 43.0}, {0.01, 0.021}, false},
+        {"the first pass over, the second within", {43.0, 40.6}, {0.05, 0.015}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PassScores s;
+        for (size_t p = 0; p < c.psnr.size(); ++p) {
+            s.psnr.push_back({0.0, c.psnr[p]});  // scene 1; scene 0 is another's
+            s.damage.push_back({0.0, c.damage[p]});
+        }
+        EXPECT_EQ(ReachesWithinDamage(s, 1, 40.5, 0.02), c.reaches);
     }
 }
 
