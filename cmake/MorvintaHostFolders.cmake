@@ -158,6 +158,12 @@ function(morvinta_host_folder host override system_prefix system_folder name fol
       string(REPLACE "<system>" "${system_folder}" value "${value}")
       list(FILTER value EXCLUDE REGEX "^$")
       list(JOIN value ":" value)
+      # The line is pasted into a shell: a folder with a space or a quote
+      # in it goes in single quotes, or the shell splits it.
+      if(value MATCHES "[^A-Za-z0-9_./:+@%,=-]")
+        string(REPLACE "'" "'\\''" value "${value}")
+        set(value "'${value}'")
+      endif()
       set(why "")
       if(row_WHY)
         set(why " (${row_WHY})")

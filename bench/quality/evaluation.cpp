@@ -74,7 +74,9 @@ void RunSeed(SeedRun& run, int32_t threads, bool withPeers, bool dense, const st
     for (double limit : {0.02, 0.03, 0.04, 0.05, 0.06, 0.08, 0.1, 0.12, 0.15, 0.2, 0.3, 0.5}) {
         const Found f = Search(scorer, grid, gridScores, PsnrWithDamageWithin(photo, limit));
         run.scored += f.scored - static_cast<int32_t>(grid.size());
-        if (f.score - photoDefault >= kPhotoGain) {
+        // The search's score takes a setting over the limit at a finite
+        // penalty, so the limit counts only for a setting within it.
+        if (ReachesWithinDamage(scorer.ScoreAll({f.settings}, {photo})[0], photo, photoDefault + kPhotoGain, limit)) {
             run.damageForPhotoGain = limit;
             break;
         }

@@ -31,6 +31,7 @@
 #include "picture_io.h"
 #include "report.h"
 #include "scenes.h"
+#include "tried_settings.h"
 
 using namespace morvinta::quality;
 namespace kit = morvinta::kit;
@@ -66,28 +67,6 @@ bool ParseNumber(const char* text, long low, long high, long& value) {
     char* end = nullptr;
     value = std::strtol(text, &end, 10);
     return end != text && *end == '\0' && value >= low && value <= high;
-}
-
-// "A B ANGLE STRENGTH PASSES" over the defaults' other settings.
-bool ParseTried(const char* text, kit::Settings& settings) {
-    static const long kLow[] = {0, 0, 0, 1, 1}, kHigh[] = {256, 256, 45, 256, 8};
-    long values[5];
-    const char* at = text;
-    for (int32_t i = 0; i < 5; ++i) {
-        char* end = nullptr;
-        values[i] = std::strtol(at, &end, 10);
-        if (end == at || values[i] < kLow[i] || values[i] > kHigh[i]) return false;
-        at = end;
-    }
-    while (*at == ' ') ++at;
-    if (*at != '\0') return false;
-    settings = kit::DefaultSettings(*GetFilterTable());
-    settings.thresholdA = static_cast<int32_t>(values[0]);
-    settings.thresholdB = static_cast<int32_t>(values[1]);
-    settings.angleMask = static_cast<int32_t>(values[2]);
-    settings.strength = static_cast<int32_t>(values[3]);
-    settings.passCount = static_cast<int32_t>(values[4]);
-    return true;
 }
 
 std::vector<std::string> KindHeader(const std::string& first) {
@@ -421,8 +400,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--try" && hasValue) {
             kit::Settings s;
             if (!ParseTried(argv[++i], s)) {
-                return Usage("--try takes five whole numbers in quotes: thresholds a and b (0 to 256), angle mask "
-                             "(0 to 45), strength (1 to 256) and passes (1 to 8), as in --try \"96 96 8 128 1\"");
+                return Usage("--try takes five whole numbers in quotes: " + TriedRanges() +
+                             ", as in --try \"96 96 8 128 1\"");
             }
             options.tried.push_back(s);
         } else {

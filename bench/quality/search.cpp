@@ -297,4 +297,14 @@ Objective PsnrWithFloor(int32_t scene, int32_t other, double floor) {
     }};
 }
 
+bool ReachesWithinDamage(const PassScores& scores, int32_t scene, double floor, double maxDamage) {
+    // Not PsnrWithDamageWithin's score: its penalty for going over the limit
+    // is finite, so a pass far above the floor would count though over it.
+    const size_t k = static_cast<size_t>(scene);
+    for (size_t p = 0; p < scores.psnr.size(); ++p) {
+        if (scores.damage[p][k] <= maxDamage && scores.psnr[p][k] >= floor) return true;
+    }
+    return false;
+}
+
 }  // namespace morvinta::quality

@@ -76,6 +76,10 @@ Objective PsnrWithDamageWithin(int32_t scene, double maxDamage);
 // The PSNR of one scene while another's stays at or above `floor`.
 Objective PsnrWithFloor(int32_t scene, int32_t other, double floor);
 
+// Whether one setting's scores reach a PSNR of at least `floor` on `scene`
+// after some pass count whose damage stays within `maxDamage`.
+bool ReachesWithinDamage(const PassScores& scores, int32_t scene, double floor, double maxDamage);
+
 }  // namespace morvinta::quality
 
 #endif  // MORVINTA_QUALITY_SEARCH_H

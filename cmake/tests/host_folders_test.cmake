@@ -31,6 +31,10 @@ set(cases
   "FREI0R|/opt/m|/home/u|||/srv/frei0r/|=||/srv/frei0r|    export FREI0R_PATH=/srv/frei0r"
   "FREI0R|/opt/m|/home/u|||lib/mine|=||/opt/m/lib/mine|export FREI0R_PATH=/opt/m/lib/mine"
   "FREI0R|/home/u/.local|/home/u|||/usr/lib/frei0r-1|=||/usr/lib/frei0r-1|"
+  # Paths with spaces: the export line must still work when pasted into a shell.
+  "FREI0R|/opt/my apps|/home/u||||=||/opt/my apps/lib/frei0r-1|    export FREI0R_PATH='/opt/my apps/lib/frei0r-1'"
+  "FREI0R|/home/a b/.local|/home/a b||||=||/home/a b/.frei0r-1/lib|"
+  "GEGL|/opt/it's here|/home/u||||=||/opt/it's here/lib/x86_64-linux-gnu/gegl-0.4|    export GEGL_PATH='/opt/it'\\''s here/lib/x86_64-linux-gnu/gegl-0.4:/usr/lib/x86_64-linux-gnu/gegl-0.4'"
   "GSTREAMER|/usr|/home/u||||=||/usr/lib/x86_64-linux-gnu/gstreamer-1.0|"
   "GSTREAMER|/opt/m|/home/u||||=||/opt/m/lib/x86_64-linux-gnu/gstreamer-1.0|    export GST_PLUGIN_PATH=/opt/m/lib/x86_64-linux-gnu/gstreamer-1.0"
   "GSTREAMER|/home/u/.local|/home/u||||=||/home/u/.local/share/gstreamer-1.0/plugins|"

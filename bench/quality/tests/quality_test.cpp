@@ -1,15 +1,19 @@
 // The quality benchmark's own parts on cases with known answers: the metrics,
-// the renderer's coverage, the scenes' seeds, and the search's pass-by-pass
-// filtering against the tool's.
+// the renderer's coverage, the scenes' seeds, the search's pass-by-pass
+// filtering against the tool's, and the settings --try takes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "filter_run.h"
 #include "metrics.h"
 #include "raster.h"
 #include "scenes.h"
+#include "search.h"
+#include "tried_settings.h"
 
 namespace morvinta::quality {
 namespace {
@@ -130,6 +134,70 @@ TEST(QualitySearch, PassByPassOutputIsTheToolsForEachPassCount) {
         ++seen;
     });
     EXPECT_EQ(seen, 8);
+}
+
+// --try takes the five sliders over the filter's whole ranges, as the tool
+// does, and nothing more or less.
+TEST(QualityOptions, TryTakesFiveSlidersInTheFiltersRanges) {
+    struct Case {
+        const char* text;
+        bool taken;
+        int32_t a, b, angle, strength, passes;
+    };
+    const Case cases[] = {
+        {"64 64 8 128 2", true, 64, 64, 8, 128, 2},
+        {"0 256 45 0 8", true, 0, 256, 45, 0, 8},  // every end, strength 0 among them
+        {" 96 32 0 256 1 ", true, 96, 32, 0, 256, 1},
+        {"96 96 8 128 9", false, 0, 0, 0, 0, 0},
+        {"96 96 46 128 1", false, 0, 0, 0, 0, 0},
+        {"96 96 8 -1 1", false, 0, 0, 0, 0, 0},
+        {"257 96 8 128 1", false, 0, 0, 0, 0, 0},
+        {"96 96 8 128", false, 0, 0, 0, 0, 0},
+        {"96 96 8 128 1 1", false, 0, 0, 0, 0, 0},
+        {"96,96,8,128,1", false, 0, 0, 0, 0, 0},
+        {"", false, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("--try \"") + c.text + "\"");
+        kit::Settings s = FilterDefaults();
+        s.thresholdA = -7;  // left alone on a refusal
+        ASSERT_EQ(ParseTried(c.text, s), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(s.thresholdA, -7);
+            continue;
+        }
+        EXPECT_EQ(s.thresholdA, c.a);
+        EXPECT_EQ(s.thresholdB, c.b);
+        EXPECT_EQ(s.angleMask, c.angle);
+        EXPECT_EQ(s.strength, c.strength);
+        EXPECT_EQ(s.passCount, c.passes);
+        EXPECT_EQ(s.linkThresholds, FilterDefaults().linkThresholds);
+    }
+}
+
+// A setting counts as reaching a PSNR within a damage limit only by a pass
+// count that keeps to the limit, however far another pass count goes past it.
+TEST(QualitySearch, ReachingAPsnrWithinADamageLimitTakesAPassWithinIt) {
+    struct Case {
+        const char* what;
+        std::vector<double> psnr, damage;  // by pass count
+        bool reaches;                      // 40.5 dB with damage at most 0.02
+    };
+    const Case cases[] = {
+        {"one pass at the limit", {41.0}, {0.02}, true},
+        {"one pass short of the PSNR", {40.4}, {0.0}, false},
+        {"the second pass far above, just over the limit", {40.0, 43.0}, {0.01, 0.021}, false},
+        {"the first pass over, the second within", {43.0, 40.6}, {0.05, 0.015}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PassScores s;
+        for (size_t p = 0; p < c.psnr.size(); ++p) {
+            s.psnr.push_back({0.0, c.psnr[p]});  // scene 1; scene 0 is another's
+            s.damage.push_back({0.0, c.damage[p]});
+        }
+        EXPECT_EQ(ReachesWithinDamage(s, 1, 40.5, 0.02), c.reaches);
+    }
 }
 
 }  // namespace
