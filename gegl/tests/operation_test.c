@@ -10,19 +10,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "c_check.h"
 #include "region_filter.h"
 
-static int failures;
-
-#define CHECK(condition, ...)                                    \
-    do {                                                         \
-        if (!(condition)) {                                      \
-            fprintf(stderr, "%s:%d: FAILED: ", __FILE__, __LINE__); \
-            fprintf(stderr, __VA_ARGS__);                        \
-            fputc('\n', stderr);                                 \
-            ++failures;                                          \
-        }                                                        \
-    } while (0)
 
 enum { WIDTH = 301, HEIGHT = 203, BPP = 4 };
 
@@ -252,6 +242,6 @@ int main(int argc, char **argv)
     test_forms();
     g_free(input);
     gegl_exit();
-    if (failures == 0) printf("morvinta:smooth-edges: all checks passed\n");
-    return failures == 0 ? 0 : 1;
+    if (check_failures == 0) printf("morvinta:smooth-edges: all checks passed\n");
+    return check_failures == 0 ? 0 : 1;
 }

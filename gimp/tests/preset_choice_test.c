@@ -6,19 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "c_check.h"
 #include "preset_choice.h"
-
-static int failures;
-
-#define CHECK(condition, ...)                                       \
-    do {                                                            \
-        if (!(condition)) {                                         \
-            fprintf(stderr, "%s:%d: FAILED: ", __FILE__, __LINE__); \
-            fprintf(stderr, __VA_ARGS__);                           \
-            fputc('\n', stderr);                                    \
-            ++failures;                                             \
-        }                                                           \
-    } while (0)
 
 /* Settings that are no preset's, with both switches on. */
 static morvinta_settings own_values(void)
@@ -90,6 +79,6 @@ int main(void)
     each_entry_round_trips();
     values_of_their_own_match_none();
     an_index_outside_changes_nothing();
-    if (failures != 0) fprintf(stderr, "preset choice: %d failed\n", failures);
-    return failures != 0;
+    if (check_failures != 0) fprintf(stderr, "preset choice: %d failed\n", check_failures);
+    return check_failures != 0;
 }

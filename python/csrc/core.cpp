@@ -95,19 +95,11 @@ public:
         unsigned char* outData[3] = {outPlanes[0].data, outPlanes[1].data, outPlanes[2].data};
         const ptrdiff_t outStrides[3] = {outPlanes[0].stride, outPlanes[1].stride, outPlanes[2].stride};
         morvinta_settings used{};
-        int code = MORVINTA_OK;
-        {
-            py::gil_scoped_release release;
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (filter_ == nullptr) {
-                code = -1;
-            } else {
-                code = morvinta_filter_process(filter_, &settings, inData, inStrides, outData, outStrides);
-                if (code == MORVINTA_OK) morvinta_filter_settings(filter_, &used);
-            }
-        }
-        if (code == -1) throw py::value_error("the filter is closed; make a new morvinta.Filter");
-        if (code != MORVINTA_OK) Raise(code);
+        WithOpenFilter([&](morvinta_filter* filter) {
+            const int code = morvinta_filter_process(filter, &settings, inData, inStrides, outData, outStrides);
+            if (code == MORVINTA_OK) morvinta_filter_settings(filter, &used);
+            return code;
+        });
         return FromSettings(used);
     }
 
@@ -115,20 +107,10 @@ public:
     // they are what the package shows (the last frame's, after the link),
     // not because a user moved them; a new filter goes on from them.
     void WrittenBack(int thresholdA, int thresholdB) {
-        int code = MORVINTA_OK;
-        {
-            py::gil_scoped_release release;
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (filter_ == nullptr) {
-                code = -1;
-            } else {
-                code = morvinta_filter_written_back(filter_, MORVINTA_SETTING_THRESHOLD_A, thresholdA);
-                if (code == MORVINTA_OK)
-                    code = morvinta_filter_written_back(filter_, MORVINTA_SETTING_THRESHOLD_B, thresholdB);
-            }
-        }
-        if (code == -1) throw py::value_error("the filter is closed; make a new morvinta.Filter");
-        if (code != MORVINTA_OK) Raise(code);
+        WithOpenFilter([&](morvinta_filter* filter) {
+            const int code = morvinta_filter_written_back(filter, MORVINTA_SETTING_THRESHOLD_A, thresholdA);
+            return code != MORVINTA_OK ? code : morvinta_filter_written_back(filter, MORVINTA_SETTING_THRESHOLD_B, thresholdB);
+        });
     }
 
     int Threads() {
@@ -147,6 +129,22 @@ public:
     }
 
 private:
+    // Runs call(filter) without the GIL and with the filter to itself, then
+    // raises what it returned; a closed filter is refused.
+    template <typename Call>
+    void WithOpenFilter(const Call& call) {
+        int code = MORVINTA_OK;
+        bool closed = false;
+        {
+            py::gil_scoped_release release;
+            std::lock_guard<std::mutex> lock(mutex_);
+            closed = filter_ == nullptr;
+            if (!closed) code = call(filter_);
+        }
+        if (closed) throw py::value_error("the filter is closed; make a new morvinta.Filter");
+        if (code != MORVINTA_OK) Raise(code);
+    }
+
     morvinta_format format_{};
     morvinta_filter* filter_ = nullptr;
     std::mutex mutex_;
