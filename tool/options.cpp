@@ -215,7 +215,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     const int32_t maxThreads = morvinta::kit::kMaxThreads;
     app.add_option("--threads", threads,
                    "threads that filter each frame (1-" + std::to_string(maxThreads) +
-                       ", default: the machine's cores, here " + std::to_string(defaultThreads) + ")")
+                       ", default: one per core it may run on, here " + std::to_string(defaultThreads) + ")")
         ->type_name("N")
         ->check(IntegerIn(1, maxThreads));
     ranges.push_back({"--threads", "an integer from " + RangeText(1, maxThreads)});

@@ -21,13 +21,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "advice.h"
 #include "contact_sheet.h"
 #include "evaluation.h"
 #include "morvinta/filter_table.h"
 #include "morvinta/kit/presets.h"
+#include "morvinta/kit/pool.h"
 #include "picture_io.h"
 #include "report.h"
 #include "scenes.h"
@@ -408,7 +408,7 @@ int main(int argc, char** argv) {
             return Usage("unknown or incomplete argument '" + arg + "'");
         }
     }
-    if (options.threads == 0) options.threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    if (options.threads == 0) options.threads = kit::ThreadsFor(0);
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<SeedRun> runs(2);

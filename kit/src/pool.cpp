@@ -3,6 +3,10 @@
 #include <atomic>
 #include <system_error>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace morvinta::kit {
 
 namespace {
@@ -215,9 +219,27 @@ void RunStripsOnPool(void* runner, int32_t strips, int32_t threads, StripTask ta
 
 namespace morvinta::kit {
 
+namespace {
+
+// The cores this thread may run on: under taskset, a container's set of CPUs
+// or a batch system's share that is fewer than the machine has, and a thread
+// for each of the machine's would only queue for them.
+unsigned UsableCores() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0) return static_cast<unsigned>(count);
+    }
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
 int32_t ThreadsFor(int32_t requested) {
     if (requested >= 1) return requested > kMaxThreads ? kMaxThreads : requested;
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = UsableCores();
     if (cores == 0) return 1;
     return cores > static_cast<unsigned>(kMaxThreads) ? kMaxThreads : static_cast<int32_t>(cores);
 }

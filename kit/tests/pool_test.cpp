@@ -3,6 +3,7 @@
 // busy pool told apart, and the filter's service on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -14,6 +15,10 @@
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/handle.h"
 #include "morvinta/kit/pool.h"
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -252,3 +257,33 @@ TEST(KitPool, ServesTheFilterAsItsMultiThreadService) {
 }
 
 }  // namespace
+
+#if defined(__linux__)
+// One per core means one per core the caller may use: a thread held to one
+// CPU (as under taskset or a container's CPU set) gets one, and with its CPUs
+// given back, as many as it had. Run on a thread of its own, whose affinity
+// the test may change without touching the rest of the test program.
+TEST(KitPool, OnePerCoreCountsTheCoresTheCallerMayUse) {
+    int32_t alone = 0, before = 0, after = 0, expectedBefore = 0;
+    std::thread([&] {
+        cpu_set_t mine;
+        ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+        expectedBefore = std::min(CPU_COUNT(&mine), static_cast<int>(kMaxThreads));
+        before = ThreadsFor(0);
+        int first = 0;
+        while (!CPU_ISSET(first, &mine)) ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        alone = ThreadsFor(0);
+        ASSERT_EQ(sched_setaffinity(0, sizeof mine, &mine), 0);
+        after = ThreadsFor(0);
+    }).join();
+    EXPECT_EQ(before, expectedBefore);
+    EXPECT_EQ(alone, 1);
+    EXPECT_EQ(after, expectedBefore);
+    EXPECT_EQ(ThreadsFor(3), 3);
+    EXPECT_EQ(ThreadsFor(kMaxThreads + 1), kMaxThreads);
+}
+#endif

@@ -74,7 +74,7 @@ TEST(ToolCli, HelpListsEveryOptionWithRangeAndDefault) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* part : {"--threshold-a N", "(0-256, default 96)", "--threshold-b N", "--angle-mask N",
                              "(0-45, default 8)", "--strength N", "(0-256, default 128)", "--passes N",
-                             "(1-8, default 1)", "--show-edges", "--threads N", "(1-256, default: the machine's cores",
+                             "(1-8, default 1)", "--show-edges", "--threads N", "(1-256, default: one per core it may run on",
                              "--cpu LEVEL", "scalar, sse2 or avx2", "default: the best the CPU has",
                              "--quiet", "--version", "demo", "420paldv", "mono16", "XCOLORRANGE=FULL",
                              "0.299 R + 0.587 G + 0.114 B", "Interlaced", "whole frames", "Exit status"}) {

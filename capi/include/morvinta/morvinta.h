@@ -154,8 +154,8 @@ MORVINTA_API size_t morvinta_packed_size(const morvinta_format *format);
 
 typedef struct morvinta_filter morvinta_filter;
 
-/* Makes a filter for pictures of `format`. threads: 0 = one per core (no more than the
-   picture has rows to share out), 1 = the calling thread only, up to 256. The threads
+/* Makes a filter for pictures of `format`. threads: 0 = one per core the calling thread
+   may run on (its CPU affinity on Linux; no more than the picture has rows to share out), 1 = the calling thread only, up to 256. The threads
    start here and wait between calls; should the system refuse them, the filter works on
    the calling thread alone (morvinta_filter_threads says so) with the same results.
    Returns 0 and sets *filter, or an error code and leaves *filter as it was. */

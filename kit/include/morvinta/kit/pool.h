@@ -82,7 +82,7 @@ void OfferPool(Handle& handle, ThreadPool& pool);
 void RunStripsOnPool(void* runner, int32_t strips, int32_t threads, StripTask task, void* context);
 
 // Threads for a request of `requested`: itself when 1 or more, else one per
-// core (at most kMaxThreads).
+// core this thread may run on (its CPU affinity, on Linux; at most kMaxThreads).
 int32_t ThreadsFor(int32_t requested);
 
 // Gives the stream a pool of `threads` threads (at most kMaxThreads), the
