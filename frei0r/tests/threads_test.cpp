@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loaded_plugin.h"
+#include "morvinta/kit/pool.h"
 
 namespace morvinta::frei0r::test {
 namespace {
@@ -148,7 +149,7 @@ TEST(Threads, PoolStartsAtTheFirstFrameAndStopsWithItsInstance) {
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(ThreadCount(), before);
     Update(instance, TestPicture(kWidth, height));
-    if (std::thread::hardware_concurrency() > 1) {
+    if (morvinta::kit::ThreadsFor(0) > 1) {
         EXPECT_GT(ThreadCount(), before);
     }
     plugin.destruct(instance);
@@ -190,7 +191,7 @@ TEST(Threads, AnInstanceWhoseThreadsCannotStartFiltersOnTheCallingThread) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "address-space limits do not apply under a sanitizer";
 #else
-    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: the pool starts no threads";
+    if (morvinta::kit::ThreadsFor(0) < 2) GTEST_SKIP() << "one usable core: the pool starts no threads";
     const uint32_t height = kSliceHeight * kSlices;
     const Picture in = TestPicture(kWidth, height);
     const Settings settings = {{PassesParam, 1.0}};
