@@ -93,7 +93,7 @@ def main():
 
     pixels = np.asarray(Image.open(source))
     assert pixels.shape == (1080, 1920, 4) and pixels.dtype == np.uint8
-    cores = os.cpu_count()
+    cores = len(os.sched_getaffinity(0))  # the CPUs threads=0 uses
     print(f"morvinta {morvinta.__version__}, 1920x1080 RGBA 8-bit (ffmpeg testsrc), default settings, "
           f"best of {options.runs} runs, {cores} CPUs, load average {os.getloadavg()[0]:.2f}")
 
