@@ -6,7 +6,7 @@
 # ImageMagick's blurs on them, and prints the tables, every goal beside its
 # figure and the checks of the README's advice. It writes the tables as
 # Markdown and the contact sheet to build/quality/; with --update-docs it
-# writes them into docs/ instead, for docs/quality-guide.md. About 40 seconds on 2 cores.
+# writes them into docs/ instead, for docs/quality-guide.md. About a minute on 2 cores.
 # Other arguments go to the benchmark (--threads N, --seed N, --check-seed N,
 # --no-peers, --suggest, --thorough to search from a dense grid, which takes
 # about 50 processor-minutes, and --try "A B ANGLE STRENGTH PASSES" to add a
