@@ -4,8 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/resource.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <system_error>
 
 #include <atomic>
 #include <chrono>
@@ -157,25 +166,52 @@ TEST(Threads, PoolStartsAtTheFirstFrameAndStopsWithItsInstance) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// Address space in use now, in bytes.
-size_t AddressSpaceInUse() {
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) return 0;
-    unsigned long pages = 0;
-    const int read = std::fscanf(statm, "%lu", &pages);
-    std::fclose(statm);
-    return read == 1 ? pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+// From here on this process may start no thread: clone3 is said not to
+// exist (so the C library falls back to clone) and a clone that would make a
+// thread fails as it does when the system has no room for one; a process may
+// still be started. False when the system does not let us say so.
+bool RefuseNewThreads() {
+    sock_filter rules[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#if defined(__NR_clone3)
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+#endif
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 3),
+        // The flags' low half, on the little-endian machines we build for.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(sizeof rules / sizeof rules[0]), rules};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-// In a process whose address space leaves room for the strip buffers but for
-// no thread's stack: 0 when the frame comes out as `expected` with no thread
-// started, else a code that tells what went wrong.
+// Whether RefuseNewThreads works here (not, say, under an emulator that
+// keeps the filter to itself): a child refuses, tries a thread, and tells.
+bool ThreadsCanBeRefused() {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!RefuseNewThreads()) _exit(2);
+        try {
+            std::thread([] {}).join();
+        } catch (const std::system_error&) {
+            _exit(0);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// In a process that may start no thread: 0 when the frame comes out as
+// `expected` on the calling thread alone, else a code that tells what went
+// wrong.
 int FilterWhereNoThreadCanStart(uint32_t height, const Settings& settings, const Picture& in,
                                 const Picture& expected) {
-    const size_t inUse = AddressSpaceInUse();
-    const rlimit limit{inUse + (6u << 20), inUse + (6u << 20)};
-    if (inUse == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 3;
     const Plugin& plugin = LoadedPlugin();
+    if (!RefuseNewThreads()) return 3;
     f0r_instance_t instance = plugin.construct(kWidth, height);
     if (instance == nullptr) return 4;
     SetAll(instance, settings);
@@ -189,9 +225,10 @@ int FilterWhereNoThreadCanStart(uint32_t height, const Settings& settings, const
 
 TEST(Threads, AnInstanceWhoseThreadsCannotStartFiltersOnTheCallingThread) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "address-space limits do not apply under a sanitizer";
+    GTEST_SKIP() << "the sanitizers run threads and take memory of their own";
 #else
     if (morvinta::kit::ThreadsFor(0) < 2) GTEST_SKIP() << "one usable core: the pool starts no threads";
+    if (!ThreadsCanBeRefused()) GTEST_SKIP() << "this system does not let a test refuse new threads";
     const uint32_t height = kSliceHeight * kSlices;
     const Picture in = TestPicture(kWidth, height);
     const Settings settings = {{PassesParam, 1.0}};
