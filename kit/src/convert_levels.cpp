@@ -59,28 +59,26 @@ const ConversionKernels kEveryAvx2 = With(kAvx2YuvKernels, kAll, kAll);
 
 }  // namespace
 
-const ConversionKernels& ConversionKernelsAt(const engine::KernelLevel& level) {
+namespace {
+
+// `every`: the vector kernels for 16-bit samples into YC as well.
+const ConversionKernels& AtLevel(const engine::KernelLevel& level, bool every) {
 #if defined(MORVINTA_KIT_X86_CONVERSIONS)
-    if (level.id == engine::LevelId::Sse2) return kSse2;
-    if (level.id == engine::LevelId::Avx2) return kAvx2;
+    if (level.id == engine::LevelId::Sse2) return every ? kEverySse2 : kSse2;
+    if (level.id == engine::LevelId::Avx2) return every ? kEveryAvx2 : kAvx2;
 #elif defined(MORVINTA_WASM_LEVELS)
+    (void)every;
     if (level.id == engine::LevelId::Simd128) return Simd128ConversionKernels();
 #else
-    (void)level;
+    (void)level, (void)every;
 #endif
     return ScalarConversionKernels();
 }
 
-const ConversionKernels& EveryConversionKernelAt(const engine::KernelLevel& level) {
-#if defined(MORVINTA_KIT_X86_CONVERSIONS)
-    if (level.id == engine::LevelId::Sse2) return kEverySse2;
-    if (level.id == engine::LevelId::Avx2) return kEveryAvx2;
-#elif defined(MORVINTA_WASM_LEVELS)
-    if (level.id == engine::LevelId::Simd128) return Simd128ConversionKernels();
-#else
-    (void)level;
-#endif
-    return ScalarConversionKernels();
-}
+}  // namespace
+
+const ConversionKernels& ConversionKernelsAt(const engine::KernelLevel& level) { return AtLevel(level, false); }
+
+const ConversionKernels& EveryConversionKernelAt(const engine::KernelLevel& level) { return AtLevel(level, true); }
 
 }  // namespace morvinta::kit
