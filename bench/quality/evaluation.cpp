@@ -62,8 +62,8 @@ void RunSeed(SeedRun& run, int32_t threads, bool withPeers, bool dense, const st
 
     // What no preset can beat: one setting for both kinds of a preset, and
     // the damage the photo's gain would take.
-    run.shared = {{"lines", static_cast<int32_t>(Kind::LineArt), static_cast<int32_t>(Kind::Cel), {}},
-                  {"thin", static_cast<int32_t>(Kind::Text), static_cast<int32_t>(Kind::Cad), {}}};
+    run.shared = {{static_cast<int32_t>(Kind::LineArt), static_cast<int32_t>(Kind::Cel), {}},
+                  {static_cast<int32_t>(Kind::Text), static_cast<int32_t>(Kind::Cad), {}}};
     for (SharedReach& r : run.shared) {
         const double first = run.best[static_cast<size_t>(r.first)].score, second = run.best[static_cast<size_t>(r.second)].score;
         r.found = Search(scorer, grid, gridScores, LeastMarginOver({r.first, r.second}, {first, second}));
@@ -71,9 +71,13 @@ void RunSeed(SeedRun& run, int32_t threads, bool withPeers, bool dense, const st
     }
     const kit::Settings defaults = kit::DefaultSettings(*GetFilterTable());
     const double photoDefault = scorer.ScoreAll({defaults}, {photo})[0].psnr[static_cast<size_t>(defaults.passCount - 1)][static_cast<size_t>(photo)];
-    for (double limit : {0.02, 0.03, 0.04, 0.05, 0.06, 0.08, 0.1, 0.12, 0.15, 0.2, 0.3, 0.5}) {
-        const Found f = Search(scorer, grid, gridScores, PsnrWithDamageWithin(photo, limit));
-        run.scored += f.scored - static_cast<int32_t>(grid.size());
+    // The first rung is the damage limit itself, searched above.
+    for (double limit : {kQuietDamage, 0.03, 0.04, 0.05, 0.06, 0.08, 0.1, 0.12, 0.15, 0.2, 0.3, 0.5}) {
+        Found f = run.quietPhoto;
+        if (limit != kQuietDamage) {
+            f = Search(scorer, grid, gridScores, PsnrWithDamageWithin(photo, limit));
+            run.scored += f.scored - static_cast<int32_t>(grid.size());
+        }
         // The search's score takes a setting over the limit at a finite
         // penalty, so the limit counts only for a setting within it.
         if (ReachesWithinDamage(scorer.ScoreAll({f.settings}, {photo})[0], photo, photoDefault + kPhotoGain, limit)) {

@@ -23,7 +23,6 @@ constexpr double kPhotoGain = 0.8;
 
 // How near one setting comes to the best of both kinds that share a preset.
 struct SharedReach {
-    const char* preset;
     int32_t first, second;  // scenes
     Found found;            // score: the smaller margin over each kind's best (negative: short by)
 };
