@@ -58,11 +58,9 @@ vec4 hook() { return HOOKED_texOff(0) * step(-1.0, NOTHING_Y1_tex(HOOKED_pos).x)
 EOF_SHADER
 hooks_of() { grep -c '^//!HOOK' "$1"; }
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "bench-shader: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+# shellcheck source=scripts/lib/xvfb.sh
+source scripts/lib/xvfb.sh
+start_xvfb bench-shader 1920x1080x24 "$work" 10 || exit 1
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 

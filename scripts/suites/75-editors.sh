@@ -184,9 +184,9 @@ mkdir -p "$shots"
 rm -f "$shots"/*.png
 
 work=$(mktemp -d)
-xvfb=""
+xvfb_pid=""
 cleanup() {
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -258,11 +258,9 @@ render() {
     { cat "$work/melt.log" >&2; return 1; }
 }
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-wait_until 20 test -s "$work/display" || { say "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+# shellcheck source=scripts/lib/xvfb.sh
+source "$here/../lib/xvfb.sh"
+start_xvfb editors 1600x1000x24 "$work" 20 || exit 1
 
 # --- Kdenlive ----------------------------------------------------------------------
 say "Kdenlive: the effect added and set in its panel, the project saved and rendered"

@@ -72,11 +72,9 @@ fi
 # --- the dialog, under Xvfb ---------------------------------------------------------
 echo "gimp: the plug-in's dialog in GIMP under Xvfb" >&2
 set -m # GIMP in a process group of its own, ended with the plug-in it runs
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.2; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "gimp: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+# shellcheck source=scripts/lib/xvfb.sh
+source scripts/lib/xvfb.sh
+start_xvfb gimp 1280x1024x24 "$work" 10 || exit 1
 "$tool" --quiet demo "$work/demo"
 # The demo's line art enlarged three times by repeating pixels, as old game
 # footage is, so that the preview shows the steps smoothed; the selection

@@ -37,15 +37,9 @@ for program in mpv Xvfb; do
 done
 
 # One virtual X server for every case, on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-if ! [ -s "$work/display" ]; then
-  cat "$work/xvfb.log" >&2
-  echo "shader-mpv: Xvfb did not start" >&2
-  exit 1
-fi
-export DISPLAY=":$(cat "$work/display")"
+# shellcheck source=scripts/lib/xvfb.sh
+source scripts/lib/xvfb.sh
+start_xvfb shader-mpv 640x480x24 "$work" 10 || exit 1
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
