@@ -81,6 +81,15 @@ def test_a_stream_of_yuv_frames_equals_single_calls():
             assert all(np.array_equal(a, b) for a, b in zip(got, want))
 
 
+def run_on_two_threads(work):
+    """Runs work(0) and work(1) on two threads of their own and waits for both."""
+    workers = [threading.Thread(target=work, args=(index,)) for index in (0, 1)]
+    for worker in workers:
+        worker.start()
+    for worker in workers:
+        worker.join()
+
+
 def test_two_threads_filter_large_pictures_at_once():
     pictures = [line_art(1080, 1920, 4, 255, seed=seed) for seed in (1, 2)]
     expected = [morvinta.filter(picture, passes=3, threads=1) for picture in pictures]
@@ -93,11 +102,7 @@ def test_two_threads_filter_large_pictures_at_once():
             if not np.array_equal(morvinta.filter(pictures[index], passes=3, threads=2), expected[index]):
                 wrong.append(index)
 
-    workers = [threading.Thread(target=work, args=(index,)) for index in (0, 1)]
-    for worker in workers:
-        worker.start()
-    for worker in workers:
-        worker.join()
+    run_on_two_threads(work)
     assert not wrong
 
 
@@ -113,9 +118,5 @@ def test_threads_sharing_one_filter_take_turns():
                 if not np.array_equal(smoother.process(pictures[index]), expected[index]):
                     wrong.append(index)
 
-        workers = [threading.Thread(target=work, args=(index,)) for index in (0, 1)]
-        for worker in workers:
-            worker.start()
-        for worker in workers:
-            worker.join()
+        run_on_two_threads(work)
     assert not wrong
