@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "filter_run.h"
 #include "metrics.h"
@@ -216,85 +217,68 @@ Found Search(Scorer& scorer, const std::vector<kit::Settings>& grid, const std::
     return best;
 }
 
-Objective PsnrOf(int32_t scene) {
-    return {{scene}, [scene](const PassScores& s, int32_t& passes) {
+namespace {
+
+// An objective from the score of one pass count: the best over the pass
+// counts, the fewest passes on a tie.
+Objective BestPass(std::vector<int32_t> scenes, std::function<double(const PassScores& s, size_t pass)> scoreAt) {
+    return {std::move(scenes), [scoreAt](const PassScores& s, int32_t& passes) {
         double best = -1e300;
         for (size_t p = 0; p < s.psnr.size(); ++p) {
-            if (s.psnr[p][static_cast<size_t>(scene)] > best) {
-                best = s.psnr[p][static_cast<size_t>(scene)];
+            const double score = scoreAt(s, p);
+            if (score > best) {
+                best = score;
                 passes = static_cast<int32_t>(p) + 1;
             }
         }
         return best;
     }};
+}
+
+}  // namespace
+
+Objective PsnrOf(int32_t scene) {
+    const size_t k = static_cast<size_t>(scene);
+    return BestPass({scene}, [k](const PassScores& s, size_t p) { return s.psnr[p][k]; });
 }
 
 Objective LeastMarginOver(std::vector<int32_t> scenes, std::vector<double> figures) {
-    return {scenes, [scenes, figures](const PassScores& s, int32_t& passes) {
-        double best = -1e300;
-        for (size_t p = 0; p < s.psnr.size(); ++p) {
-            double least = 1e300;
-            for (size_t i = 0; i < scenes.size(); ++i) {
-                least = std::min(least, s.psnr[p][static_cast<size_t>(scenes[i])] - figures[i]);
-            }
-            if (least > best) {
-                best = least;
-                passes = static_cast<int32_t>(p) + 1;
-            }
+    return BestPass(scenes, [scenes, figures](const PassScores& s, size_t p) {
+        double least = 1e300;
+        for (size_t i = 0; i < scenes.size(); ++i) {
+            least = std::min(least, s.psnr[p][static_cast<size_t>(scenes[i])] - figures[i]);
         }
-        return best;
-    }};
+        return least;
+    });
 }
 
 Objective MeanGainOver(std::vector<double> figures, double maxLoss) {
-    return {{}, [figures, maxLoss](const PassScores& s, int32_t& passes) {
-        double best = -1e300;
-        for (size_t p = 0; p < s.psnr.size(); ++p) {
-            double sum = 0, worst = 1e300;
-            for (size_t i = 0; i < figures.size(); ++i) {
-                const double gain = s.psnr[p][i] - figures[i];
-                sum += gain;
-                worst = std::min(worst, gain);
-            }
-            // A loss beyond the limit counts heavily against the setting.
-            const double score = sum / static_cast<double>(figures.size()) - (worst < -maxLoss ? 10 * (-maxLoss - worst) : 0);
-            if (score > best) {
-                best = score;
-                passes = static_cast<int32_t>(p) + 1;
-            }
+    return BestPass({}, [figures, maxLoss](const PassScores& s, size_t p) {
+        double sum = 0, worst = 1e300;
+        for (size_t i = 0; i < figures.size(); ++i) {
+            const double gain = s.psnr[p][i] - figures[i];
+            sum += gain;
+            worst = std::min(worst, gain);
         }
-        return best;
-    }};
+        // A loss beyond the limit counts heavily against the setting.
+        return sum / static_cast<double>(figures.size()) - (worst < -maxLoss ? 10 * (-maxLoss - worst) : 0);
+    });
 }
 
 Objective PsnrWithDamageWithin(int32_t scene, double maxDamage) {
-    return {{scene}, [scene, maxDamage](const PassScores& s, int32_t& passes) {
-        double best = -1e300;
-        for (size_t p = 0; p < s.psnr.size(); ++p) {
-            const double over = s.damage[p][static_cast<size_t>(scene)] - maxDamage;
-            const double score = s.psnr[p][static_cast<size_t>(scene)] - (over > 0 ? 100 * over + 1 : 0);
-            if (score > best) {
-                best = score;
-                passes = static_cast<int32_t>(p) + 1;
-            }
-        }
-        return best;
-    }};
+    const size_t k = static_cast<size_t>(scene);
+    return BestPass({scene}, [k, maxDamage](const PassScores& s, size_t p) {
+        const double over = s.damage[p][k] - maxDamage;
+        return s.psnr[p][k] - (over > 0 ? 100 * over + 1 : 0);
+    });
 }
 
 Objective PsnrWithFloor(int32_t scene, int32_t other, double floor) {
-    return {{scene, other}, [scene, other, floor](const PassScores& s, int32_t& passes) {
-        double best = -1e300;
-        for (size_t p = 0; p < s.psnr.size(); ++p) {
-            const double under = floor - s.psnr[p][static_cast<size_t>(other)];
-            const double score = s.psnr[p][static_cast<size_t>(scene)] - (under > 0 ? 10 * under + 1 : 0);
-            if (score > best) {
-                best = score;
-                passes = static_cast<int32_t>(p) + 1;
-            }
-        }
-        return best;
-    }};
+    const size_t k = static_cast<size_t>(scene), o = static_cast<size_t>(other);
+    return BestPass({scene, other}, [k, o, floor](const PassScores& s, size_t p) {
+        const double under = floor - s.psnr[p][o];
+        return s.psnr[p][k] - (under > 0 ? 10 * under + 1 : 0);
+    });
 }
 
 bool ReachesWithinDamage(const PassScores& scores, int32_t scene, double floor, double maxDamage) {
