@@ -4,13 +4,10 @@
 # every output must equal, byte for byte, the tool's output for the same
 # picture and the same settings. Small pictures, one frame each.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-jobs=${MORVINTA_JOBS:-$(nproc)}
-cmake --preset ci >/dev/null
-if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta morvinta_frei0r 2>&1); then
-  printf '%s\n' "$build_log" >&2
-  exit 1
-fi
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" frei0r
+suite_needs ffmpeg gst-launch-1.0 melt
+suite_build morvinta morvinta_frei0r
 
 tool=$PWD/build/ci/tool/morvinta
 work=$(mktemp -d)
@@ -22,12 +19,7 @@ export FREI0R_PATH=$work/prefix/lib/frei0r-1
 # A registry of our own, so that GStreamer scans this build and no other.
 export GST_REGISTRY=$work/gst-registry.bin
 
-failures=0
 checks=0
-fail() {
-  echo "frei0r: FAILED: $*" >&2
-  failures=$((failures + 1))
-}
 
 # --- pictures and expected outputs -------------------------------------------
 
@@ -301,8 +293,4 @@ else
   fail "melt 333x187, changing thresholds: melt failed"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "frei0r: $failures of $checks checks failed" >&2
-  exit 1
-fi
-echo "frei0r: all $checks checks passed" >&2
+suite_end "all $checks checks passed" "$failed of $checks checks failed"
