@@ -21,8 +21,9 @@ endif()
 
 # morvinta_suite(SCRIPT LABEL [GROUP] TIMEOUT seconds COST seconds [LOCKS name...] [SERIAL]):
 # SCRIPT is the file's name in scripts/suites/ without .sh, LABEL the label of
-# the suite alone, GROUP that of its kind. COST, about its time on 2 cores,
-# lets ctest start the longest first. A lock keeps apart the suites sharing
+# the suite alone, GROUP that of its kind. COST, its time in seconds on 2
+# cores, lets ctest start the longest first on a fresh build (later, ctest
+# goes by the times it measured); TIMEOUT is several times as long. A lock keeps apart the suites sharing
 # it; SERIAL runs the suite alone, for those that click through an editor's
 # window with fixed waits, which a loaded machine would outrun.
 set(morvinta_suites_added "")
@@ -55,20 +56,20 @@ endfunction()
 # processor). No group's name holds a suite's, as -L takes a pattern.
 # The display lock: the suites that start a virtual X server and drive X
 # programs, one at a time.
-morvinta_suite(10-aarch64 aarch64 GROUP cross TIMEOUT 1200 COST 240)
-morvinta_suite(20-fuzz fuzz TIMEOUT 900 COST 200)
-morvinta_suite(30-install install GROUP delivery TIMEOUT 600 COST 40)
-morvinta_suite(32-package package GROUP delivery TIMEOUT 1200 COST 240)
-morvinta_suite(35-capi capi GROUP delivery TIMEOUT 600 COST 30)
-morvinta_suite(40-codecs codecs GROUP hosts TIMEOUT 600 COST 20)
-morvinta_suite(45-python python GROUP hosts TIMEOUT 900 COST 90)
-morvinta_suite(50-frei0r frei0r GROUP hosts TIMEOUT 600 COST 40)
-morvinta_suite(60-gst gst GROUP hosts TIMEOUT 600 COST 20)
-morvinta_suite(70-web web GROUP hosts TIMEOUT 900 COST 120)
-morvinta_suite(75-editors editors GROUP hosts TIMEOUT 600 COST 40 LOCKS display SERIAL)
-morvinta_suite(76-gimp gimp GROUP hosts TIMEOUT 600 COST 60 LOCKS display SERIAL)
-morvinta_suite(80-shader shader GROUP hosts TIMEOUT 900 COST 100)
-morvinta_suite(81-shader-mpv mpv GROUP hosts TIMEOUT 300 COST 10 LOCKS display)
+morvinta_suite(10-aarch64 aarch64 GROUP cross TIMEOUT 600 COST 45)
+morvinta_suite(20-fuzz fuzz TIMEOUT 600 COST 104)
+morvinta_suite(30-install install GROUP delivery TIMEOUT 300 COST 1)
+morvinta_suite(32-package package GROUP delivery TIMEOUT 600 COST 21)
+morvinta_suite(35-capi capi GROUP delivery TIMEOUT 300 COST 3)
+morvinta_suite(40-codecs codecs GROUP hosts TIMEOUT 300 COST 2)
+morvinta_suite(45-python python GROUP hosts TIMEOUT 300 COST 14)
+morvinta_suite(50-frei0r frei0r GROUP hosts TIMEOUT 300 COST 17)
+morvinta_suite(60-gst gst GROUP hosts TIMEOUT 300 COST 1)
+morvinta_suite(70-web web GROUP hosts TIMEOUT 600 COST 21)
+morvinta_suite(75-editors editors GROUP hosts TIMEOUT 600 COST 39 LOCKS display SERIAL)
+morvinta_suite(76-gimp gimp GROUP hosts TIMEOUT 600 COST 41 LOCKS display SERIAL)
+morvinta_suite(80-shader shader GROUP hosts TIMEOUT 600 COST 59)
+morvinta_suite(81-shader-mpv mpv GROUP hosts TIMEOUT 300 COST 6 LOCKS display)
 
 # A suite added to the folder and not here would never run.
 file(GLOB morvinta_suites_present RELATIVE ${PROJECT_SOURCE_DIR}/scripts/suites

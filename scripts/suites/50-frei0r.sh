@@ -144,12 +144,15 @@ EOF
   printf '%s' "$profile"
 }
 
+# The consumers render every frame in their own thread (real_time=0): by
+# default they drop frames that come late, as on a loaded machine, and
+# melt then writes no frame or hangs.
 run_melt() {
   local threads=${5:-}
   # shellcheck disable=SC2086  # one word per property
   MLT_SLICES_COUNT=4 melt -quiet -profile "$(melt_profile "$1" "$2")" "$work/in-$1x$2.png" out=0 \
     -filter frei0r.morvinta ${threads:+threads=$threads} $3 \
-    -consumer "avformat:$4" f=rawvideo pix_fmt=rgba >"$work/melt.log" 2>&1 ||
+    -consumer "avformat:$4" f=rawvideo pix_fmt=rgba real_time=0 >"$work/melt.log" 2>&1 ||
     { cat "$work/melt.log" >&2; return 1; }
 }
 
@@ -283,7 +286,7 @@ make_picture 333 187
 checks=$((checks + 1))
 if MLT_SLICES_COUNT=4 melt -quiet -profile "$(melt_profile 333 187)" "$work/in-333x187.png" out=2 \
   -filter frei0r.morvinta "threshold-a=0=0.25;1=0.5;2=0.5" "threshold-b=0=0.375;1=0.375;2=0.125" \
-  -consumer "avformat:$work/frames.rgba" f=rawvideo pix_fmt=rgba >"$work/melt.log" 2>&1; then
+  -consumer "avformat:$work/frames.rgba" f=rawvideo pix_fmt=rgba real_time=0 >"$work/melt.log" 2>&1; then
   cat "$(expect 333 187 1 "--threshold-a 64")" "$(expect 333 187 1 "--threshold-a 128")" \
     "$(expect 333 187 1 "--threshold-b 32")" >"$work/frames-expected.rgba"
   cmp -s "$work/frames.rgba" "$work/frames-expected.rgba" ||

@@ -233,9 +233,10 @@ same_as_tool() {
   fi
 }
 
-# render PROJECT OUT: the project's first frame, as RGBA.
+# render PROJECT OUT: the project's first frame, as RGBA; rendered in the
+# consumer's thread (real_time=0), as by default a late frame is dropped.
 render() {
-  melt -quiet "$1" out=0 -consumer "avformat:$2" f=rawvideo pix_fmt=rgba >"$work/melt.log" 2>&1 ||
+  melt -quiet "$1" out=0 -consumer "avformat:$2" f=rawvideo pix_fmt=rgba real_time=0 >"$work/melt.log" 2>&1 ||
     { cat "$work/melt.log" >&2; return 1; }
 }
 
