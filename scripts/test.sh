@@ -23,6 +23,15 @@ suite_times() {
     awk '{ t = $1; n = $2; $1 = $2 = ""; printf "  %-9s %7.1f s  %s\n", n, t, substr($0, 3) }'
 }
 
+# The suites' times and the whole run's end it, whether it passed or not.
+suite_table=""
+finish() {
+  local status=$? took=$(($(date +%s) - started))
+  [ -z "$suite_table" ] || printf '%s\n' "$suite_table" >&2
+  echo "== $([ "$status" = 0 ] && echo "every test passed" || echo FAILED) in $((took / 60)) min $((took % 60)) s" >&2
+}
+trap finish EXIT
+
 presets=(ci asan tsan)
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then presets+=(windows); fi
 for preset in "${presets[@]}"; do
@@ -32,12 +41,6 @@ for preset in "${presets[@]}"; do
   echo "== $preset: tests$([ "$preset" != ci ] || echo ", and the suites")" >&2
   status=0
   ctest --preset "$preset" -j "$jobs" | tee "build/$preset/ctest.log" || status=$?
-  if [ "$preset" = ci ]; then
-    # Kept for the end, and shown now when a suite failed.
-    suite_table=$(suite_times build/ci/ctest.log)
-    [ "$status" = 0 ] || printf '%s\n' "$suite_table" >&2
-  fi
+  if [ "$preset" = ci ]; then suite_table=$(suite_times build/ci/ctest.log); fi
   [ "$status" = 0 ] || exit "$status"
 done
-printf '%s\n' "$suite_table" >&2
-echo "== every test passed in $(( ($(date +%s) - started) / 60 )) min $(( ($(date +%s) - started) % 60 )) s" >&2
