@@ -144,9 +144,9 @@ EOF
   printf '%s' "$profile"
 }
 
-# The consumers render every frame in their own thread (real_time=0): by
-# default they drop frames that come late, as on a loaded machine, and
-# melt then writes no frame or hangs.
+# The consumer renders every frame, in its own thread (real_time=0): by
+# default it drops a frame that comes late, and on a loaded machine melt
+# then wrote no frame, or hung.
 run_melt() {
   local threads=${5:-}
   # shellcheck disable=SC2086  # one word per property
