@@ -71,6 +71,13 @@ std::string GeglSettingWords() {
                       ", MORVINTA_DEFAULT_" + name + ") description(MORVINTA_ABOUT_" + name + ")";
         }
     }
+    // Each setting's one-line description, in the table's order, as the
+    // GIMP procedure words its arguments.
+    header += "\n\n#define MORVINTA_DESCRIPTIONS";
+    for (const SettingRow& row : kSettingTable) {
+        header += std::string(" \\\n    ") + DoubleQuoted(row.description) +
+                  (static_cast<int32_t>(row.id) + 1 < kSettingCount ? "," : "");
+    }
     return header + "\n\n#endif /* MORVINTA_GEGL_SETTING_WORDS_H */\n";
 }
 
