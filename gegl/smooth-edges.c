@@ -105,7 +105,7 @@ static void work_out_link(GeglProperties *o, SmoothEdgesState *state)
         state->run_b = o->threshold_b;
     } else if (!state->linked_once) {
         morvinta_settings settings;
-        morvinta_settings_default(&settings);
+        morvinta_settings_default(&settings, MORVINTA_API_VERSION);
         settings.threshold_a = o->threshold_a;
         settings.threshold_b = o->threshold_b;
         morvinta_settings_link_given(&settings, state->given_a, state->given_b);
@@ -142,7 +142,7 @@ static morvinta_settings settings_to_run(GeglOperation *operation)
     SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
     g_mutex_lock(&state->lock);
     work_out_link(o, state);
-    const morvinta_settings settings = {state->run_a, state->run_b, o->angle_mask, o->strength,
+    const morvinta_settings settings = {MORVINTA_API_VERSION, state->run_a, state->run_b, o->angle_mask, o->strength,
                                         o->passes, o->show_edges ? 1 : 0, o->link_thresholds ? 1 : 0};
     g_mutex_unlock(&state->lock);
     return settings;
@@ -151,7 +151,7 @@ static morvinta_settings settings_to_run(GeglOperation *operation)
 static int halo_of(GeglOperation *operation)
 {
     const GeglProperties *o = GEGL_PROPERTIES(operation);
-    const morvinta_settings settings = {0, 0, 0, 0, o->passes, o->show_edges ? 1 : 0, 0};
+    const morvinta_settings settings = {MORVINTA_API_VERSION, 0, 0, 0, 0, o->passes, o->show_edges ? 1 : 0, 0};
     return morvinta_gegl_halo(&settings);
 }
 

@@ -15,7 +15,8 @@ const GimpParamDef *morvinta_gimp_arg_defs(void)
     defs[1] = (GimpParamDef){GIMP_PDB_IMAGE, "image", "Input image"};
     defs[2] = (GimpParamDef){GIMP_PDB_DRAWABLE, "drawable", "Input drawable"};
     for (int setting = 0; setting < MORVINTA_SETTING_COUNT; ++setting) {
-        morvinta_setting_info info;
+        morvinta_setting_info info = {0};
+        info.version = MORVINTA_API_VERSION;
         morvinta_setting_describe(setting, &info);
         /* A script leaves a threshold out by handing -1. */
         const char *unset = setting < 2 ? "; -1: not given" : "";
@@ -24,7 +25,7 @@ const GimpParamDef *morvinta_gimp_arg_defs(void)
                                              info.default_value ? "TRUE" : "FALSE")
                            : g_strdup_printf("%s%s (%d-%d, default %d)", setting_words[setting], unset,
                                              info.minimum, info.maximum, info.default_value);
-        defs[3 + setting] = (GimpParamDef){GIMP_PDB_INT32, g_strdup(info.name), words};
+        defs[3 + setting] = (GimpParamDef){GIMP_PDB_INT32, g_strdup(info.key), words};
     }
     return defs;
 }
@@ -33,9 +34,10 @@ gchar *morvinta_gimp_read_args(const GimpParam *params, morvinta_settings *setti
 {
     int values[MORVINTA_SETTING_COUNT];
     int given[2] = {1, 1};
-    morvinta_settings_default(settings);
+    morvinta_settings_default(settings, MORVINTA_API_VERSION);
     for (int setting = 0; setting < MORVINTA_SETTING_COUNT; ++setting) {
-        morvinta_setting_info info;
+        morvinta_setting_info info = {0};
+        info.version = MORVINTA_API_VERSION;
         morvinta_setting_describe(setting, &info);
         int value = params[3 + setting].data.d_int32;
         if (setting < 2 && value == -1) {
@@ -44,7 +46,7 @@ gchar *morvinta_gimp_read_args(const GimpParam *params, morvinta_settings *setti
         }
         if (info.maximum == 1) value = value != 0;
         if (value < info.minimum || value > info.maximum)
-            return g_strdup_printf("%s: %s takes %d to %d%s, not %d", MORVINTA_GIMP_PROCEDURE, info.name,
+            return g_strdup_printf("%s: %s takes %d to %d%s, not %d", MORVINTA_GIMP_PROCEDURE, info.key,
                                    info.minimum, info.maximum, setting < 2 ? " (or -1, not given)" : "", value);
         values[setting] = value;
     }
