@@ -37,8 +37,10 @@ quality_pkgs=(imagemagick)
 web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 lld
           nodejs npm chromium fonts-ipafont-gothic)
 # The Python package: built with pybind11 and Debian's setuptools into a
-# virtual environment, tested with pytest against numpy and Pillow.
-python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel pybind11-dev
+# virtual environment, tested with pytest against numpy and Pillow. With
+# python3-pybind11 too, as many users have it: the build then takes the
+# headers from the folder its module names.
+python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel pybind11-dev python3-pybind11
              python3-numpy python3-pil python3-pytest)
 # The Debian packages: file sorts their binaries for stripping, lintian checks them.
 package_pkgs=(file lintian)
