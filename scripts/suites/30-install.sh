@@ -122,8 +122,13 @@ echo "install: cmake --install --prefix ~/.local as $(as_user id -un 2>/dev/null
 as_user cmake --install "$build" --prefix "$home/.local" >"$work/home-install.log" 2>&1 ||
   { cat "$work/home-install.log" >&2; fail "the home install failed"; }
 present "$home" .local/bin/morvinta .frei0r-1/lib/morvinta.so .local/share/gstreamer-1.0/plugins/libgstmorvinta.so
-! grep -q -e "export " -e "not every host looks" "$work/home-install.log" ||
-  fail "the home install says a host will not find its plug-in: $(cat "$work/home-install.log")"
+! grep -q -e "export FREI0R_PATH" -e "export GST_PLUGIN_PATH" -e "export GEGL_PATH" -e "GIMP looks in" \
+  "$work/home-install.log" || fail "the home install says a host will not find its plug-in: $(cat "$work/home-install.log")"
+# The C library's folders are none that programs or pkg-config search: the
+# install says what to set for each.
+for variable in "LD_LIBRARY_PATH=$home/.local/lib" "PKG_CONFIG_PATH=$home/.local/lib/pkgconfig"; do
+  grep -qF "export $variable" "$work/home-install.log" || fail "the home install does not say to set ${variable%%=*}"
+done
 # The hosts find the plug-ins there by themselves, as the user.
 found=$(as_user gst-inspect-1.0 morvinta 2>&1 | sed -n 's/^ *Filename *//p')
 [ "$found" = "$home/.local/share/gstreamer-1.0/plugins/libgstmorvinta.so" ] ||
