@@ -111,6 +111,36 @@ smooths_as_tool() {
   env "$@" "$dir/smooth" <"$work/clip.y4m" >"$dir/out.y4m" && cmp -s "$dir/out.y4m" "$work/clip-tool.y4m"
 }
 
+echo "capi: the page's pkg-config lines as pasted, under plain prefixes, one with a space and one with a quote" >&2
+# Each line builds smooth.c in a folder of its own.
+for mark in "pkg-config" "pkg-config, a prefix with a space"; do
+  prefix=$root
+  [ "$mark" = "pkg-config" ] || { prefix="$work/my libs"; cp -a "$root" "$prefix"; }
+  lines=$(doc_commands "$mark")
+  [ -n "$lines" ] || { fail "docs/c-library.md has no commands marked '$mark'"; continue; }
+  n=0
+  while IFS= read -r line; do
+    n=$((n + 1))
+    dir="$work/pasted-$n-${mark//[^a-z]/}"
+    mkdir -p "$dir" && cp "$work/smooth.c" "$dir/"
+    (cd "$dir" && export PKG_CONFIG_PATH="$prefix/lib/pkgconfig" && eval "$line") >"$dir/log" 2>&1 ||
+      fail "under $prefix, the page's '$line' fails: $(cat "$dir/log")"
+    smooths_as_tool "$dir" LD_LIBRARY_PATH="$prefix/lib" || fail "under $prefix, '$line' gives a program unlike the tool"
+  done <<<"$lines"
+done
+# A quote: pkg-config gives none of the library's flags, as the page says,
+# and CMake builds against the library there.
+quoted="$work/it's here"
+cp -a "$root" "$quoted"
+if PKG_CONFIG_PATH="$quoted/lib/pkgconfig" pkg-config --libs morvinta 2>/dev/null | grep -q -- -lmorvinta; then
+  fail "pkg-config gives the flags under a prefix with a quote, where the page says it gives none"
+fi
+cmake -S "$consumer" -B "$work/cmake-quoted" -G Ninja -DCMAKE_PREFIX_PATH="$quoted" >"$work/cmake-quoted.log" 2>&1 &&
+  cmake --build "$work/cmake-quoted" >>"$work/cmake-quoted.log" 2>&1 ||
+  fail "CMake does not build against the library under a prefix with a quote: $(tail -5 "$work/cmake-quoted.log")"
+loaded=$(ldd "$work/cmake-quoted/consumer" | sed -n 's/^[[:space:]]*libmorvinta\.so\.1 => \(.*\) (0x[0-9a-f]*)$/\1/p')
+[ "$loaded" = "$quoted/lib/libmorvinta.so.1" ] || fail "the consumer built under a prefix with a quote loads '$loaded'"
+
 echo "capi: the page's home install as pasted, and the variables the install says to set" >&2
 # As a user would, from the top of the clone, with a home of the test's own
 # and nothing set before.
