@@ -85,12 +85,13 @@ endfunction()
 # The last install rule, after every plug-in's (call it at the end of the
 # top-level CMakeLists): notes what the install put in place, for the
 # uninstall, and says where a host will not find its plug-in, or a program
-# or pkg-config the C library (MorvintaLibraryReport.cmake).
+# or pkg-config the C library, or Shotcut the panel (MorvintaInstallNotes.cmake).
 function(morvinta_install_report)
   install(CODE "include(\"${morvinta_cmake_dir}/MorvintaInstallRecord.cmake\")
 morvinta_record_end(\"${PROJECT_BINARY_DIR}\" \"\${CMAKE_INSTALL_MANIFEST_FILES}\")
-include(\"${morvinta_cmake_dir}/MorvintaLibraryReport.cmake\")
+include(\"${morvinta_cmake_dir}/MorvintaInstallNotes.cmake\")
 morvinta_library_report(\"\${CMAKE_INSTALL_MANIFEST_FILES}\")
+morvinta_shotcut_report(\"\${CMAKE_INSTALL_MANIFEST_FILES}\")
 include(\"${morvinta_cmake_dir}/MorvintaHostFolders.cmake\")
 morvinta_install_report()" ALL_COMPONENTS)
 endfunction()

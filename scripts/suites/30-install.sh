@@ -129,6 +129,21 @@ present "$home" .local/bin/morvinta .frei0r-1/lib/morvinta.so .local/share/gstre
 for variable in "LD_LIBRARY_PATH=$home/.local/lib" "PKG_CONFIG_PATH=$home/.local/lib/pkgconfig"; do
   grep -qF "export $variable" "$work/home-install.log" || fail "the home install does not say to set ${variable%%=*}"
 done
+# Shotcut reads its panels only beside its executable: the install says how
+# to link the home's folder there, and the line, run as root in a user and
+# mount namespace over a Shotcut folder of the test's own, makes Shotcut's
+# folder hold the panel.
+link=$(grep -A1 "Shotcut.* reads filters only from" "$work/home-install.log" | sed -n 's/^ *sudo \(ln -s .*\)/\1/p' || true)
+[ -n "$link" ] || fail "the home install does not say how Shotcut finds its panel: $(cat "$work/home-install.log")"
+shotcut_filters=$(dirname "$(readlink -f "$(command -v shotcut || echo /usr/bin/shotcut)")")/../share/shotcut/qml/filters
+if [ -n "$link" ] && [ -d "$shotcut_filters" ] && unshare -rm true 2>/dev/null; then
+  mkdir -p "$work/filters-upper" "$work/filters-work"
+  # shellcheck disable=SC2016  # expanded in the namespace
+  unshare -rm bash -euc 'mount -t overlay morvinta-test -o "lowerdir=$1,upperdir=$2-upper,workdir=$2-work" "$1"
+    eval "$3"; test -s "$1/morvinta/meta_frei0r.qml" && test -s "$1/morvinta/presets.js"' _ \
+    "$(readlink -f "$shotcut_filters")" "$work/filters" "$link" ||
+    fail "after '$link', Shotcut's folder holds no panel"
+fi
 # The hosts find the plug-ins there by themselves, as the user.
 found=$(as_user gst-inspect-1.0 morvinta 2>&1 | sed -n 's/^ *Filename *//p')
 [ "$found" = "$home/.local/share/gstreamer-1.0/plugins/libgstmorvinta.so" ] ||

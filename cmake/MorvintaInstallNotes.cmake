@@ -1,12 +1,19 @@
-# After an install of the C library, what programs and pkg-config need to
-# find it, for the report at the install's end (MorvintaHostFolders.cmake's
-# morvinta_install_report): the loader finds a new library in a folder of its
-# own (/usr/local/lib) only once its cache is renewed, so an install as root
+# The notes at an install's end (MorvintaHostFolders.cmake's
+# morvinta_install_report shows them) on what the install put where a
+# program will not find it by itself. A staged install (DESTDIR) gets none:
+# where it lands is set up there (the Debian packages run ldconfig by their
+# trigger and put Shotcut's folder where Shotcut reads it).
+#
+# The C library: the loader finds a new library in a folder of its own
+# (/usr/local/lib) only once its cache is renewed, so an install as root
 # there runs ldconfig, and one without root says to; for any other folder
-# (a home's ~/.local/lib, /opt/...) the report gives the LD_LIBRARY_PATH to
-# set, and the PKG_CONFIG_PATH where pkg-config does not look for morvinta.pc.
-# A staged install (DESTDIR) is left alone: where it lands is set up there
-# (the Debian package runs ldconfig by its trigger).
+# (a home's ~/.local/lib, /opt/...) the note gives the LD_LIBRARY_PATH to
+# set, and the PKG_CONFIG_PATH where pkg-config does not look for
+# morvinta.pc.
+#
+# Shotcut's panel: Shotcut reads filters only from the folder beside its
+# executable, and has none in a home, so an install anywhere else says how to
+# link the panel's folder into Shotcut's.
 cmake_policy(VERSION 3.25)
 
 # A value as a line pasted into a shell takes it: in single quotes where it
@@ -124,4 +131,49 @@ function(morvinta_library_report files)
                     "with it:\n    export PKG_CONFIG_PATH=${word}\${PKG_CONFIG_PATH:+:\$PKG_CONFIG_PATH}")
     endif()
   endif()
+endfunction()
+
+# morvinta_shotcut_report(<files>): <files> is the install's manifest.
+function(morvinta_shotcut_report files)
+  if(NOT "$ENV{DESTDIR}" STREQUAL "")
+    return()
+  endif()
+  set(panel "")
+  foreach(file IN LISTS files)
+    if(file MATCHES "^(.*)/meta_frei0r\\.qml$")
+      get_filename_component(name "${CMAKE_MATCH_1}" NAME)
+      if(name STREQUAL "morvinta")
+        set(panel "${CMAKE_MATCH_1}")
+      endif()
+    endif()
+  endforeach()
+  if(NOT panel)
+    return()
+  endif()
+  # The Shotcut on the PATH reads <its folder>/../share/shotcut/qml/filters;
+  # without one, Debian's folder.
+  set(filters /usr/share/shotcut/qml/filters)
+  set(whose "Debian's Shotcut")
+  find_program(morvinta_shotcut shotcut NO_CACHE)
+  if(morvinta_shotcut)
+    file(REAL_PATH "${morvinta_shotcut}" executable)
+    get_filename_component(bin "${executable}" DIRECTORY)
+    get_filename_component(filters "${bin}/../share/shotcut/qml/filters" ABSOLUTE)
+    set(whose "Shotcut (${executable})")
+  endif()
+  get_filename_component(parent "${panel}" DIRECTORY)
+  morvinta_folder_among("${parent}" "${filters}" read)
+  if(read)
+    return()
+  endif()
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(sudo "sudo ")
+  if(uid STREQUAL "0")
+    set(sudo "")
+  endif()
+  morvinta_shell_word("${panel}" from)
+  morvinta_shell_word("${filters}/" to)
+  morvinta_note(FALSE "${whose} reads filters only from ${filters}, not from ${parent}. For its panel of "
+                "Smooth Jagged Edges (Morvinta), link the folder there, then start Shotcut again:\n"
+                "    ${sudo}ln -s ${from} ${to}")
 endfunction()
