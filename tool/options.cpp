@@ -305,6 +305,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         if (!options.input.empty()) {
             return {false, ReportUsageError("shader takes no INPUT or OUTPUT; give -o FILE to write a file")};
         }
+        // An empty name is no file, as for a picture's OUTPUT; standard output is "-".
+        if (options.shaderFile.empty()) {
+            return {false, ReportUsageError("--output: an empty name; give FILE, or - for standard output")};
+        }
         options.command = Command::Shader;
         if (range == "full") options.shaderRange = morvinta::shader::SampleRange::Full;
         return {true, kExitSuccess};
@@ -312,6 +316,9 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     if (demo->parsed()) {
         if (!options.input.empty()) {
             return {false, ReportUsageError("demo takes no INPUT or OUTPUT, only a folder, DIR")};
+        }
+        if (options.demoFolder.empty()) {
+            return {false, ReportUsageError("DIR: an empty name; give a folder, or . for this one")};
         }
         options.command = Command::Demo;
         return {true, kExitSuccess};

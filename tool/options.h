@@ -19,7 +19,7 @@ struct ToolOptions {
     std::string output;  // "-" is standard output
     std::string demoFolder = ".";
     morvinta::shader::SampleRange shaderRange = morvinta::shader::SampleRange::Limited;
-    std::string shaderFile;  // empty: standard output
+    std::string shaderFile = "-";  // "-" is standard output
     morvinta::kit::Settings settings;
     morvinta::kit::LoneThreshold loneThreshold = morvinta::kit::LoneThreshold::None;  // given on its own
     int32_t threads = 1;

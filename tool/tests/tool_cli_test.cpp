@@ -50,6 +50,7 @@ TEST(ToolCli, UsageErrorsExitTwoAndNameTheOptionAndRange) {
         {{"a.png", "b"}, {"b: cannot tell the output's kind"}},
         {{"a.png", "b.png", "c.png"}, {"unexpected argument 'c.png'"}},
         {{"demo", "x", "y"}, {"demo takes no INPUT or OUTPUT"}},
+        {{"demo", ""}, {"DIR: an empty name", "."}},
         {{"--cpu", "neon", "a.png", "b.png"}, {"--cpu", "'neon'", "scalar, sse2 or avx2"}},
         {{"--cpu", "AVX2", "a.png", "b.png"}, {"--cpu", "'AVX2'", "scalar, sse2 or avx2"}},
         {{"--cpu", "", "a.png", "b.png"}, {"--cpu", "''", "scalar, sse2 or avx2"}},
