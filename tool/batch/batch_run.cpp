@@ -188,9 +188,12 @@ int RunBatch(const ToolOptions& options, const FilterDescriptor& descriptor) {
     };
     {
         std::unique_lock<std::mutex> lock(run.mutex);
+        auto drawn = start - std::chrono::seconds(1);
         while (run.running > 0) {
             run.changed.wait_for(lock, std::chrono::milliseconds(live ? 200 : 1000));
-            if (live) {
+            // Drawn at the first file done, then at most ten times a second.
+            if (live && std::chrono::steady_clock::now() - drawn >= std::chrono::milliseconds(100)) {
+                drawn = std::chrono::steady_clock::now();
                 const std::string line = BatchProgressLine(run.counts, seconds(), TerminalColumns());
                 std::fprintf(stderr, "\r\033[K%s", line.c_str());
                 std::fflush(stderr);
