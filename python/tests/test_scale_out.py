@@ -26,7 +26,7 @@ from support import TOOL, line_art, write_png, write_y4m
 # The workers unpickle this module's marker function without importing it.
 cloudpickle.register_pickle_by_value(sys.modules[__name__])
 
-FFMPEG = shutil.which("ffmpeg")
+FFMPEG = shutil.which("ffmpeg") or "ffmpeg"  # installed by scripts/setup.sh
 
 
 def files_under(root: Path) -> dict:
@@ -133,6 +133,21 @@ def test_files_on_this_machine_follow_the_tools_rules(tmp_path):
         morvinta.filter_files(tmp_path / "in", tmp_path / "out", tool=TOOL)
 
 
+def test_names_too_many_for_a_command_line_keep_the_tools_outputs(tmp_path, monkeypatch):
+    make_tree(tmp_path / "in")
+    inputs = [f"{tmp_path}/in/a/", tmp_path / "in" / "b" / "c" / "p0.png", f"{tmp_path}/in/b/."]
+    expected = tool_run(["-r", "--keep-going", *map(str, inputs), "--output-dir", str(tmp_path / "tool")])
+    assert expected.returncode == 1, expected.stderr
+    # Every list is too long now: the names go through --files-from, a run a folder.
+    monkeypatch.setattr(morvinta._batch, "_COMMAND_LINE_BYTES", 0)
+
+    report = morvinta.filter_files(inputs, tmp_path / "out", recursive=True, keep_going=True, progress=False,
+                                   tool=TOOL)
+
+    assert files_under(tmp_path / "out") == files_under(tmp_path / "tool")
+    assert (len(report.done), len(report.failed)) == (6, 1), report
+
+
 def test_files_on_a_cluster_equal_the_tools_run_with_a_worker_killed(tmp_path, client):
     make_tree(tmp_path / "in", pictures=12)
     (tmp_path / "in" / "b" / "bad.png").unlink()
@@ -163,7 +178,6 @@ def streams(path: Path) -> list:
                            str(path)], capture_output=True, check=True, text=True).stdout.split()
 
 
-@pytest.mark.skipif(FFMPEG is None, reason="ffmpeg is installed by scripts/setup.sh")
 def test_a_video_cut_at_key_frames_equals_the_one_machine_pipe_with_a_worker_killed(tmp_path, client):
     source = tmp_path / "clip.mp4"
     # Six seconds at 25 frames a second, a closed GOP every 50 frames (x264's

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,9 +70,12 @@ struct Walker {
 };
 
 // The folder level a walked folder adds under DIR: its own name as typed,
-// none for ".", ".." or "/".
+// with or without a slash after it, as cp -r takes it; none for ".", ".."
+// or "/".
 fs::path LevelOf(const std::string& folder) {
-    const fs::path name = fs::path(folder).lexically_normal().filename();
+    std::string normal = fs::path(folder).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    const fs::path name = fs::path(normal).filename();
     if (name.empty() || name == "." || name == "..") return fs::path();
     return name;
 }

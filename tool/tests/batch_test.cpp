@@ -163,6 +163,10 @@ TEST(ToolBatch, FilesFromKeepsTheListedPathsAndFiltersAsAlone) {
     EXPECT_EQ(named.exitCode, 0) << named.err;
     EXPECT_TRUE(ReadBytes(out + "/z.png") == tree.Single("tree/z.png"));
     EXPECT_TRUE(ReadBytes(out + "/d10.y4m") == tree.Single("tree/sub/deep/d10.y4m"));
+    // A folder keeps its name as a level, a slash after it or not, as cp -r does.
+    const ToolRun slash = RunTool({"-r", tree.In("tree/sub/deep/"), "--output-dir", out, "--keep-going"});
+    EXPECT_EQ(slash.exitCode, 1) << slash.err;  // text.y4m
+    EXPECT_TRUE(ReadBytes(out + "/deep/c.y4m") == tree.Single("tree/sub/deep/c.y4m"));
 }
 
 TEST(ToolBatch, CommandLinesThatCannotBeCarriedOutWriteNothing) {

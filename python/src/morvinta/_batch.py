@@ -276,10 +276,14 @@ def filter_files(inputs: Union[PathLike, Iterable[PathLike]], output_dir: PathLi
     # run for each folder they are in, with the names they would have had.
     report = BatchReport()
     absolute = os.path.abspath(output)
+    stopped = False
     for base, names in _spread(given, absolute, recursive, overwrite_inputs):
+        if stopped:
+            report.results.extend(FileResult("left", os.path.join(base, name), os.path.join(absolute, name))
+                                  for name in names)
+            continue
         records = run_tool_batch(tool_path, options, absolute, listed=names, cwd=base, quiet=not progress,
                                  on_start=_on_start)
         report.results.extend(records)
-        if not keep_going and any(record.state == "failed" for record in records):
-            break
+        stopped = not keep_going and any(record.state == "failed" for record in records)
     return report
