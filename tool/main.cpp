@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
 
     InstallOutputCleanup();
     if (options.command == Command::Shader) return RunShaderCommand(options, descriptor);
-    if (options.command == Command::Batch) return RunBatch(options, descriptor);
+    if (options.command == Command::Batch) {
+        return RunBatch(options, morvinta::kit::SettledSettings(descriptor, options.settings, options.loneThreshold));
+    }
     ToolInput input;
     if (options.command == Command::Filter) {
         std::string error;

@@ -20,7 +20,6 @@
 #include "batch/batch_list.h"
 #include "batch/batch_output.h"
 #include "batch/batch_progress.h"
-#include "morvinta/kit/handle.h"
 #include "morvinta/kit/pool.h"
 #include "output_sink.h"
 
@@ -114,7 +113,7 @@ bool WriteReport(const std::string& path, const Run& run, const BatchList& list,
 
 }  // namespace
 
-int RunBatch(const ToolOptions& options, const FilterDescriptor& descriptor) {
+int RunBatch(const ToolOptions& options, const morvinta::kit::Settings& settled) {
     const BatchOptions& batch = options.batch;
     BatchList list;
     std::string error;
@@ -137,8 +136,6 @@ int RunBatch(const ToolOptions& options, const FilterDescriptor& descriptor) {
     // A folder that could not be read is the first failure, before any file.
     if (!list.unwalked.empty() && !batch.keepGoing) run.stop.store(true);
 
-    const morvinta::kit::Settings settled =
-        morvinta::kit::SettledSettings(descriptor, options.settings, options.loneThreshold);
     run.stamp = StampOf(settled);
     const int32_t threads = std::max<int32_t>(1, options.threads);
     const int workerCount = static_cast<int>(
