@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -303,10 +304,14 @@ TEST(ToolBatch, StoppedOrKilledHalfWayAndResumedFiltersNothingTwice) {
 }
 
 // On a terminal the run shows a bar with the count, the rate and the time
-// left, then the summary; in a file (the tests above) only the summary.
+// left, then the summary; in a file (the tests above) only the summary. The
+// last input comes through a named pipe, so that the run waits, its bar
+// drawn, until the test has seen it.
 TEST(ToolBatch, ATerminalShowsTheProgressBar) {
     TempFolder folder;
     for (int i = 0; i < 4; ++i) Put(folder, "in/p" + std::to_string(i) + ".png", MakePng({2, 8, false, 16, 16}, 30u + static_cast<uint32_t>(i)));
+    const std::string pipePath = folder.File("in/z.y4m");
+    ASSERT_EQ(::mkfifo(pipePath.c_str(), 0600), 0);
     int terminal = -1;
     const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
@@ -317,16 +322,44 @@ TEST(ToolBatch, ATerminalShowsTheProgressBar) {
         ::_exit(127);
     }
     std::string shown;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(n));
+    auto readSome = [&] {
+        pollfd ready{terminal, POLLIN, 0};
+        char buffer[4096];
+        if (::poll(&ready, 1, 100) <= 0) return true;
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n > 0) shown.append(buffer, static_cast<size_t>(n));
+        return n > 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Contains(shown, "4 of 5 files") && std::chrono::steady_clock::now() < deadline && readSome()) {
+    }
+    const std::string bar = shown;
+    int writer = -1;
+    while ((writer = ::open(pipePath.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (writer >= 0) {
+        ::fcntl(writer, F_SETFL, 0);
+        const std::string stream = MakeY4mStream("YUV4MPEG2 W16 H16 C444", 2, 31);
+        EXPECT_EQ(::write(writer, stream.data(), stream.size()), static_cast<ssize_t>(stream.size()));
+        ::close(writer);
+    }
+    while (readSome()) {
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(terminal);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
-    EXPECT_TRUE(Contains(shown, "files/s")) << shown;
-    EXPECT_TRUE(Contains(shown, " left")) << shown;
-    EXPECT_TRUE(Contains(shown, "\r\033[K[#")) << shown;
-    EXPECT_TRUE(Contains(shown, "4 done, 0 skipped, 0 failed of 4 files")) << shown;
+    // The bar, redrawn in place, four fifths full.
+    const size_t count = bar.rfind("4 of 5 files"), start = bar.rfind("\r\033[K[", count);
+    ASSERT_TRUE(count != std::string::npos && start != std::string::npos) << bar;
+    const std::string drawn = bar.substr(start + 5, bar.find(']', start) - start - 5);
+    const size_t filled = drawn.find_first_not_of('#');
+    EXPECT_TRUE(drawn.size() >= 10 && filled == drawn.size() * 4 / 5 &&
+                drawn.find_first_not_of('.', filled) == std::string::npos) << drawn;
+    EXPECT_TRUE(Contains(bar, "files/s")) << bar;
+    EXPECT_TRUE(Contains(bar, " left")) << bar;
+    EXPECT_TRUE(Contains(shown, "5 done, 0 skipped, 0 failed of 5 files")) << shown;
 }
 
 }  // namespace
