@@ -7,8 +7,9 @@ BatchArgNames AddBatchOptions(CLI::App& app, BatchOptions& batch) {
                    "filter every INPUT (one or more) into this folder, created when missing; each output keeps its "
                    "input's name, and under a folder its path")
         ->type_name("DIR");
-    app.add_flag("-r,--recursive", batch.recursive, "with --output-dir: filter the .png and .y4m files in folders and "
-                                                    "their subfolders");
+    app.add_flag("-r,--recursive", batch.recursive,
+                 "with --output-dir: filter the .png and .y4m files in folders and "
+                 "their subfolders");
     app.add_option("--files-from", batch.filesFrom,
                    "with --output-dir: filter the files named in FILE (- standard input), separated by NUL "
                    "characters (find -print0); each keeps its relative path under DIR")
@@ -25,7 +26,8 @@ BatchArgNames AddBatchOptions(CLI::App& app, BatchOptions& batch) {
                    "with --output-dir: write a record for each input to FILE (- standard output): its state (done, "
                    "skipped, failed or left), input, output and reason, each ended by a NUL")
         ->type_name("FILE");
-    return {{{"--output-dir", "a folder"}, {"--files-from", "a file of NUL-separated names, or -"},
+    return {{{"--output-dir", "a folder"},
+             {"--files-from", "a file of NUL-separated names, or -"},
              {"--report", "a file name, or -"}},
             {"--recursive", "-r", "--keep-going", "--skip-existing", "--overwrite-inputs"}};
 }
@@ -34,7 +36,6 @@ bool AsksForBatch(const BatchOptions& batch) { return !batch.outputDir.empty() |
 
 bool GatherBatchArgs(const std::string& input, const std::string& output, const std::vector<std::string>& leftOver,
                      BatchOptions& batch, std::string& error) {
-    batch.given = true;
     if (batch.outputDir.empty()) {
         error = "--files-from needs --output-dir, the folder to write into";
         return false;

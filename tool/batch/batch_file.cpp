@@ -49,8 +49,7 @@ struct OutputGuard {
 };
 
 // The whole output from memory.
-bool WriteOutput(FileWorker& worker, const std::string& path, const std::vector<uint8_t>& bytes,
-                 std::string& error) {
+bool WriteOutput(FileWorker& worker, const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     BatchOutput output;
     if (!BeginBatchOutput(path, worker.slot, output, error)) return false;
     OutputGuard guard{output};
@@ -65,9 +64,12 @@ bool FilterPng(FileWorker& worker, ToolInput& input, const std::string& outputPa
     if (!DecodePng(file, kit::kMaxFramePixels, picture, error)) return false;
     const kit::Layout layouts[] = {kit::Layout::Gray, kit::Layout::GrayAlpha, kit::Layout::Rgb, kit::Layout::Rgba};
     // The decoder widens every sample to 16 bits, whatever the picture's depth.
-    const kit::ImageFormat format{layouts[picture.channels - 1], static_cast<int32_t>(picture.width),
-                                  static_cast<int32_t>(picture.height), picture.bitDepth,
-                                  static_cast<int32_t>(sizeof picture.samples[0]), false};
+    const kit::ImageFormat format{layouts[picture.channels - 1],
+                                  static_cast<int32_t>(picture.width),
+                                  static_cast<int32_t>(picture.height),
+                                  picture.bitDepth,
+                                  static_cast<int32_t>(sizeof picture.samples[0]),
+                                  false};
     std::vector<uint16_t> filtered(picture.samples.size());
     if (!FilterFrame(worker, format, reinterpret_cast<const uint8_t*>(picture.samples.data()),
                      reinterpret_cast<uint8_t*>(filtered.data()), error)) {

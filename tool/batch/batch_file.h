@@ -32,10 +32,10 @@ struct SharedFilter {
 };
 
 struct FileWorker {
-    int slot = 0;         // the worker's output slot
-    OpenedFilter own;     // no pool: the worker's thread alone
+    int slot = 0;      // the worker's output slot
+    OpenedFilter own;  // no pool: the worker's thread alone
     SharedFilter* shared = nullptr;
-    std::string stamp;    // the settings, recorded on each output
+    std::string stamp;  // the settings, recorded on each output
 };
 
 enum class FileOutcome { Done, Failed };

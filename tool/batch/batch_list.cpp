@@ -29,7 +29,8 @@ bool IdOf(const std::string& path, FileId& id, bool& folder) {
 bool TakenByName(const std::string& name) {
     if (name.size() < 5) return false;
     std::string end = name.substr(name.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(end.begin(), end.end(), end.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return end == ".png" || end == ".y4m";
 }
 
@@ -53,7 +54,8 @@ struct Walker {
         for (const fs::path& entry : entries) {
             const std::string name = entry.filename().string();
             if (name.empty() || name[0] == '.') continue;
-            struct stat linked {}, info {};
+            struct stat linked {
+            }, info{};
             if (::lstat(entry.c_str(), &linked) != 0) continue;  // gone since it was listed
             const bool followed = ::stat(entry.c_str(), &info) == 0;
             if (followed && S_ISDIR(info.st_mode)) {
@@ -124,8 +126,9 @@ bool GatherBatch(const BatchOptions& options, BatchList& list, std::string& erro
     std::vector<std::pair<std::string, fs::path>> named;
     for (const std::string& input : options.inputs) {
         if (input == "-") {
-            error = "standard input (-) has no name to give its output in a folder; filter it alone: "
-                    "morvinta [options] - OUTPUT";
+            error =
+                "standard input (-) has no name to give its output in a folder; filter it alone: "
+                "morvinta [options] - OUTPUT";
             return false;
         }
         named.push_back({input, LevelOf(input)});
@@ -185,7 +188,8 @@ bool GatherBatch(const BatchOptions& options, BatchList& list, std::string& erro
             FileId id{};
             bool folder = false;
             if (IdOf(job.output, id, folder) && inputIds.count(id) > 0) {
-                error = job.output + " is an input of this run, and its output would replace it; choose another "
+                error = job.output +
+                        " is an input of this run, and its output would replace it; choose another "
                         "--output-dir, or give --overwrite-inputs to replace the inputs";
                 return false;
             }

@@ -6,15 +6,14 @@
 #include <vector>
 
 struct BatchOptions {
-    bool given = false;             // --output-dir or --files-from: a run over many inputs
     std::vector<std::string> inputs;  // files and folders, as on the command line
-    std::string outputDir;          // --output-dir
-    std::string filesFrom;          // --files-from: NUL-separated names, "-" standard input; empty: none
-    bool recursive = false;         // folders are walked
-    bool keepGoing = false;         // a failed input does not stop the run
-    bool skipExisting = false;      // an output already there, as this run would write it, is kept
-    bool overwriteInputs = false;   // an output may take an input's place
-    std::string report;             // --report: a record per input, "-" standard output; empty: none
+    std::string outputDir;            // --output-dir
+    std::string filesFrom;            // --files-from: NUL-separated names, "-" standard input; empty: none
+    bool recursive = false;           // folders are walked
+    bool keepGoing = false;           // a failed input does not stop the run
+    bool skipExisting = false;        // an output already there, as this run would write it, is kept
+    bool overwriteInputs = false;     // an output may take an input's place
+    std::string report;               // --report: a record per input, "-" standard output; empty: none
 };
 
 #endif  // MORVINTA_TOOL_BATCH_BATCH_OPTIONS_H

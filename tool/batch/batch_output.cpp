@@ -47,7 +47,9 @@ void RemoveAllAndDie(int signal) {
 
 // The temporary name's part taken from the output's name, as a run on one
 // file makes it: short enough for the system's limit on a name.
-std::string TempStem(const std::string& baseName) { return baseName.size() <= 200 ? baseName : baseName.substr(0, 200); }
+std::string TempStem(const std::string& baseName) {
+    return baseName.size() <= 200 ? baseName : baseName.substr(0, 200);
+}
 
 }  // namespace
 
@@ -154,7 +156,8 @@ void RemoveStaleTemporaries(const std::vector<BatchJob>& jobs) {
 }
 
 bool OutputIsCurrent(const std::string& input, const std::string& output, const std::string& stamp) {
-    struct stat in {}, out {};
+    struct stat in {
+    }, out{};
     if (::stat(output.c_str(), &out) != 0 || !S_ISREG(out.st_mode) || ::stat(input.c_str(), &in) != 0) return false;
     if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) return false;
     if (out.st_mtim.tv_sec < in.st_mtim.tv_sec ||

@@ -49,9 +49,9 @@ struct Run {
 // The settings that shape an output, as recorded on it.
 std::string StampOf(const morvinta::kit::Settings& s) {
     char text[128];
-    std::snprintf(text, sizeof text, "a=%d b=%d angle=%d strength=%d passes=%d edges=%d", static_cast<int>(s.thresholdA),
-                  static_cast<int>(s.thresholdB), static_cast<int>(s.angleMask), static_cast<int>(s.strength),
-                  static_cast<int>(s.passCount), static_cast<int>(s.showEdges));
+    std::snprintf(text, sizeof text, "a=%d b=%d angle=%d strength=%d passes=%d edges=%d",
+                  static_cast<int>(s.thresholdA), static_cast<int>(s.thresholdB), static_cast<int>(s.angleMask),
+                  static_cast<int>(s.strength), static_cast<int>(s.passCount), static_cast<int>(s.showEdges));
     return text;
 }
 
@@ -65,12 +65,12 @@ void Work(Run& run, FileWorker& worker) {
         if (run.options.skipExisting && OutputIsCurrent(job.input, job.output, run.stamp)) {
             result.state = JobState::Skipped;
         } else {
-            result.state = FilterOneFile(worker, job, result.reason) == FileOutcome::Done ? JobState::Done
-                                                                                          : JobState::Failed;
+            result.state =
+                FilterOneFile(worker, job, result.reason) == FileOutcome::Done ? JobState::Done : JobState::Failed;
         }
         if (result.state == JobState::Failed && !run.options.keepGoing) run.stop.store(true);
         std::lock_guard<std::mutex> lock(run.mutex);
-        ++(result.state == JobState::Done ? run.counts.done
+        ++(result.state == JobState::Done      ? run.counts.done
            : result.state == JobState::Skipped ? run.counts.skipped
                                                : run.counts.failed);
         run.changed.notify_one();
@@ -180,9 +180,7 @@ int RunBatch(const ToolOptions& options, const morvinta::kit::Settings& settled)
     }
 
     const bool live = !options.quiet && ::isatty(STDERR_FILENO) == 1;
-    auto seconds = [&start] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
+    auto seconds = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     {
         std::unique_lock<std::mutex> lock(run.mutex);
         auto drawn = start - std::chrono::seconds(1);
@@ -215,8 +213,10 @@ int RunBatch(const ToolOptions& options, const morvinta::kit::Settings& settled)
     if (!options.quiet) {
         std::fprintf(stderr, "morvinta: %s\n", BatchSummaryLine(run.counts, seconds()).c_str());
         if (left > 0) {
-            std::fprintf(stderr, "morvinta: stopped at the first failure; %lld file%s not started "
-                         "(--keep-going goes on past failures)\n", static_cast<long long>(left), left == 1 ? "" : "s");
+            std::fprintf(stderr,
+                         "morvinta: stopped at the first failure; %lld file%s not started "
+                         "(--keep-going goes on past failures)\n",
+                         static_cast<long long>(left), left == 1 ? "" : "s");
         }
     }
     if (!batch.report.empty() && !WriteReport(batch.report, run, list, error)) {

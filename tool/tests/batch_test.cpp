@@ -3,9 +3,8 @@
 // the tool's single-file outputs; the command lines refused before anything
 // is written; runs stopped by SIGINT and killed by SIGKILL half way and then
 // resumed; the progress bar on a terminal.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -61,8 +60,8 @@ std::vector<std::vector<std::string>> Records(const std::string& report) {
         fields.push_back(report.substr(start, end - start));
     }
     std::vector<std::vector<std::string>> records;
-    for (size_t i = 0; i + 4 <= fields.size(); i += 4) records.push_back({fields.begin() + static_cast<long>(i),
-                                                                       fields.begin() + static_cast<long>(i) + 4});
+    for (size_t i = 0; i + 4 <= fields.size(); i += 4)
+        records.push_back({fields.begin() + static_cast<long>(i), fields.begin() + static_cast<long>(i) + 4});
     return records;
 }
 
@@ -71,8 +70,8 @@ std::vector<std::vector<std::string>> Records(const std::string& report) {
 // PNG, a text named .y4m, and files a walk leaves alone.
 struct Tree {
     TempFolder folder;
-    std::vector<std::string> good = {"tree/a.png", "tree/sub/b16.PNG", "tree/sub/big.png", "tree/sub/deep/c.y4m",
-                                     "tree/sub/deep/d10.y4m", "tree/z.png"};
+    std::vector<std::string> good = {"tree/a.png",          "tree/sub/b16.PNG",      "tree/sub/big.png",
+                                     "tree/sub/deep/c.y4m", "tree/sub/deep/d10.y4m", "tree/z.png"};
     std::vector<std::string> bad = {"tree/sub/cut.png", "tree/sub/deep/text.y4m"};
     Tree() {
         Put(folder, "tree/a.png", MakePng({2, 8, false, 40, 30}, 1));
@@ -101,8 +100,8 @@ struct Tree {
 TEST(ToolBatch, KeepGoingFiltersEveryGoodFileAsAloneAndReportsTheBadOnes) {
     const Tree tree;
     const std::string out = tree.folder.File("out"), report = tree.folder.File("report");
-    const ToolRun run = RunTool({"--threads", "3", "-r", "--keep-going", tree.In("tree"), "--output-dir", out,
-                                 "--report", report});
+    const ToolRun run =
+        RunTool({"--threads", "3", "-r", "--keep-going", tree.In("tree"), "--output-dir", out, "--report", report});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_TRUE(Contains(run.err, "6 done, 0 skipped, 2 failed of 8 files")) << run.err;
     EXPECT_TRUE(Contains(run.err, "tree/sub/cut.png: bad PNG")) << run.err;
@@ -149,8 +148,8 @@ TEST(ToolBatch, WithoutKeepGoingTheFirstFailureStopsTheRunWithNothingHalfWritten
 TEST(ToolBatch, FilesFromKeepsTheListedPathsAndFiltersAsAlone) {
     const Tree tree;
     const std::string out = tree.folder.File("out"), list = tree.folder.File("list");
-    WriteBytes(list, tree.In("tree/sub/deep/c.y4m") + std::string(1, '\0') + tree.In("tree/a.png") +
-                         std::string(1, '\0'));
+    WriteBytes(list,
+               tree.In("tree/sub/deep/c.y4m") + std::string(1, '\0') + tree.In("tree/a.png") + std::string(1, '\0'));
     const ToolRun run = RunTool({"--files-from", list, "--output-dir", out});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::map<std::string, std::string> written = FilesUnder(out);
@@ -180,7 +179,8 @@ TEST(ToolBatch, CommandLinesThatCannotBeCarriedOutWriteNothing) {
         const char* says;
     } cases[] = {
         {{tree.In("tree"), "--output-dir", out}, "is a folder; give --recursive"},
-        {{tree.In("tree/z.png"), tree.In("tree/a.png"), "--output-dir", tree.In("tree")}, "its output would replace it"},
+        {{tree.In("tree/z.png"), tree.In("tree/a.png"), "--output-dir", tree.In("tree")},
+         "its output would replace it"},
         {{tree.In("tree/a.png"), tree.In("other/a.png"), "--output-dir", out}, "would both be written to"},
         {{"-", "--output-dir", out}, "standard input (-) has no name"},
         {{"--files-from", list, "--output-dir", out}, "leads out of its folder"},
@@ -229,11 +229,13 @@ TEST(ToolBatch, StoppedOrKilledHalfWayAndResumedFiltersNothingTwice) {
     const size_t firstFrame = header.size() + 1 + 6 + 64 * 32 * 3;
     for (int signal : {SIGINT, SIGKILL}) {
         TempFolder folder;
-        for (int i = 0; i < 5; ++i) Put(folder, "in/p" + std::to_string(i) + ".png", MakePng({2, 8, false, 48, 40}, 20u + static_cast<uint32_t>(i)));
+        for (int i = 0; i < 5; ++i)
+            Put(folder, "in/p" + std::to_string(i) + ".png",
+                MakePng({2, 8, false, 48, 40}, 20u + static_cast<uint32_t>(i)));
         const std::string pipePath = folder.File("in/zz.y4m");
         ASSERT_EQ(::mkfifo(pipePath.c_str(), 0600), 0);
         const std::string out = folder.File("out");
-        const std::vector<std::string> args = {"--threads", "2", "-r", "--skip-existing", folder.File("in"),
+        const std::vector<std::string> args = {"--threads",    "2", "-r",       "--skip-existing",    folder.File("in"),
                                                "--output-dir", out, "--report", folder.File("report")};
         TempFolder scratch;
         const pid_t pid = StartTool(args, -1, scratch);
@@ -288,16 +290,16 @@ TEST(ToolBatch, StoppedOrKilledHalfWayAndResumedFiltersNothingTwice) {
 
         if (signal == SIGKILL) {
             // Other settings, or an input changed since, make an output stale.
-            const ToolRun other = RunTool({"--passes", "2", "-r", "--skip-existing", folder.File("in"),
-                                           "--output-dir", out});
+            const ToolRun other =
+                RunTool({"--passes", "2", "-r", "--skip-existing", folder.File("in"), "--output-dir", out});
             EXPECT_TRUE(Contains(other.err, "6 done, 0 skipped")) << other.err;
-            const ToolRun same = RunTool({"--passes", "2", "-r", "--skip-existing", folder.File("in"),
-                                          "--output-dir", out});
+            const ToolRun same =
+                RunTool({"--passes", "2", "-r", "--skip-existing", folder.File("in"), "--output-dir", out});
             EXPECT_TRUE(Contains(same.err, "0 done, 6 skipped")) << same.err;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             WriteBytes(folder.File("in/p3.png"), MakePng({2, 8, false, 48, 40}, 99));
-            const ToolRun touched = RunTool({"--passes", "2", "-r", "--skip-existing", folder.File("in"),
-                                             "--output-dir", out});
+            const ToolRun touched =
+                RunTool({"--passes", "2", "-r", "--skip-existing", folder.File("in"), "--output-dir", out});
             EXPECT_TRUE(Contains(touched.err, "1 done, 5 skipped")) << touched.err;
         }
     }
@@ -309,7 +311,9 @@ TEST(ToolBatch, StoppedOrKilledHalfWayAndResumedFiltersNothingTwice) {
 // drawn, until the test has seen it.
 TEST(ToolBatch, ATerminalShowsTheProgressBar) {
     TempFolder folder;
-    for (int i = 0; i < 4; ++i) Put(folder, "in/p" + std::to_string(i) + ".png", MakePng({2, 8, false, 16, 16}, 30u + static_cast<uint32_t>(i)));
+    for (int i = 0; i < 4; ++i)
+        Put(folder, "in/p" + std::to_string(i) + ".png",
+            MakePng({2, 8, false, 16, 16}, 30u + static_cast<uint32_t>(i)));
     const std::string pipePath = folder.File("in/z.y4m");
     ASSERT_EQ(::mkfifo(pipePath.c_str(), 0600), 0);
     int terminal = -1;
@@ -335,7 +339,8 @@ TEST(ToolBatch, ATerminalShowsTheProgressBar) {
     }
     const std::string bar = shown;
     int writer = -1;
-    while ((writer = ::open(pipePath.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < deadline) {
+    while ((writer = ::open(pipePath.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (writer >= 0) {
@@ -356,7 +361,8 @@ TEST(ToolBatch, ATerminalShowsTheProgressBar) {
     const std::string drawn = bar.substr(start + 5, bar.find(']', start) - start - 5);
     const size_t filled = drawn.find_first_not_of('#');
     EXPECT_TRUE(drawn.size() >= 10 && filled == drawn.size() * 4 / 5 &&
-                drawn.find_first_not_of('.', filled) == std::string::npos) << drawn;
+                drawn.find_first_not_of('.', filled) == std::string::npos)
+        << drawn;
     EXPECT_TRUE(Contains(bar, "files/s")) << bar;
     EXPECT_TRUE(Contains(bar, " left")) << bar;
     EXPECT_TRUE(Contains(shown, "5 done, 0 skipped, 0 failed of 5 files")) << shown;
