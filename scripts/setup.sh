@@ -43,6 +43,9 @@ web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-
 # headers from the folder its module names.
 python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel pybind11-dev python3-pybind11
              python3-numpy python3-pil python3-pytest)
+# Many machines: the Python package's recipes on a Dask cluster, tested on
+# a local one of several worker processes.
+scale_pkgs=(python3-distributed)
 # The Debian packages: file sorts their binaries for stripping, lintian checks them.
 package_pkgs=(file lintian)
 # The GEGL operation and the GIMP plug-in: their development files, and
@@ -64,7 +67,8 @@ windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 editor_pkgs=(kdenlive shotcut xvfb xauth dbus-x11 xdotool imagemagick)
 
 want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${bench_pkgs[@]}"
-      "${cross_pkgs[@]}" "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}")
+      "${cross_pkgs[@]}" "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}"
+      "${scale_pkgs[@]}")
 if [ "$for_demo" != 1 ]; then want+=("${image_pkgs[@]}"); fi
 if [ "$for_demo" != 1 ]; then want+=("${shader_pkgs[@]}"); fi
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi

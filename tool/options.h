@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "batch/batch_options.h"
 #include "file_kind.h"
 #include "morvinta/host.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/settings.h"
 #include "morvinta/shader/user_shader.h"
 
-enum class Command { Filter, Demo, Shader };
+enum class Command { Filter, Demo, Shader, Batch };
 
 struct ToolOptions {
     Command command = Command::Filter;
@@ -26,6 +27,7 @@ struct ToolOptions {
     bool cpuGiven = false;  // false: the descriptor's processFrame chooses, as in the module
     const morvinta::engine::KernelLevel* cpuLevel = nullptr;  // when given; the CPU has it
     bool quiet = false;
+    BatchOptions batch;  // --output-dir: many inputs into a folder
 };
 
 // Exit statuses of the tool.

@@ -86,7 +86,8 @@ TEST(ToolCli, HelpListsEveryOptionWithRangeAndDefault) {
     size_t usageLines = 0;
     for (size_t at = run.out.find("Usage:"); at != std::string::npos; at = run.out.find("Usage:", at + 1)) ++usageLines;
     EXPECT_EQ(usageLines, 1u) << run.out;
-    EXPECT_TRUE(Contains(run.out, "\nUsage: morvinta [options] INPUT OUTPUT\n       morvinta [options] demo [DIR]\n"))
+    EXPECT_TRUE(Contains(run.out, "\nUsage: morvinta [options] INPUT OUTPUT\n       morvinta [options] INPUT... --output-dir DIR\n"
+                                      "       morvinta [options] demo [DIR]\n"))
         << run.out;
     EXPECT_FALSE(Contains(run.out, "[INPUT]"));
     for (const char* flags : {"-h,--help", "-q,--quiet", "-V,--version"}) {
