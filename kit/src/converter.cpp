@@ -96,6 +96,16 @@ ConverterStatus InitConverter(Converter& converter, const ImageFormat& format) {
     return ConverterStatus::Ready;
 }
 
+void ShareConverter(const Converter& from, int32_t width, int32_t height, Converter& view) {
+    ReleaseConverter(view);
+    view.format = from.format;
+    view.format.width = width;
+    view.format.height = height;
+    view.tables = from.tables;  // tableMemory stays null: the tables remain `from`'s
+    view.maxSample = from.maxSample;
+    view.roundTrips = from.roundTrips;
+}
+
 int32_t RowsPerChromaRow(Layout layout) { return 1 << ChromaShiftY(layout); }
 
 void RowsToYc(const Converter& converter, const ConversionKernels& kernels, const ImageIn& input, int32_t first,
