@@ -1,16 +1,11 @@
 /* The procedure's arguments (see procedure_args.h). */
 #include "procedure_args.h"
 
-/* What each setting is, in the words of the tool's --help. */
-static const char *const setting_words[MORVINTA_SETTING_COUNT] = {
-    "gradient threshold, in 16 luma steps; -1: not given",
-    "contrast threshold, in 16 luma steps; -1: not given",
-    "degrees from horizontal and vertical within which edges are left alone; 0 off",
-    "weight of the four neighbours in the blend, out of 256",
-    "smoothing passes",
-    "TRUE: the edge map instead of the smoothed picture",
-    "TRUE: a threshold given alone (the other -1) sets both",
-};
+#include "setting_words.h"
+
+/* What each setting is, in the words of the tool's --help (the settings
+   table's descriptions). */
+static const char *const setting_words[MORVINTA_SETTING_COUNT] = {MORVINTA_DESCRIPTIONS};
 
 const GimpParamDef *morvinta_gimp_arg_defs(void)
 {
@@ -23,11 +18,13 @@ const GimpParamDef *morvinta_gimp_arg_defs(void)
         morvinta_setting_info info = {0};
         info.version = MORVINTA_API_VERSION;
         morvinta_setting_describe(setting, &info);
+        /* A script leaves a threshold out by handing -1. */
+        const char *unset = setting < 2 ? "; -1: not given" : "";
         gchar *words = info.maximum == 1
                            ? g_strdup_printf("%s (default %s)", setting_words[setting],
                                              info.default_value ? "TRUE" : "FALSE")
-                           : g_strdup_printf("%s (%d-%d, default %d)", setting_words[setting], info.minimum,
-                                             info.maximum, info.default_value);
+                           : g_strdup_printf("%s%s (%d-%d, default %d)", setting_words[setting], unset,
+                                             info.minimum, info.maximum, info.default_value);
         defs[3 + setting] = (GimpParamDef){GIMP_PDB_INT32, g_strdup(info.key), words};
     }
     return defs;

@@ -1,8 +1,9 @@
 """What the tests share: test pictures, PNG and y4m files written and read
 exactly, the command-line tool, and libmorvinta called through ctypes.
 
-The tool and the library are found in the repository's ci build unless
-MORVINTA_TOOL / MORVINTA_LIBRARY name them (scripts/suites/45-python.sh sets both).
+The tool, the library and the settings table's JSON are found in the
+repository's ci build unless MORVINTA_TOOL / MORVINTA_LIBRARY /
+MORVINTA_SETTINGS_TABLE name them (scripts/suites/45-python.sh sets them).
 """
 
 from __future__ import annotations
@@ -20,6 +21,8 @@ import numpy as np
 REPOSITORY = Path(__file__).resolve().parents[2]
 TOOL = Path(os.environ.get("MORVINTA_TOOL", REPOSITORY / "build" / "ci" / "tool" / "morvinta"))
 LIBRARY = Path(os.environ.get("MORVINTA_LIBRARY", REPOSITORY / "build" / "ci" / "capi" / "libmorvinta.so"))
+# The settings table as JSON, as the build writes it from the one table.
+SETTINGS_TABLE = Path(os.environ.get("MORVINTA_SETTINGS_TABLE", REPOSITORY / "build" / "ci" / "schema" / "settings.json"))
 
 
 # --- pictures ---------------------------------------------------------------
