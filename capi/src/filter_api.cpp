@@ -72,6 +72,7 @@ int OpenFilter(morvinta_filter& filter, const morvinta_format& format, const mor
     // they are to be used.
     const int opened = ErrorOf(kit::OpenStream(filter.stream, converted, kit::LinkRule::AsGiven, level));
     if (opened != MORVINTA_OK) return opened;
+    filter.alphaPlane = HasAlphaPlane(LayoutNumber(format.layout));
     if (options.pool != nullptr) {
         RunOnPool(filter, options.pool->pool);
         return MORVINTA_OK;
@@ -128,6 +129,21 @@ bool PlanesPresent(const kit::ImageFormat& format, const unsigned char* const pl
     return true;
 }
 
+int32_t WrittenExtents(const kit::ImageFormat& format, const kit::ImageOut& image, Extent extents[3]) {
+    const int32_t planes = kit::PlaneCount(format.layout);
+    for (int32_t plane = 0; plane < planes; ++plane) {
+        extents[plane] = ExtentOf(image.planes[plane], image.strides[plane], kit::PlaneRows(format, plane),
+                                  kit::PlaneRowBytes(format, plane));
+    }
+    return planes;
+}
+
+AlphaPlane AlphaOf(const kit::ImageFormat& format, const uint8_t* in, ptrdiff_t inStride, uint8_t* out,
+                   ptrdiff_t outStride) {
+    return AlphaPlane{in, inStride, out, outStride, format.height,
+                      static_cast<size_t>(format.width) * static_cast<size_t>(format.sampleBytes)};
+}
+
 kit::ImageIn ImageInOf(const unsigned char* const planes[MORVINTA_MAX_PLANES],
                        const ptrdiff_t strides[MORVINTA_MAX_PLANES]) {
     return kit::ImageIn{{planes[0], planes[1], planes[2]}, {strides[0], strides[1], strides[2]}};
@@ -175,6 +191,7 @@ int morvinta_filter_clone(morvinta_filter** clone, const morvinta_filter* filter
                                                          kit::LinkRule::AsGiven, filter->stream.level));
         if (opened != MORVINTA_OK) return opened;
         capi::RunOnPool(made, filter->pool);
+        made.alphaPlane = filter->alphaPlane;
         made.link = filter->link;
         made.used = filter->used;
         return MORVINTA_OK;
@@ -197,14 +214,29 @@ int morvinta_filter_process(morvinta_filter* filter, const morvinta_settings* se
     if (!capi::PlanesPresent(format, in_planes) || !capi::PlanesPresent(format, out_planes)) {
         return MORVINTA_ERROR_NULL_POINTER;
     }
+    capi::AlphaPlane alpha{};
+    if (filter->alphaPlane) {
+        if (in_planes[3] == nullptr || out_planes[3] == nullptr) return MORVINTA_ERROR_NULL_POINTER;
+        alpha = capi::AlphaOf(format, in_planes[3], in_strides[3], out_planes[3], out_strides[3]);
+        if (!capi::StrideIsSound(alpha.inStride, alpha.rows, alpha.rowBytes) ||
+            !capi::StrideIsSound(alpha.outStride, alpha.rows, alpha.rowBytes)) {
+            return MORVINTA_ERROR_BAD_STRIDE;
+        }
+    }
     // The link moves on only once the picture is filtered.
     morvinta::schema::ThresholdLink link = filter->link;
     const capi::Values used = capi::NextValues(link, handed);
     return capi::Guarded([&]() -> int {
+        const kit::ImageOut output = capi::ImageOutOf(out_planes, out_strides);
+        if (filter->alphaPlane) {
+            capi::Extent written[3];
+            const int32_t count = capi::WrittenExtents(format, output, written);
+            if (!capi::KeepAlphaApart(alpha, written, count, filter->alphaCopy)) return MORVINTA_ERROR_NO_MEMORY;
+        }
         const int done = capi::ErrorOf(kit::FilterFrame(filter->stream, capi::ToKitSettings(used),
-                                                        capi::ImageInOf(in_planes, in_strides),
-                                                        capi::ImageOutOf(out_planes, out_strides)));
+                                                        capi::ImageInOf(in_planes, in_strides), output));
         if (done == MORVINTA_OK) {
+            if (filter->alphaPlane) capi::PassAlphaThrough(alpha);
             filter->link = link;
             filter->used = used;
         }
@@ -247,8 +279,20 @@ int morvinta_filter_packed(const morvinta_format* format, const morvinta_setting
         const int opened = capi::OpenFilter(filter, *format, options);
         if (opened != MORVINTA_OK) return opened;
         const kit::ImageFormat& converted = filter.stream.converter.format;
-        return capi::ErrorOf(kit::FilterFrame(filter.stream, capi::ToKitSettings(handed),
-                                              kit::PackedImageIn(converted, in), kit::PackedImageOut(converted, out)));
+        const kit::ImageOut output = kit::PackedImageOut(converted, out);
+        // The alpha plane, if any, follows the others.
+        const size_t planes = kit::PackedImageBytes(converted);
+        const ptrdiff_t alphaStride = static_cast<ptrdiff_t>(converted.width) * converted.sampleBytes;
+        capi::AlphaPlane alpha = capi::AlphaOf(converted, in + planes, alphaStride, out + planes, alphaStride);
+        if (filter.alphaPlane) {
+            capi::Extent written[3];
+            const int32_t count = capi::WrittenExtents(converted, output, written);
+            if (!capi::KeepAlphaApart(alpha, written, count, filter.alphaCopy)) return MORVINTA_ERROR_NO_MEMORY;
+        }
+        const int done = capi::ErrorOf(kit::FilterFrame(filter.stream, capi::ToKitSettings(handed),
+                                                        kit::PackedImageIn(converted, in), output));
+        if (done == MORVINTA_OK && filter.alphaPlane) capi::PassAlphaThrough(alpha);
+        return done;
     });
 }
 

@@ -11,6 +11,7 @@
 #include "morvinta/kit/stream.h"
 #include "morvinta/morvinta.h"
 #include "morvinta/schema/threshold_link.h"
+#include "planes.h"
 #include "records.h"
 
 namespace morvinta::capi {
@@ -43,6 +44,8 @@ struct morvinta_filter {
     morvinta::schema::ThresholdLink link{};
     morvinta::capi::Values used = morvinta::capi::DefaultValues();  // what the last call filtered with
     morvinta::capi::RegionBuffers region;
+    bool alphaPlane = false;  // a YUVA layout: plane 3 passes through beside the kit
+    morvinta::capi::AlphaCopy alphaCopy;
 };
 
 namespace morvinta::capi {
@@ -56,6 +59,14 @@ int HandedValues(const morvinta_settings& settings, Values& out);
 
 // Whether every plane the layout has is given.
 bool PlanesPresent(const kit::ImageFormat& format, const unsigned char* const planes[MORVINTA_MAX_PLANES]);
+
+// The extents of the planes `image` writes, one per plane of the format;
+// returns how many.
+int32_t WrittenExtents(const kit::ImageFormat& format, const kit::ImageOut& image, Extent extents[3]);
+
+// The alpha plane of a YUVA picture of `format`'s size, from `in` to `out`.
+AlphaPlane AlphaOf(const kit::ImageFormat& format, const uint8_t* in, ptrdiff_t inStride, uint8_t* out,
+                   ptrdiff_t outStride);
 
 kit::ImageIn ImageInOf(const unsigned char* const planes[MORVINTA_MAX_PLANES],
                        const ptrdiff_t strides[MORVINTA_MAX_PLANES]);

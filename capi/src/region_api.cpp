@@ -91,43 +91,26 @@ kit::ImageIn Moved(const kit::ImageFormat& format, const kit::ImageIn& image, in
     return moved;
 }
 
-// A stride must span a row (unless the plane has one) and its rows must fit
-// in memory, as for whole pictures.
+// Strides as for whole pictures, for the planes of a format of the
+// rectangle's size.
 bool StridesAreSound(const kit::ImageFormat& format, const ptrdiff_t strides[3]) {
     for (int32_t plane = 0; plane < kit::PlaneCount(format.layout); ++plane) {
-        const int32_t rows = kit::PlaneRows(format, plane);
-        if (rows <= 1) continue;
-        const size_t rowBytes = kit::PlaneRowBytes(format, plane);
-        const size_t stride = strides[plane] < 0 ? size_t{0} - static_cast<size_t>(strides[plane])
-                                                 : static_cast<size_t>(strides[plane]);
-        if (stride < rowBytes) return false;
-        if (stride > (static_cast<size_t>(PTRDIFF_MAX) - rowBytes) / static_cast<size_t>(rows - 1)) return false;
+        if (!StrideIsSound(strides[plane], kit::PlaneRows(format, plane), kit::PlaneRowBytes(format, plane))) {
+            return false;
+        }
     }
     return true;
 }
 
-struct Extent {
-    uintptr_t low;
-    uintptr_t high;
-};
-
-Extent ExtentOf(const uint8_t* first, ptrdiff_t stride, int32_t rows, size_t rowBytes) {
-    const uintptr_t a = reinterpret_cast<uintptr_t>(first);
-    const ptrdiff_t last = stride * (rows - 1);
-    const uintptr_t b = a + static_cast<uintptr_t>(last);
-    return last >= 0 ? Extent{a, b + rowBytes} : Extent{b, a + rowBytes};
-}
-
 bool Overlaps(const kit::ImageFormat& inFormat, const kit::ImageIn& in, const kit::ImageFormat& outFormat,
               const kit::ImageOut& out) {
-    const int32_t planes = kit::PlaneCount(inFormat.layout);
+    Extent written[3];
+    const int32_t planes = WrittenExtents(outFormat, out, written);
     for (int32_t o = 0; o < planes; ++o) {
-        const Extent written = ExtentOf(out.planes[o], out.strides[o], kit::PlaneRows(outFormat, o),
-                                        kit::PlaneRowBytes(outFormat, o));
         for (int32_t i = 0; i < planes; ++i) {
             const Extent read =
                 ExtentOf(in.planes[i], in.strides[i], kit::PlaneRows(inFormat, i), kit::PlaneRowBytes(inFormat, i));
-            if (written.low < read.high && read.low < written.high) return true;
+            if (Overlap(written[o], read)) return true;
         }
     }
     return false;
@@ -163,7 +146,7 @@ bool ReservePixels(RegionBuffers& buffers, size_t count) {
 }
 
 int FilterRegion(morvinta_filter& filter, const Values& used, const morvinta_region& region,
-                 const morvinta_region& input, const kit::ImageIn& in, const kit::ImageOut& out) {
+                 const morvinta_region& input, const kit::ImageIn& in, const kit::ImageOut& out, AlphaPlane* alpha) {
     const kit::Converter& whole = filter.stream.converter;
     const kit::ImageFormat inputFormat = Sized(whole.format, input.width, input.height);
     const kit::ImageFormat regionFormat = Sized(whole.format, region.width, region.height);
@@ -173,6 +156,11 @@ int FilterRegion(morvinta_filter& filter, const Values& used, const morvinta_reg
     kit::ImageIn regionIn = Moved(whole.format, in, dx, dy);
     if (Overlaps(inputFormat, in, regionFormat, out) && !CopyOf(filter.region, regionFormat, regionIn, regionIn)) {
         return MORVINTA_ERROR_NO_MEMORY;
+    }
+    if (alpha != nullptr) {
+        Extent written[3];
+        const int32_t count = WrittenExtents(regionFormat, out, written);
+        if (!KeepAlphaApart(*alpha, written, count, filter.alphaCopy)) return MORVINTA_ERROR_NO_MEMORY;
     }
     kit::Converter inputView, regionView;
     kit::ShareConverter(whole, input.width, input.height, inputView);
@@ -188,6 +176,7 @@ int FilterRegion(morvinta_filter& filter, const Values& used, const morvinta_reg
                                                    input.height, input.width);
     kit::RowsBack(regionView, *filter.stream.kernels, result + static_cast<ptrdiff_t>(dy) * input.width + dx,
                   input.width, regionIn, out, 0, region.height);
+    if (alpha != nullptr) PassAlphaThrough(*alpha);
     return MORVINTA_OK;
 }
 
@@ -240,7 +229,8 @@ int morvinta_filter_process_region(morvinta_filter* filter, const morvinta_setti
     const kit::ImageFormat& format = filter->stream.converter.format;
     if (!filter->stream.open) return MORVINTA_ERROR_BAD_FORMAT;
     if (!capi::RegionFits(format, *region)) return MORVINTA_ERROR_BAD_REGION;
-    if (!capi::PlanesPresent(format, in_planes) || !capi::PlanesPresent(format, out_planes)) {
+    if (!capi::PlanesPresent(format, in_planes) || !capi::PlanesPresent(format, out_planes) ||
+        (filter->alphaPlane && (in_planes[3] == nullptr || out_planes[3] == nullptr))) {
         return MORVINTA_ERROR_NULL_POINTER;
     }
     const morvinta_region input = capi::InputOf(format, capi::ReachOf(format, handed), *region);
@@ -250,10 +240,24 @@ int morvinta_filter_process_region(morvinta_filter* filter, const morvinta_setti
         !capi::StridesAreSound(capi::Sized(format, region->width, region->height), out.strides)) {
         return MORVINTA_ERROR_BAD_STRIDE;
     }
+    // The alpha plane: the region's part of the input rectangle's, to the
+    // region's own.
+    capi::AlphaPlane alpha{};
+    if (filter->alphaPlane) {
+        const kit::ImageFormat regionFormat = capi::Sized(format, region->width, region->height);
+        if (!capi::StrideIsSound(in_strides[3], input.height,
+                                 static_cast<size_t>(input.width) * static_cast<size_t>(format.sampleBytes))) {
+            return MORVINTA_ERROR_BAD_STRIDE;
+        }
+        const ptrdiff_t offset = in_strides[3] * (region->y - input.y) + (region->x - input.x) * format.sampleBytes;
+        alpha = capi::AlphaOf(regionFormat, in_planes[3] + offset, in_strides[3], out_planes[3], out_strides[3]);
+        if (!capi::StrideIsSound(alpha.outStride, alpha.rows, alpha.rowBytes)) return MORVINTA_ERROR_BAD_STRIDE;
+    }
     morvinta::schema::ThresholdLink link = filter->link;
     const capi::Values used = capi::NextValues(link, handed);
     return capi::Guarded([&]() -> int {
-        const int done = capi::FilterRegion(*filter, used, *region, input, in, out);
+        const int done =
+            capi::FilterRegion(*filter, used, *region, input, in, out, filter->alphaPlane ? &alpha : nullptr);
         if (done == MORVINTA_OK) {
             filter->link = link;
             filter->used = used;

@@ -148,7 +148,10 @@ const Case kCases[] = {
     {Format(MORVINTA_MONO, 27, 14, 16, 0, 0), 5, 5},     {Format(MORVINTA_YUV420, 33, 17, 8), 10, 6},
     {Format(MORVINTA_YUV420, 40, 22, 10, 1), 12, 8},     {Format(MORVINTA_YUV422, 31, 12, 12), 6, 5},
     {Format(MORVINTA_YUV444, 25, 18, 9), 9, 7},          {Format(MORVINTA_NV12, 34, 18, 10, 0, 6), 8, 4},
-    {Format(MORVINTA_NV16, 27, 16, 8, 1), 10, 3},
+    {Format(MORVINTA_NV16, 27, 16, 8, 1), 10, 3},       {Format(MORVINTA_BGRX, 29, 17, 8), 8, 6},
+    {Format(MORVINTA_YUY2, 31, 15, 8), 6, 4},            {Format(MORVINTA_UYVY, 24, 12, 10), 8, 5},
+    {Format(MORVINTA_YUVA420, 33, 19, 8), 10, 6},       {Format(MORVINTA_YUVA444, 21, 13, 16), 7, 4},
+    {FloatFormat(MORVINTA_RGBA, 35, 21), 9, 8},          {FloatFormat(MORVINTA_GRAY_ALPHA, 19, 17), 5, 6},
 };
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {

@@ -61,7 +61,7 @@ extern "C" {
 /* The API version: what the records' `version` fields hold. Its major part
    is the SONAME's; its minor part grows with every field added to a record.
    2.0 was the first version-2 header; 2.1 added the options' instruction
-   set and pool. */
+   set and pool and the format's sample type. */
 #define MORVINTA_MAKE_API_VERSION(major, minor) ((unsigned)(((major) << 8) | (minor)))
 #define MORVINTA_API_VERSION_MAJOR 2
 #define MORVINTA_API_VERSION_MINOR 1
@@ -266,23 +266,44 @@ MORVINTA_API const char *morvinta_preset_summary(int index);
 typedef enum morvinta_layout {
     MORVINTA_GRAY, MORVINTA_GRAY_ALPHA, MORVINTA_RGB, MORVINTA_RGBA,     /* interleaved */
     MORVINTA_MONO, MORVINTA_YUV420, MORVINTA_YUV422, MORVINTA_YUV444,    /* planar */
-    MORVINTA_NV12, MORVINTA_NV16                                         /* semi-planar */
+    MORVINTA_NV12, MORVINTA_NV16,                                        /* semi-planar */
+    /* Interleaved B, G, R and a fourth sample that passes through untouched
+       (alpha, or a byte the host does not use). */
+    MORVINTA_BGRA = 10, MORVINTA_BGRX = 11,
+    /* Packed 4:2:2, one plane: two pixels in four samples, in this order. Of an
+       odd width, the last pair's second luma passes through. */
+    MORVINTA_YUY2 = 12, /* Y0 Cb Y1 Cr */
+    MORVINTA_UYVY = 13, /* Cb Y0 Cr Y1 */
+    MORVINTA_YVYU = 14, /* Y0 Cr Y1 Cb */
+    /* Planar Y, Cb, Cr and a fourth plane of alpha, as large as Y, that passes
+       through untouched. */
+    MORVINTA_YUVA420 = 15, MORVINTA_YUVA422 = 16, MORVINTA_YUVA444 = 17
 } morvinta_layout;
+
+typedef enum morvinta_sample_type {
+    MORVINTA_SAMPLE_INTEGER = 0, /* unsigned integers of bit_depth bits */
+    MORVINTA_SAMPLE_FLOAT = 1    /* 32-bit floats (bit_depth 32) for GRAY, GRAY_ALPHA, RGB and RGBA: 0 is
+                                    black and 1 white, values beyond taken as they are and never clipped;
+                                    a pixel the filter leaves alone comes back bit for bit */
+} morvinta_sample_type;
 
 typedef struct morvinta_format {
     unsigned version;       /* MORVINTA_API_VERSION, set by morvinta_format_default */
     morvinta_layout layout;
     int width, height;
-    int bit_depth;      /* significant bits: 1-16 interleaved, 8-16 otherwise; a sample
-                           takes one byte, or a 16-bit word in native byte order when
-                           bit_depth + sample_shift is more than 8 */
+    int bit_depth;      /* significant bits: 1-16 for the RGB and gray layouts, 8-16 for YUV,
+                           32 for float samples; an integer sample takes one byte, or a 16-bit
+                           word in native byte order when bit_depth + sample_shift is more
+                           than 8 */
     int full_range;     /* YUV: 1 full range, 0 limited; 0 or 1, unused otherwise */
     int sample_shift;   /* YUV only: bits the value sits above bit 0 (6 for P010); the bits
                            below are read as 0 and written as 0 where a sample changes */
+    /* Since API 2.1. */
+    int sample_type;    /* a morvinta_sample_type; MORVINTA_SAMPLE_INTEGER by default */
 } morvinta_format;
 
-/* Sets `version` and the defaults: RGBA, 8 bits, limited range, no shift,
-   and a size of 0 x 0, which the caller sets. Does nothing for a null record
+/* Sets `version` and the defaults: RGBA, 8-bit integers, limited range, no
+   shift, and a size of 0 x 0, which the caller sets. Does nothing for a null record
    or a version of another major. */
 MORVINTA_API void morvinta_format_default(morvinta_format *format, unsigned version);
 
@@ -368,8 +389,8 @@ MORVINTA_API int morvinta_filter_new(morvinta_filter **filter, const morvinta_fo
                                      const morvinta_filter_options *options);
 
 /* Filters one picture. Planes and strides (bytes) as the layout has them: one plane
-   for the interleaved layouts, Y for MONO, Y and Cb Cr pairs for NV12 and NV16, else Y,
-   Cb and Cr. Entries past the layout's planes are ignored (null, any stride). A stride may
+   for the interleaved and packed layouts, Y for MONO, Y and Cb Cr pairs for NV12 and
+   NV16, Y, Cb, Cr and alpha for the YUVA layouts, else Y, Cb and Cr. Entries past the layout's planes are ignored (null, any stride). A stride may
    be negative (rows running upwards) and must span at least a row of its plane unless
    the plane has one row; out may equal in, or overlap it. The thresholds go through
    the filter's link (see above). Returns 0 or an error code; on an error nothing is
