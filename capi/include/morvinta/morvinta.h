@@ -62,7 +62,7 @@ extern "C" {
    is the SONAME's; its minor part grows with every field added to a record.
    2.0 was the first version-2 header; 2.1 added the options' instruction
    set and pool and the format's sample type. */
-#define MORVINTA_MAKE_API_VERSION(major, minor) ((unsigned)(((major) << 8) | (minor)))
+#define MORVINTA_MAKE_API_VERSION(major, minor) ((major) * 256u + (minor))
 #define MORVINTA_API_VERSION_MAJOR 2
 #define MORVINTA_API_VERSION_MINOR 1
 #define MORVINTA_API_VERSION MORVINTA_MAKE_API_VERSION(MORVINTA_API_VERSION_MAJOR, MORVINTA_API_VERSION_MINOR)
