@@ -43,16 +43,20 @@ soname=$(readelf -d "$root/lib/libmorvinta.so.$version" | sed -n 's/.*(SONAME).*
 if grep -rlF -e "$PWD" -e /opt/morvinta-capi "$root/lib/pkgconfig" "$root/lib/cmake" >"$work/paths.txt"; then
   fail "absolute paths in the package files: $(tr '\n' ' ' <"$work/paths.txt")"
 fi
-# Only the header is installed of ours, and it includes only standard headers.
-[ "$(find "$root/include" -type f | wc -l)" = 1 ] || fail "more than morvinta/morvinta.h under include/"
+# Only the header and its C++ wrapper are installed of ours; the header
+# includes only standard headers, the wrapper those and the header.
+[ "$(find "$root/include" -type f | wc -l)" = 2 ] || fail "more than morvinta/morvinta.h and morvinta.hpp under include/"
 if grep -E '^\s*#\s*include' "$root/include/morvinta/morvinta.h" | grep -vE '<(stddef|stdint)\.h>'; then
   fail "morvinta.h includes more than standard headers"
+fi
+if grep -E '^\s*#\s*include' "$root/include/morvinta/morvinta.hpp" | grep -vE '<(array|cstddef|string|utility)>|"morvinta/morvinta.h"'; then
+  fail "morvinta.hpp includes more than standard headers and morvinta.h"
 fi
 exported=$(nm -D --defined-only "$root/lib/libmorvinta.so.2" | awk '$2 != "A" { print $3 }')
 [ -n "$exported" ] || fail "libmorvinta.so.2 exports nothing"
 if grep -v '^morvinta_' <<<"$exported"; then fail "libmorvinta.so.2 exports names without the prefix"; fi
 page=$(MANWIDTH=100 man -l "$root/share/man/man3/morvinta.3.gz" 2>&1) || fail "man -l morvinta.3.gz failed"
-for part in "morvinta_filter_process" "MORVINTA_ERROR_BAD_STRIDE" "morvinta_settings_preset" "pkg-config --cflags --libs morvinta" \
+for part in "morvinta_filter_process" "morvinta_filter_process_region" "MORVINTA_ERROR_BAD_STRIDE" "morvinta_settings_preset" "pkg-config --cflags --libs morvinta" \
   "libmorvinta $version"; do
   grep -qF -- "$part" <<<"$page" || fail "the man page lacks '$part'"
 done
@@ -71,6 +75,11 @@ cc -std=c99 -Wall -Wextra -pedantic -Werror -static "$consumer/consumer.c" capi/
 cmake -S "$consumer" -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$root" >"$work/cmake.log" ||
   { cat "$work/cmake.log" >&2; exit 1; }
 cmake --build "$work/cmake" >>"$work/cmake.log" || { cat "$work/cmake.log" >&2; exit 1; }
+# The C++ wrapper, from the installed tree.
+# shellcheck disable=SC2046
+c++ -std=c++17 -Wall -Wextra -pedantic -Werror -Wold-style-cast capi/tests/wrapper_alone.cpp -o "$work/wrapper" \
+  $(pkg-config --cflags --libs morvinta) -Wl,-rpath,"$libdir"
+"$work/wrapper" || fail "a C++ program through morvinta.hpp failed"
 consumers=("$work/consumer-pc" "$work/consumer-pc-static" "$work/cmake/consumer" "$work/cmake/consumer_static")
 for program in "$work/consumer-pc" "$work/cmake/consumer"; do
   loaded=$(ldd "$program" | awk '/libmorvinta/ { print $3 }')
