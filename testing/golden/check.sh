@@ -44,10 +44,13 @@ for preset in web windows; do
   fi
 done
 
-# The package, built from this tree's sources; rebuilt when they change.
+# The package, built from this tree's sources; installed again whenever a
+# source it might be built from changes (a few seconds: its own build of the
+# library, build/python-lib, is kept between installs).
 venv=build/golden-venv
-sources=$(find python/src python/csrc python/setup.py python/pyproject.toml capi engine kit host cmake CMakeLists.txt \
-  -type f -not -path '*/tests/*' -print0 | sort -z | xargs -0 sha256sum | sha256sum | cut -c1-64)
+sources=$({ git ls-files -co --exclude-standard -z |
+  grep -zv -e '^docs/' -e '^scripts/' -e '^testing/golden/' -e '^web/' | xargs -0 sha256sum 2>/dev/null || true; } |
+  sha256sum | cut -c1-64)
 if [ -x "$venv/bin/python" ] && [ "$(cat "$venv/.golden-sources" 2>/dev/null)" = "$sources" ]; then
   :
 elif "$python" -c 'import venv, numpy' 2>/dev/null; then

@@ -46,6 +46,11 @@ def _int(seed: int, *key: int) -> int:
     return int(_hash(seed, *key))
 
 
+def _name_seed(name: str) -> int:
+    """A seed of a corpus entry's own, so that adding an entry changes no other."""
+    return zlib.crc32(name.encode()) & 0xFFFFF
+
+
 def plane(height: int, width: int, maximum: int, seed: int) -> np.ndarray:
     """One channel of a picture: values 0 to maximum, int64."""
     y, x = np.mgrid[0:height, 0:width].astype(np.int64)
@@ -113,7 +118,7 @@ def _sample_rows(samples: np.ndarray, depth: int) -> List[bytes]:
 
 # name -> (colour type, depth): the PNG inputs, each WIDTH x HEIGHT.
 PNGS: Dict[str, Tuple[int, int]] = {
-    "gray1": (0, 1), "gray8": (0, 8), "gray16": (0, 16), "graya8": (4, 8), "graya16": (4, 16),
+    "gray1": (0, 1), "gray2": (0, 2), "gray4": (0, 4), "gray8": (0, 8), "gray16": (0, 16), "graya8": (4, 8), "graya16": (4, 16),
     "palette8": (3, 8), "rgb8": (2, 8), "rgb16": (2, 16), "rgba8": (6, 8), "rgba16": (6, 16),
     "rgb8-key": (2, 8),
 }
@@ -121,7 +126,7 @@ PNGS: Dict[str, Tuple[int, int]] = {
 
 def png_bytes(name: str) -> bytes:
     colour_type, depth = PNGS[name]
-    seed = sorted(PNGS).index(name) + 1
+    seed = _name_seed(name)
     if colour_type == 3:
         indices = plane(HEIGHT, WIDTH, 255, seed).astype(np.uint8)
         entries = np.arange(256, dtype=np.int64)
@@ -129,9 +134,10 @@ def png_bytes(name: str) -> bytes:
         alpha = np.where(entries % 5 == 0, entries % 256, 255).astype(np.uint8)[:200]
         return _png(WIDTH, HEIGHT, 8, 3, [bytes(r) for r in indices],
                     [(b"PLTE", palette.tobytes()), (b"tRNS", alpha.tobytes())])
-    if depth == 1:
-        bits = (plane(HEIGHT, WIDTH, 1, seed) & 1).astype(np.uint8)
-        return _png(WIDTH, HEIGHT, 1, 0, [np.packbits(row).tobytes() for row in bits])
+    if depth < 8:
+        values = plane(HEIGHT, WIDTH, (1 << depth) - 1, seed).astype(np.uint8)
+        rows = [np.packbits(np.unpackbits(row[:, None], axis=1)[:, 8 - depth:].reshape(-1)).tobytes() for row in values]
+        return _png(WIDTH, HEIGHT, depth, 0, rows)
     channels = {0: 1, 4: 2, 2: 3, 6: 4}[colour_type]
     samples = picture(HEIGHT, WIDTH, channels, depth, seed)
     extra: List[Tuple[bytes, bytes]] = []
@@ -165,7 +171,9 @@ Y4MS: Dict[str, Tuple[Optional[str], bool, str, str]] = {
     "420p10-full": ("420p10", True, "", "FRAME"),
     "422p10": ("422p10", False, "", "FRAME"),
     "444p10": ("444p10", False, "", "FRAME"),
+    "mono10": ("mono10", False, "", "FRAME"),
     "420p12": ("420p12", False, "", "FRAME"),
+    "422p12": ("422p12", False, "", "FRAME"),
     "444p12-full": ("444p12", True, "", "FRAME"),
     "mono12": ("mono12", False, "", "FRAME"),
     "420p16": ("420p16", False, "", "FRAME"),
@@ -215,7 +223,7 @@ def y4m_bytes(name: str) -> bytes:
     header = "YUV4MPEG2 W%d H%d F25:1 %s A1:1%s%s XCOLORRANGE=%s\n" % (
         WIDTH, HEIGHT, "It" if name == "interlaced" else "Ip", "" if tag is None else " C" + tag, extras,
         "FULL" if full else "LIMITED")
-    seed = 100 + sorted(Y4MS).index(name) * FRAMES
+    seed = _name_seed(name) * FRAMES
     body = b"".join((frame_header + "\n").encode() + planes_bytes(frame_planes(chroma, bits, WIDTH, HEIGHT, seed + f))
                     for f in range(FRAMES))
     return header.encode() + body
