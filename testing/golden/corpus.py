@@ -246,6 +246,17 @@ def _paeth(a: int, b: int, c: int) -> int:
     return a if pa <= pb and pa <= pc else (b if pb <= pc else c)
 
 
+def png_samples(data: bytes) -> bytes:
+    """A PNG file's header and unfiltered rows alone: for a host whose
+    ancillary chunks are another program's (gegl:png-save now and then adds
+    a bKGD chunk of no colour asked for)."""
+    canonical = png_canonical(data)
+    ihdr = canonical.index(b"IHDR")
+    idat = canonical.index(b"IDAT")
+    size = struct.unpack(">I", canonical[idat + 4:idat + 8])[0]
+    return canonical[ihdr:ihdr + 21] + canonical[idat:idat + 8 + size]
+
+
 def png_canonical(data: bytes) -> bytes:
     """A PNG file as what it holds, not how it was compressed: each chunk's
     type and data in order, the image data as its unfiltered rows. Two files

@@ -376,7 +376,7 @@ def frei0r_cases(work: Work) -> List[Case]:
             target = work.out("frei0r", label, ".rgba")
             run([melt, "-quiet", "-profile", str(melt_profile(work, corpus.WIDTH, corpus.HEIGHT)), str(picture),
                  "out=" + last, "-filter", "frei0r.morvinta", *props, "-consumer", "avformat:" + str(target),
-                 "f=rawvideo", "pix_fmt=rgba"], env=dict(env, MLT_SLICES_COUNT="4"))
+                 "f=rawvideo", "pix_fmt=rgba", "real_time=0"], env=dict(env, MLT_SLICES_COUNT="4"))
             return target.read_bytes()
         cases.append((label, go))
 
@@ -430,7 +430,7 @@ def gegl_cases(work: Work) -> List[Case]:
                 target = work.out("gegl", "%s-%s" % (name, label), ".png")
                 run([gegl, str(work.inputs / (name + ".png")), "--", "morvinta:smooth-edges", *props, "gegl:png-save",
                      "path=" + str(target), "bitdepth=%d" % depth], env=env)
-                return corpus.png_canonical(target.read_bytes())
+                return corpus.png_samples(target.read_bytes())
             cases.append(("%s-%s" % (name, label), go))
     return cases
 
@@ -594,7 +594,6 @@ def main() -> int:
             kept = {key: value for key, value in recorded.items() if key[0] not in ran}
             table = {**kept, **got}
             with open(args.digests, "w") as out:
-                out.write("# host case sha256: written by testing/golden/check.sh --record; see testing/golden/README.md\n")
                 for host in HOSTS:
                     for (h, case), digest in sorted(table.items()):
                         if h == host:
@@ -604,10 +603,9 @@ def main() -> int:
                 "; kept the lines of " + ", ".join(sorted({k[0] for k in kept})) if kept else ""), file=sys.stderr)
             return 0
 
-        # A case that differs runs twice more: an output that changed
-        # differs each time, where one that wavered once (seen once in a
-        # hundred runs of the gegl command, never again) comes back to
-        # the recorded digest and is reported without failing.
+        # A case that differs runs twice more, to tell an output that
+        # changed (it differs each time) from one that wavers (it comes
+        # back to the recorded digest): both fail, with different words.
         unstable = []
         for key in sorted(set(got) & set(recorded)):
             if got[key] != recorded[key] and key in makers:
@@ -618,12 +616,10 @@ def main() -> int:
                     except Exception as error:
                         again.append("failed: %s" % error)
                 if all(digest == recorded[key] for digest in again):
-                    unstable.append("%s %s: gave %s once, then the recorded %s twice" % (
+                    unstable.append("%s %s: the output wavers: %s once, then the recorded %s twice" % (
                         key[0], key[1], got[key][:12], recorded[key][:12]))
                     got[key] = recorded[key]
-        for line in unstable:
-            print("golden: UNSTABLE %s" % line, file=sys.stderr)
-        differences = list(broken)
+        differences = list(broken) + unstable
         for key in sorted(set(recorded) | set(got)):
             host, case = key
             if host not in ran:
@@ -640,7 +636,7 @@ def main() -> int:
         counts = ", ".join("%s %d" % (h, sum(1 for k in got if k[0] == h)) for h in ran)
         print("golden: %d cases compared (%s) in %.1f s; %d differ%s%s" % (
             len(got), counts, time.monotonic() - started, len(differences),
-            "; %d unstable" % len(unstable) if unstable else "",
+            " (%d of them waver)" % len(unstable) if unstable else "",
             "; skipped: " + ", ".join(skipped) if skipped else ""), file=sys.stderr)
         if args.keep:
             print("golden: the corpus and every output are in %s" % folder, file=sys.stderr)
