@@ -25,10 +25,11 @@ endif()
 # cores, lets ctest start the longest first on a fresh build (later, ctest
 # goes by the times it measured); TIMEOUT is several times as long. A lock keeps apart the suites sharing
 # it; SERIAL runs the suite alone, for those that click through an editor's
-# window with fixed waits, which a loaded machine would outrun.
+# window with fixed waits, which a loaded machine would outrun; AFTER names
+# the suites that make what it reads, run first when both are chosen.
 set(morvinta_suites_added "")
 function(morvinta_suite script label)
-  cmake_parse_arguments(PARSE_ARGV 2 suite "SERIAL" "GROUP;TIMEOUT;COST" "LOCKS")
+  cmake_parse_arguments(PARSE_ARGV 2 suite "SERIAL" "GROUP;TIMEOUT;COST" "LOCKS;AFTER")
   set(path ${PROJECT_SOURCE_DIR}/scripts/suites/${script}.sh)
   if(NOT EXISTS ${path})
     message(FATAL_ERROR "no suite ${path}")
@@ -44,6 +45,10 @@ function(morvinta_suite script label)
     SKIP_RETURN_CODE 77)
   if(suite_LOCKS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${suite_LOCKS}")
+  endif()
+  if(suite_AFTER)
+    list(TRANSFORM suite_AFTER PREPEND suite_)
+    set_tests_properties(${name} PROPERTIES DEPENDS "${suite_AFTER}")
   endif()
   if(suite_SERIAL)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
@@ -70,6 +75,10 @@ morvinta_suite(75-editors editors GROUP hosts TIMEOUT 600 COST 39 LOCKS display 
 morvinta_suite(76-gimp gimp GROUP hosts TIMEOUT 600 COST 41 LOCKS display SERIAL)
 morvinta_suite(80-shader shader GROUP hosts TIMEOUT 600 COST 59)
 morvinta_suite(81-shader-mpv mpv GROUP hosts TIMEOUT 300 COST 6 LOCKS display)
+# Every host's output against the recorded digests: it reads the web build
+# the web suite makes, and the Windows module (scripts/test.sh builds it
+# before these tests).
+morvinta_suite(90-golden golden TIMEOUT 600 COST 10 AFTER web)
 
 # A suite added to the folder and not here would never run.
 file(GLOB morvinta_suites_present RELATIVE ${PROJECT_SOURCE_DIR}/scripts/suites

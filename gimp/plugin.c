@@ -36,7 +36,7 @@ static void query(void)
 static GimpPDBStatusType settings_for_run(GimpRunMode mode, gint32 drawable, gint n_params, const GimpParam *params,
                                           morvinta_settings *settings, gchar **message)
 {
-    morvinta_settings_default(settings);
+    morvinta_settings_default(settings, MORVINTA_API_VERSION);
     if (mode == GIMP_RUN_NONINTERACTIVE) {
         if (n_params != MORVINTA_GIMP_ARG_COUNT) {
             *message = g_strdup_printf("%s takes %d arguments (run-mode, image, drawable, threshold-a, threshold-b, "
@@ -74,6 +74,12 @@ static void run(const gchar *name, gint n_params, const GimpParam *params, gint 
     if (drawable == -1 || !gimp_item_is_valid(drawable) || !gimp_item_is_drawable(drawable)) {
         message = g_strdup_printf("%s: the third argument must be a layer or channel of an open image",
                                   MORVINTA_GIMP_PROCEDURE);
+    } else if (gimp_item_is_group(drawable)) {
+        /* GIMP merges no filter's result into a group, and would leave the
+           call looking done with nothing changed. */
+        status = GIMP_PDB_EXECUTION_ERROR;
+        message = g_strdup("Smooth Edges filters a layer, not a layer group; choose one of the group's layers, or "
+                           "merge the group into one layer first");
     } else if (!gimp_drawable_is_rgb(drawable) && !gimp_drawable_is_gray(drawable)) {
         status = GIMP_PDB_EXECUTION_ERROR;
         message = g_strdup("Smooth Edges filters RGB and grayscale layers; turn an indexed image into RGB first "

@@ -1,31 +1,44 @@
-// The filter's constant descriptor. Texts are Shift-JIS (code page 932) bytes;
-// the readable text stands beside each. A literal is split wherever a hex
-// escape would otherwise swallow the letter after it.
+// The filter's constant descriptor, built from the settings table: the
+// labels, defaults and ranges of the Windows host's sliders and checkboxes
+// are the table's rows in the host's order. Texts are Shift-JIS (code page
+// 932) bytes.
 #include "morvinta/engine.h"
 #include "morvinta/filter_table.h"
+#include "morvinta/schema/settings_schema.h"
 #include "morvinta/version.h"
 
 namespace {
 
+using morvinta::schema::HostControl;
+using morvinta::schema::HostControlCount;
+using morvinta::schema::HostControlRow;
+
+static_assert(HostControlCount(HostControl::Slider) == SliderCount, "the host records name every slider");
+static_assert(HostControlCount(HostControl::Checkbox) == CheckCount, "the host records name every checkbox");
+
 const char kName[] = "Morvinta";
 const char kInformation[] = "Morvinta version " MORVINTA_VERSION " by the Morvinta developers";
 
-const char kLabelThresholdA[] = "\xe8\x87\x92\x6c" "A";  // 閾値A
-const char kLabelThresholdB[] = "\xe8\x87\x92\x6c" "B";  // 閾値B
-const char kLabelAngleMask[] = "\x8a\x70\x93\x78\x83\x7d\x83\x58\x83\x4e";  // 角度マスク
-const char kLabelStrength[] = "\x82\xda\x82\xa9\x82\xb5\x8b\xad\x82\xb3";  // ぼかし強さ
-const char kLabelPassCount[] = "\x8e\xc0\x8d\x73\x89\xf1\x90\x94";  // 実行回数
-const char kLabelShowEdges[] = "\x83\x47\x83\x62\x83\x57\x95\x94\x95\xaa\x8a\x6d\x94\x46";  // エッジ部分確認
-const char kLabelLinkThresholds[] = "\xe8\x87\x92\x6c" "A" "\x82\xc6" "B" "\x82\xf0\x93\xaf\x8a\xfa";  // 閾値AとBを同期
+constexpr const char* SliderLabel(int32_t i) { return HostControlRow(HostControl::Slider, i).hostLabel; }
+constexpr int32_t SliderDefault(int32_t i) { return HostControlRow(HostControl::Slider, i).byDefault; }
+constexpr int32_t SliderMinimum(int32_t i) { return HostControlRow(HostControl::Slider, i).minimum; }
+constexpr int32_t SliderMaximum(int32_t i) { return HostControlRow(HostControl::Slider, i).maximum; }
+constexpr const char* CheckLabel(int32_t i) { return HostControlRow(HostControl::Checkbox, i).hostLabel; }
+constexpr int32_t CheckDefault(int32_t i) { return HostControlRow(HostControl::Checkbox, i).byDefault; }
 
-const char* const kSliderLabels[SliderCount] = {kLabelThresholdA, kLabelThresholdB, kLabelAngleMask,
-                                                kLabelStrength, kLabelPassCount};
-const int32_t kSliderDefaults[SliderCount] = {96, 96, 8, 128, 1};
-const int32_t kSliderMinimums[SliderCount] = {0, 0, 0, 0, 1};
-const int32_t kSliderMaximums[SliderCount] = {256, 256, 45, 256, 8};
+// Constant data, filled at compile time: the module runs no code of its own
+// when it is loaded.
+constexpr const char* kSliderLabels[SliderCount] = {SliderLabel(0), SliderLabel(1), SliderLabel(2), SliderLabel(3),
+                                                    SliderLabel(4)};
+constexpr int32_t kSliderDefaults[SliderCount] = {SliderDefault(0), SliderDefault(1), SliderDefault(2),
+                                                  SliderDefault(3), SliderDefault(4)};
+constexpr int32_t kSliderMinimums[SliderCount] = {SliderMinimum(0), SliderMinimum(1), SliderMinimum(2),
+                                                  SliderMinimum(3), SliderMinimum(4)};
+constexpr int32_t kSliderMaximums[SliderCount] = {SliderMaximum(0), SliderMaximum(1), SliderMaximum(2),
+                                                  SliderMaximum(3), SliderMaximum(4)};
 
-const char* const kCheckLabels[CheckCount] = {kLabelShowEdges, kLabelLinkThresholds};
-const int32_t kCheckDefaults[CheckCount] = {0, 1};
+constexpr const char* kCheckLabels[CheckCount] = {CheckLabel(0), CheckLabel(1)};
+constexpr int32_t kCheckDefaults[CheckCount] = {CheckDefault(0), CheckDefault(1)};
 
 constexpr int32_t kDescriptorFlags = 0x00040000;
 

@@ -3,7 +3,8 @@
 # build with warnings as errors, whose tests include every suite in
 # scripts/suites/ (fuzzers, other hosts, cross builds, the packages), the
 # sanitizer builds, and the 32-bit Windows module with its package, tested
-# under Wine. Ends with the time each suite took.
+# under Wine (built first: the golden suite reads it). Ends with the time
+# each suite took.
 # MORVINTA_JOBS caps the parallel jobs (default: every core);
 # MORVINTA_NATIVE_ONLY=1 leaves out the Windows build, as it does in setup.sh;
 # MORVINTA_NO_EDITORS=1 leaves out Kdenlive, Shotcut and their suite.
@@ -32,12 +33,20 @@ finish() {
 }
 trap finish EXIT
 
+build() {
+  echo "== $1: build" >&2
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
 presets=(ci asan tsan)
-if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then presets+=(windows); fi
+if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then
+  presets+=(windows)
+  # First, as the golden suite among the ci tests reads the module.
+  build windows
+fi
 for preset in "${presets[@]}"; do
-  echo "== $preset: build" >&2
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  [ "$preset" = windows ] || build "$preset"
   echo "== $preset: tests$([ "$preset" != ci ] || echo ", and the suites")" >&2
   status=0
   ctest --preset "$preset" -j "$jobs" | tee "build/$preset/ctest.log" || status=$?

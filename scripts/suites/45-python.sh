@@ -2,13 +2,13 @@
 # The Python package as a user installs it: a wheel built offline with
 # Debian's pip from ./python (which builds the static libmorvinta with CMake),
 # installed into a fresh virtual environment, then its pytest suite against
-# the ci build's tool and shared library.
+# the ci build's tool, shared library and settings table.
 set -euo pipefail
 # shellcheck source=scripts/lib/suite.sh
 source "$(dirname "$0")/../lib/suite.sh" python
 export MORVINTA_JOBS=$jobs
 python=/usr/bin/python3  # Debian's, with numpy; another python3 on PATH may lack it
-suite_build morvinta morvinta_shared
+suite_build morvinta morvinta_shared morvinta_schema_json
 
 venv=build/python-venv
 work=$(mktemp -d)
@@ -31,4 +31,5 @@ fi
 
 cd python
 MORVINTA_TOOL=$PWD/../build/ci/tool/morvinta MORVINTA_LIBRARY=$PWD/../build/ci/capi/libmorvinta.so \
+  MORVINTA_SETTINGS_TABLE=$PWD/../build/ci/schema/settings.json \
   "../$venv/bin/python" -m pytest -q -p no:cacheprovider tests
