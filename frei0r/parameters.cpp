@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "morvinta/filter_table.h"
+#include "morvinta/schema/settings_schema.h"
 
 namespace morvinta::frei0r {
 namespace {
@@ -16,40 +16,39 @@ struct ParameterText {
 
 // The order is the plug-in's interface: hosts address parameters by index.
 const ParameterText kParameters[kParameterCount] = {
-    {"threshold-a", {ParameterKind::Slider, ThresholdA},
+    {"threshold-a", {ParameterKind::Slider, schema::SettingId::ThresholdA},
      "Gradient threshold of the edge test, in units of 16 luma steps"},
-    {"threshold-b", {ParameterKind::Slider, ThresholdB},
+    {"threshold-b", {ParameterKind::Slider, schema::SettingId::ThresholdB},
      "Contrast threshold of the edge test, in units of 16 luma steps"},
-    {"angle-mask", {ParameterKind::Slider, AngleMask},
+    {"angle-mask", {ParameterKind::Slider, schema::SettingId::AngleMask},
      "Edges within this many degrees of horizontal or vertical are left alone; 0 turns the mask off"},
-    {"strength", {ParameterKind::Slider, Strength}, "Weight of the four neighbours in the blend, out of 256"},
-    {"passes", {ParameterKind::Slider, PassCount}, "Smoothing passes per frame"},
-    {"show-edges", {ParameterKind::Checkbox, ShowEdges},
+    {"strength", {ParameterKind::Slider, schema::SettingId::Strength}, "Weight of the four neighbours in the blend, out of 256"},
+    {"passes", {ParameterKind::Slider, schema::SettingId::Passes}, "Smoothing passes per frame"},
+    {"show-edges", {ParameterKind::Checkbox, schema::SettingId::ShowEdges},
      "Show the pixels the edge test selects (white) instead of the smoothed picture"},
-    {"link-thresholds", {ParameterKind::Checkbox, LinkThresholds},
+    {"link-thresholds", {ParameterKind::Checkbox, schema::SettingId::LinkThresholds},
      "While on, changing one threshold alone sets the other to the same value"},
 };
 
-// The explanations carry the ranges and defaults of the descriptor, so they
+// The explanations carry the ranges and defaults of the settings table, so they
 // are written once, on first use, into storage of their own.
 struct Explanations {
     char text[kParameterCount][256];
 
     Explanations() {
-        const FilterDescriptor& descriptor = *GetFilterTable();
         for (int i = 0; i < kParameterCount; ++i) {
             const ParameterText& parameter = kParameters[i];
-            const int32_t index = parameter.target.index;
+            const schema::SettingRow& row = schema::Setting(parameter.target.setting);
             if (parameter.target.kind == ParameterKind::Slider) {
-                const int32_t minimum = descriptor.sliderMinimums[index];
-                const int32_t maximum = descriptor.sliderMaximums[index];
-                const int32_t fallback = descriptor.sliderDefaults[index];
+                const int32_t minimum = row.minimum;
+                const int32_t maximum = row.maximum;
+                const int32_t fallback = row.byDefault;
                 std::snprintf(text[i], sizeof text[i], "%s: %d to %d, given as 0 to 1; default %d (%.6g)",
                               parameter.meaning, minimum, maximum, fallback,
                               ParamFromSlider(fallback, minimum, maximum));
             } else {
                 std::snprintf(text[i], sizeof text[i], "%s; default %s", parameter.meaning,
-                              descriptor.checkDefaults[index] != 0 ? "on" : "off");
+                              row.byDefault != 0 ? "on" : "off");
             }
         }
     }

@@ -7,6 +7,8 @@
 
 #include "morvinta/host.h"
 
+#include "morvinta/schema/settings_schema.h"
+
 namespace morvinta::frei0r {
 
 constexpr int kParameterCount = 7;
@@ -16,7 +18,7 @@ enum class ParameterKind { Slider, Checkbox };
 // Where a parameter lives among the filter's settings.
 struct ParameterTarget {
     ParameterKind kind;
-    int32_t index;  // a SliderIndex or a CheckIndex
+    schema::SettingId setting;  // its row of the settings table
 };
 
 struct ParameterInfo {

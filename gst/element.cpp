@@ -12,7 +12,7 @@
 #include "frame_checks.h"
 #include "frame_filter.h"
 #include "morvinta/kit/stream.h"
-#include "morvinta/filter_table.h"
+#include "morvinta/schema/settings_schema.h"
 #include "video_formats.h"
 
 GST_DEBUG_CATEGORY_STATIC(morvinta_debug);
@@ -83,7 +83,7 @@ void LoadPreset(GstElement* element, const morvinta::kit::Preset& preset) {
     ElementState& state = StateOf(element);
     {
         std::lock_guard<std::mutex> hold(state.lock);
-        state.requested.filter = morvinta::kit::ApplyPreset(*GetFilterTable(), preset, state.requested.filter);
+        state.requested.filter = morvinta::kit::ApplyPreset(preset, state.requested.filter);
         state.requested.thresholdsTogether = true;
     }
     g_object_freeze_notify(G_OBJECT(element));
@@ -197,14 +197,15 @@ void PublishLinkedThresholds(GstMorvinta* self, const RequestedSettings& taken, 
     bool changed[2] = {false, false};
     {
         std::lock_guard<std::mutex> hold(state.lock);
-        for (int32_t i : {ThresholdA, ThresholdB}) {
-            const int32_t now = morvinta::kit::SliderValue(used.filter, i);
-            const int32_t was = morvinta::kit::SliderValue(taken.filter, i);
-            if (now != was && morvinta::kit::SliderValue(state.requested.filter, i) == was) {
-                morvinta::kit::SetSliderValue(state.requested.filter, i, now);
+        using morvinta::schema::SettingId;
+        for (SettingId id : {SettingId::ThresholdA, SettingId::ThresholdB}) {
+            const int32_t now = morvinta::kit::SettingValue(used.filter, id);
+            const int32_t was = morvinta::kit::SettingValue(taken.filter, id);
+            if (now != was && morvinta::kit::SettingValue(state.requested.filter, id) == was) {
+                morvinta::kit::SetSettingValue(state.requested.filter, id, now);
                 // The link wrote this value, not the application: the next frame must not count it as a move.
-                morvinta::kit::NoteThresholdWrittenBack(state.filter.stream, i, now);
-                changed[i] = true;
+                morvinta::kit::NoteThresholdWrittenBack(state.filter.stream, id, now);
+                changed[static_cast<int32_t>(id)] = true;
             }
         }
     }

@@ -2,43 +2,45 @@
 
 #include <gst/gst.h>
 
-#include "morvinta/filter_table.h"
 #include "morvinta/kit/stream.h"
+#include "morvinta/schema/settings_schema.h"
 
 namespace morvinta::gst {
 namespace {
 
+using schema::SettingId;
+
 struct SliderProperty {
     PropertyId id;
-    SliderIndex slider;
+    SettingId slider;
     const char* name;
     const char* nick;
     const char* blurb;
 };
 
 constexpr SliderProperty kSliderProperties[] = {
-    {kPropThresholdA, ThresholdA, "threshold-a", "Gradient threshold",
+    {kPropThresholdA, SettingId::ThresholdA, "threshold-a", "Gradient threshold",
      "Gradient an edge must reach, in units of 16 luma steps out of 4096"},
-    {kPropThresholdB, ThresholdB, "threshold-b", "Contrast threshold",
+    {kPropThresholdB, SettingId::ThresholdB, "threshold-b", "Contrast threshold",
      "Contrast an edge must reach, in units of 16 luma steps out of 4096"},
-    {kPropAngleMask, AngleMask, "angle-mask", "Angle mask",
+    {kPropAngleMask, SettingId::AngleMask, "angle-mask", "Angle mask",
      "Edges within this many degrees of horizontal or vertical are left alone; 0 turns the mask off"},
-    {kPropStrength, Strength, "strength", "Strength", "Weight of the four neighbours in the blend, out of 256"},
-    {kPropPasses, PassCount, "passes", "Passes", "Smoothing passes over each frame"},
+    {kPropStrength, SettingId::Strength, "strength", "Strength", "Weight of the four neighbours in the blend, out of 256"},
+    {kPropPasses, SettingId::Passes, "passes", "Passes", "Smoothing passes over each frame"},
 };
 
 struct CheckProperty {
     PropertyId id;
-    CheckIndex check;
+    SettingId check;
     const char* name;
     const char* nick;
     const char* blurb;
 };
 
 constexpr CheckProperty kCheckProperties[] = {
-    {kPropShowEdges, ShowEdges, "show-edges", "Show edges",
+    {kPropShowEdges, SettingId::ShowEdges, "show-edges", "Show edges",
      "Output the edge map (white where a pixel would be blended) instead of the smoothed picture"},
-    {kPropLinkThresholds, LinkThresholds, "link-thresholds", "Link thresholds",
+    {kPropLinkThresholds, SettingId::LinkThresholds, "link-thresholds", "Link thresholds",
      "When only one threshold changes between two frames, the other takes the same value"},
 };
 
@@ -49,17 +51,15 @@ constexpr GParamFlags kFlags =
 
 }  // namespace
 
-RequestedSettings DefaultSettings() { return RequestedSettings{kit::DefaultSettings(*GetFilterTable()), 0, false}; }
+RequestedSettings DefaultSettings() { return RequestedSettings{kit::DefaultSettings(), 0, false}; }
 
 void InstallProperties(GObjectClass* objectClass) {
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    const kit::Settings defaults = kit::DefaultSettings(descriptor);
     for (const SliderProperty& p : kSliderProperties) {
-        const kit::SliderRange range = kit::RangeOfSlider(descriptor, p.slider);
-        gSpecs[p.id] = g_param_spec_int(p.name, p.nick, p.blurb, range.minimum, range.maximum, range.byDefault, kFlags);
+        const schema::SettingRow& row = schema::Setting(p.slider);
+        gSpecs[p.id] = g_param_spec_int(p.name, p.nick, p.blurb, row.minimum, row.maximum, row.byDefault, kFlags);
     }
     for (const CheckProperty& p : kCheckProperties) {
-        gSpecs[p.id] = g_param_spec_boolean(p.name, p.nick, p.blurb, kit::CheckValue(defaults, p.check) != 0, kFlags);
+        gSpecs[p.id] = g_param_spec_boolean(p.name, p.nick, p.blurb, schema::Setting(p.check).byDefault != 0, kFlags);
     }
     gSpecs[kPropThreads] = g_param_spec_int("threads", "Threads", "Threads that filter each frame; 0 for one per core",
                                             0, kit::kMaxThreads, 0, kFlags);
@@ -71,13 +71,13 @@ GParamSpec* PropertySpec(PropertyId id) { return gSpecs[id]; }
 bool StoreProperty(RequestedSettings& settings, guint id, const GValue* value) {
     for (const SliderProperty& p : kSliderProperties) {
         if (p.id == id) {
-            kit::SetSliderValue(settings.filter, p.slider, g_value_get_int(value));
+            kit::SetSettingValue(settings.filter, p.slider, g_value_get_int(value));
             return true;
         }
     }
     for (const CheckProperty& p : kCheckProperties) {
         if (p.id == id) {
-            kit::SetCheckValue(settings.filter, p.check, g_value_get_boolean(value) ? 1 : 0);
+            kit::SetSettingValue(settings.filter, p.check, g_value_get_boolean(value) ? 1 : 0);
             return true;
         }
     }
@@ -91,13 +91,13 @@ bool StoreProperty(RequestedSettings& settings, guint id, const GValue* value) {
 bool LoadProperty(const RequestedSettings& settings, guint id, GValue* value) {
     for (const SliderProperty& p : kSliderProperties) {
         if (p.id == id) {
-            g_value_set_int(value, kit::SliderValue(settings.filter, p.slider));
+            g_value_set_int(value, kit::SettingValue(settings.filter, p.slider));
             return true;
         }
     }
     for (const CheckProperty& p : kCheckProperties) {
         if (p.id == id) {
-            g_value_set_boolean(value, kit::CheckValue(settings.filter, p.check) != 0);
+            g_value_set_boolean(value, kit::SettingValue(settings.filter, p.check) != 0);
             return true;
         }
     }

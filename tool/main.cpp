@@ -1,13 +1,11 @@
-// morvinta: filters PNG pictures and YUV4MPEG2 streams with the filter
-// module's own descriptor and kernels, through the kit's stream.
+// morvinta: filters PNG pictures and YUV4MPEG2 streams with the filter's
+// settings table and kernels, through the kit's stream.
 #include <cstdio>
 #include <new>
 #include <string>
 
 #include "atomic_output.h"
 #include "demo.h"
-#include "morvinta/filter_table.h"
-#include "morvinta/kit/handle.h"
 #include "morvinta/kit/pool.h"
 #include "options.h"
 #include "png_job.h"
@@ -28,13 +26,12 @@ bool OutputFitsInput(const ToolOptions& options, const ToolInput& input) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const FilterDescriptor& descriptor = *GetFilterTable();
     ToolOptions options;
-    const ParseOutcome parsed = ParseCommandLine(argc, argv, descriptor, options);
+    const ParseOutcome parsed = ParseCommandLine(argc, argv, options);
     if (!parsed.run) return parsed.exitCode;
 
     InstallOutputCleanup();
-    if (options.command == Command::Shader) return RunShaderCommand(options, descriptor);
+    if (options.command == Command::Shader) return RunShaderCommand(options);
     ToolInput input;
     if (options.command == Command::Filter) {
         std::string error;
@@ -55,7 +52,7 @@ int main(int argc, char** argv) {
         ~InputCloser() { CloseToolInput(input); }
     } closer{input};
     ToolFilter filter;
-    filter.settings = morvinta::kit::SettledSettings(descriptor, options.settings, options.loneThreshold);
+    filter.settings = morvinta::kit::SettledSettings(options.settings, options.givenThresholds);
     if (options.cpuGiven) filter.level = options.cpuLevel;
     {
         // The pool's threads never take the signals that clean up the output.

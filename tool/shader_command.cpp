@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "morvinta/kit/handle.h"
+#include "morvinta/kit/settings.h"
 #include "morvinta/shader/user_shader.h"
 #include "output_sink.h"
 
-int RunShaderCommand(const ToolOptions& options, const FilterDescriptor& descriptor) {
+int RunShaderCommand(const ToolOptions& options) {
     // The settings as the filter would run them: a lone threshold is carried
     // over by the link, as for a picture.
-    morvinta::kit::Handle handle;
-    morvinta::kit::InitHandle(handle, descriptor);
-    morvinta::kit::ApplySettings(handle, options.settings, options.loneThreshold);
-    const morvinta::kit::Settings settings = morvinta::kit::ReadSettings(handle);
+    const morvinta::kit::Settings settings = morvinta::kit::SettledSettings(options.settings, options.givenThresholds);
     const std::string text = morvinta::shader::UserShaderText(settings, options.shaderRange);
 
     std::string error;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "errors.h"
-#include "morvinta/filter_table.h"
+#include "morvinta/schema/settings_schema.h"
 #include "morvinta/kit/image.h"
 #include "morvinta/kit/pool.h"
 #include "morvinta/kit/stream.h"
@@ -106,12 +106,12 @@ int morvinta_filter_written_back(morvinta_filter* filter, int setting, int value
     if (setting != MORVINTA_SETTING_THRESHOLD_A && setting != MORVINTA_SETTING_THRESHOLD_B) {
         return MORVINTA_ERROR_BAD_SETTING;
     }
-    const kit::SliderRange range = kit::RangeOfSlider(*GetFilterTable(), setting);
-    if (value < range.minimum || value > range.maximum) return MORVINTA_ERROR_BAD_SETTING;
-    static_assert(int{MORVINTA_SETTING_THRESHOLD_A} == int{ThresholdA} &&
-                      int{MORVINTA_SETTING_THRESHOLD_B} == int{ThresholdB},
-                  "the API numbers the thresholds as the filter's sliders");
-    kit::NoteThresholdWrittenBack(filter->stream, setting, value);
+    const morvinta::schema::SettingId which = static_cast<morvinta::schema::SettingId>(setting);
+    if (!morvinta::schema::InRange(morvinta::schema::Setting(which), value)) return MORVINTA_ERROR_BAD_SETTING;
+    static_assert(int{MORVINTA_SETTING_THRESHOLD_A} == static_cast<int>(morvinta::schema::SettingId::ThresholdA) &&
+                      int{MORVINTA_SETTING_THRESHOLD_B} == static_cast<int>(morvinta::schema::SettingId::ThresholdB),
+                  "the API numbers the thresholds as the settings table");
+    kit::NoteThresholdWrittenBack(filter->stream, which, value);
     return MORVINTA_OK;
 }
 

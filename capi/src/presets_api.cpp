@@ -2,7 +2,6 @@
 // offers exactly the tool's --preset values and names.
 #include <cstddef>
 
-#include "morvinta/filter_table.h"
 #include "morvinta/kit/presets.h"
 #include "morvinta/kit/settings.h"
 #include "morvinta/morvinta.h"
@@ -49,7 +48,7 @@ int morvinta_settings_preset(morvinta_settings* settings, const char* name) {
     const kit::Preset* preset = kit::FindPreset(name);
     if (preset == nullptr) return MORVINTA_ERROR_UNKNOWN_PRESET;
     const kit::Settings values =
-        kit::ApplyPreset(*GetFilterTable(), *preset, kit::DefaultSettings(*GetFilterTable()));
+        kit::ApplyPreset(*preset, kit::DefaultSettings());
     settings->threshold_a = values.thresholdA;
     settings->threshold_b = values.thresholdB;
     settings->angle_mask = values.angleMask;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "morvinta/filter_table.h"
 #include "morvinta/kit/stream.h"
 
 namespace morvinta::capi {
@@ -17,12 +16,7 @@ bool ToKitSettings(const morvinta_settings& settings, kit::Settings& out) {
     kit::Settings converted{settings.threshold_a, settings.threshold_b, settings.angle_mask, settings.strength,
                             settings.passes,      settings.show_edges != 0, settings.link_thresholds != 0};
     if (!IsSwitch(settings.show_edges) || !IsSwitch(settings.link_thresholds)) return false;
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    for (int32_t slider = 0; slider < SliderCount; ++slider) {
-        const kit::SliderRange range = kit::RangeOfSlider(descriptor, slider);
-        const int32_t value = kit::SliderValue(converted, slider);
-        if (value < range.minimum || value > range.maximum) return false;
-    }
+    if (!kit::SettingsInRange(converted)) return false;
     out = converted;
     return true;
 }

@@ -1,8 +1,6 @@
-// The settings record: defaults, ranges and names from the filter's own
-// descriptor, and the command line's threshold rule.
+// The settings record: defaults, ranges and names from the settings table,
+// and the command line's threshold rule.
 #include "errors.h"
-#include "morvinta/filter_table.h"
-#include "morvinta/kit/handle.h"
 #include "morvinta/kit/settings.h"
 #include "morvinta/morvinta.h"
 #include "records.h"
@@ -14,17 +12,11 @@ namespace {
 constexpr const char* kSettingNames[MORVINTA_SETTING_COUNT] = {
     "threshold-a", "threshold-b", "angle-mask", "strength", "passes", "show-edges", "link-thresholds"};
 
-kit::Settings Defaults() { return kit::DefaultSettings(*GetFilterTable()); }
+kit::Settings Defaults() { return kit::DefaultSettings(); }
 
 morvinta_setting_info Describe(int setting) {
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    const kit::Settings defaults = Defaults();
-    if (setting < SliderCount) {
-        const kit::SliderRange range = kit::RangeOfSlider(descriptor, setting);
-        return morvinta_setting_info{kSettingNames[setting], range.minimum, range.maximum, range.byDefault};
-    }
-    const int32_t check = setting - SliderCount;
-    return morvinta_setting_info{kSettingNames[setting], 0, 1, kit::CheckValue(defaults, check)};
+    const schema::SettingRow& row = schema::Setting(static_cast<schema::SettingId>(setting));
+    return morvinta_setting_info{kSettingNames[setting], row.minimum, row.maximum, row.byDefault};
 }
 
 }  // namespace
@@ -57,14 +49,12 @@ void morvinta_settings_link_given(morvinta_settings* settings, int given_a, int 
     // The filter's own callback moves the other threshold, as the tool's
     // command line has it do; only the thresholds can change.
     capi::Guarded([&]() -> int {
-        kit::Handle handle;
-        kit::InitHandle(handle, *GetFilterTable());
         kit::Settings given = capi::Defaults();
         given.thresholdA = settings->threshold_a;
         given.thresholdB = settings->threshold_b;
         given.linkThresholds = true;
-        kit::ApplySettings(handle, given, kit::LoneThresholdOf(given_a != 0, given_b != 0));
-        const kit::Settings linked = kit::ReadSettings(handle);
+        const kit::Settings linked =
+            kit::SettledSettings(given, morvinta::schema::MoveOfGiven(given_a != 0, given_b != 0));
         settings->threshold_a = linked.thresholdA;
         settings->threshold_b = linked.thresholdB;
         return MORVINTA_OK;

@@ -144,14 +144,14 @@ TEST(ElementPresets, ApplicationsListLoadAndCannotChangeTheKitPresets) {
     EXPECT_TRUE(gst_preset_load_preset(presets, "photo"));
     const std::string out = Filtered(harness, shape, frame);
     const ToolSettings photo =
-        kit::ApplyPreset(*GetFilterTable(), *kit::FindPreset("photo"), DefaultToolSettings());
+        kit::ApplyPreset(*kit::FindPreset("photo"), DefaultToolSettings());
     ASSERT_EQ(photo.thresholdA, 8) << "the case needs a preset whose gradient threshold is 8";
     ASSERT_NE(photo.thresholdB, 8);
     gint values[5] = {};
     g_object_get(harness->element, "threshold-a", &values[0], "threshold-b", &values[1], "angle-mask", &values[2],
                  "strength", &values[3], "passes", &values[4], nullptr);
-    for (int32_t slider = 0; slider < SliderCount; ++slider) {
-        EXPECT_EQ(values[slider], kit::SliderValue(photo, slider)) << slider;
+    for (int32_t slider = 0; slider < 5; ++slider) {
+        EXPECT_EQ(values[slider], kit::SettingValue(photo, static_cast<morvinta::schema::SettingId>(slider))) << slider;
     }
     EXPECT_EQ(out, ByTool(shape, photo, frame));
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "morvinta/filter_table.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/presets.h"
 #include "png_fixtures.h"
@@ -366,11 +365,10 @@ std::vector<uint8_t> DemoOutput(TempFolder& folder, const std::string& dir, std:
 // A preset is its five values, and every setting given beside it, before or
 // after it, wins; a threshold given alone still carries the other with it.
 TEST(ToolCli, PresetsAreTheirValuesAndGivenSettingsOverrideThem) {
-    const FilterDescriptor& descriptor = *GetFilterTable();
     // The preset's values as a user would type them, `changes` put in place.
     const auto spelt = [&](const char* name, std::vector<std::pair<std::string, int32_t>> changes) {
-        const morvinta::kit::Settings s = morvinta::kit::ApplyPreset(descriptor, *morvinta::kit::FindPreset(name),
-                                                                     morvinta::kit::DefaultSettings(descriptor));
+        const morvinta::kit::Settings s = morvinta::kit::ApplyPreset(*morvinta::kit::FindPreset(name),
+                                                                     morvinta::kit::DefaultSettings());
         std::vector<std::pair<std::string, int32_t>> values = {{"--threshold-a", s.thresholdA},
                                                                {"--threshold-b", s.thresholdB},
                                                                {"--angle-mask", s.angleMask},

@@ -7,7 +7,7 @@
 
 namespace morvinta::gst::test {
 
-ToolSettings DefaultToolSettings() { return morvinta::kit::DefaultSettings(*GetFilterTable()); }
+ToolSettings DefaultToolSettings() { return morvinta::kit::DefaultSettings(); }
 
 std::string Describe(const ToolSettings& s) {
     return "threshold-a " + std::to_string(s.thresholdA) + ", threshold-b " + std::to_string(s.thresholdB) +
