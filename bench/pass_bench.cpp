@@ -53,6 +53,7 @@ const SettingsCase kSettings[] = {
 };
 
 using morvinta::engine::KernelLevel;
+using morvinta::engine::YcPixel;
 using morvinta::engine::PassParams;
 using morvinta::engine::RowsKernel;
 
@@ -73,11 +74,11 @@ Frame& FrameOf(const Resolution& r) {
     if (!f) {
         f = std::make_unique<Frame>();
         if (r.withThreads) {
-            f->current = MakeBenchPicture(r.width, r.height, 2024);
+            f->current = morvinta::bench::MakeBenchPicture(r.width, r.height, 2024);
         } else {
             // Cut from the 1080p picture, so that edges are as dense as there.
             const Resolution& full = kResolutions[0];
-            const std::vector<YcPixel> picture = MakeBenchPicture(full.width, full.height, 2024);
+            const std::vector<YcPixel> picture = morvinta::bench::MakeBenchPicture(full.width, full.height, 2024);
             for (int32_t y = 0; y < r.height; ++y) {
                 const YcPixel* row = picture.data() + static_cast<size_t>(y + 400) * static_cast<size_t>(full.width);
                 f->current.insert(f->current.end(), row + 800, row + 800 + r.width);

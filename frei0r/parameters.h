@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "morvinta/host.h"
 
 #include "morvinta/schema/settings_schema.h"
 

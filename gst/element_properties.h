@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "morvinta/host.h"
 #include "morvinta/kit/settings.h"
 
 namespace morvinta::gst {

@@ -36,8 +36,8 @@ std::string SettingsParagraphs() {
                     std::to_string(row.minimum) + "\\-" + std::to_string(row.maximum) + ", default " +
                     std::to_string(row.byDefault) + ").\n";
         } else if (row.byDefault != 0) {
-            text += ".TP\n.B " + Dashed(std::string("--no-") + row.key) + "\nTurn off what is on by default: " +
-                    row.details + "\n";
+            text += ".TP\n.B " + Dashed(std::string("--no-") + row.key) + "\nTurns \\(lq" + row.label +
+                    "\\(rq off; it is on by default. " + row.details + "\n";
         } else {
             text += ".TP\n.B " + Dashed(std::string("--") + row.key) + "\n" + row.details + "\n";
         }
