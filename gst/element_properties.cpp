@@ -2,47 +2,56 @@
 
 #include <gst/gst.h>
 
+#include <string>
+
 #include "morvinta/kit/stream.h"
 #include "morvinta/schema/settings_schema.h"
 
 namespace morvinta::gst {
 namespace {
 
-using schema::SettingId;
-
 struct SliderProperty {
     PropertyId id;
-    SettingId slider;
-    const char* name;
-    const char* nick;
-    const char* blurb;
+    schema::SettingId setting;
 };
 
 constexpr SliderProperty kSliderProperties[] = {
-    {kPropThresholdA, SettingId::ThresholdA, "threshold-a", "Gradient threshold",
-     "Gradient an edge must reach, in units of 16 luma steps out of 4096"},
-    {kPropThresholdB, SettingId::ThresholdB, "threshold-b", "Contrast threshold",
-     "Contrast an edge must reach, in units of 16 luma steps out of 4096"},
-    {kPropAngleMask, SettingId::AngleMask, "angle-mask", "Angle mask",
-     "Edges within this many degrees of horizontal or vertical are left alone; 0 turns the mask off"},
-    {kPropStrength, SettingId::Strength, "strength", "Strength", "Weight of the four neighbours in the blend, out of 256"},
-    {kPropPasses, SettingId::Passes, "passes", "Passes", "Smoothing passes over each frame"},
+    {kPropThresholdA, schema::SettingId::ThresholdA},
+    {kPropThresholdB, schema::SettingId::ThresholdB},
+    {kPropAngleMask, schema::SettingId::AngleMask},
+    {kPropStrength, schema::SettingId::Strength},
+    {kPropPasses, schema::SettingId::Passes},
 };
 
 struct CheckProperty {
     PropertyId id;
-    SettingId check;
-    const char* name;
-    const char* nick;
-    const char* blurb;
+    schema::SettingId setting;
 };
 
 constexpr CheckProperty kCheckProperties[] = {
-    {kPropShowEdges, SettingId::ShowEdges, "show-edges", "Show edges",
-     "Output the edge map (white where a pixel would be blended) instead of the smoothed picture"},
-    {kPropLinkThresholds, SettingId::LinkThresholds, "link-thresholds", "Link thresholds",
-     "When only one threshold changes between two frames, the other takes the same value"},
+    {kPropShowEdges, schema::SettingId::ShowEdges},
+    {kPropLinkThresholds, schema::SettingId::LinkThresholds},
 };
+
+// A property's name is the setting's key, its nick the label, its blurb the
+// one-line description as a sentence. GLib keeps the pointers (static
+// strings), so the blurbs are written once into storage that lasts.
+struct Blurbs {
+    std::string text[schema::kSettingCount];
+
+    Blurbs() {
+        for (const schema::SettingRow& row : schema::kSettingTable) {
+            std::string& blurb = text[static_cast<int32_t>(row.id)];
+            blurb = row.description;
+            if (!blurb.empty()) blurb[0] = static_cast<char>(g_ascii_toupper(blurb[0]));
+        }
+    }
+};
+
+const char* Blurb(schema::SettingId setting) {
+    static const Blurbs blurbs;
+    return blurbs.text[static_cast<int32_t>(setting)].c_str();
+}
 
 GParamSpec* gSpecs[kPropEnd] = {};
 
@@ -55,11 +64,13 @@ RequestedSettings DefaultSettings() { return RequestedSettings{kit::DefaultSetti
 
 void InstallProperties(GObjectClass* objectClass) {
     for (const SliderProperty& p : kSliderProperties) {
-        const schema::SettingRow& row = schema::Setting(p.slider);
-        gSpecs[p.id] = g_param_spec_int(p.name, p.nick, p.blurb, row.minimum, row.maximum, row.byDefault, kFlags);
+        const schema::SettingRow& row = schema::Setting(p.setting);
+        gSpecs[p.id] = g_param_spec_int(row.key, row.label, Blurb(p.setting), row.minimum, row.maximum, row.byDefault,
+                                        kFlags);
     }
     for (const CheckProperty& p : kCheckProperties) {
-        gSpecs[p.id] = g_param_spec_boolean(p.name, p.nick, p.blurb, schema::Setting(p.check).byDefault != 0, kFlags);
+        const schema::SettingRow& row = schema::Setting(p.setting);
+        gSpecs[p.id] = g_param_spec_boolean(row.key, row.label, Blurb(p.setting), row.byDefault != 0, kFlags);
     }
     gSpecs[kPropThreads] = g_param_spec_int("threads", "Threads", "Threads that filter each frame; 0 for one per core",
                                             0, kit::kMaxThreads, 0, kFlags);
@@ -71,13 +82,13 @@ GParamSpec* PropertySpec(PropertyId id) { return gSpecs[id]; }
 bool StoreProperty(RequestedSettings& settings, guint id, const GValue* value) {
     for (const SliderProperty& p : kSliderProperties) {
         if (p.id == id) {
-            kit::SetSettingValue(settings.filter, p.slider, g_value_get_int(value));
+            kit::SetSettingValue(settings.filter, p.setting, g_value_get_int(value));
             return true;
         }
     }
     for (const CheckProperty& p : kCheckProperties) {
         if (p.id == id) {
-            kit::SetSettingValue(settings.filter, p.check, g_value_get_boolean(value) ? 1 : 0);
+            kit::SetSettingValue(settings.filter, p.setting, g_value_get_boolean(value) ? 1 : 0);
             return true;
         }
     }
@@ -91,13 +102,13 @@ bool StoreProperty(RequestedSettings& settings, guint id, const GValue* value) {
 bool LoadProperty(const RequestedSettings& settings, guint id, GValue* value) {
     for (const SliderProperty& p : kSliderProperties) {
         if (p.id == id) {
-            g_value_set_int(value, kit::SettingValue(settings.filter, p.slider));
+            g_value_set_int(value, kit::SettingValue(settings.filter, p.setting));
             return true;
         }
     }
     for (const CheckProperty& p : kCheckProperties) {
         if (p.id == id) {
-            g_value_set_boolean(value, kit::SettingValue(settings.filter, p.check) != 0);
+            g_value_set_boolean(value, kit::SettingValue(settings.filter, p.setting) != 0);
             return true;
         }
     }
