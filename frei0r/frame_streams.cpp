@@ -69,7 +69,7 @@ bool OpenFrameStreams(FrameStreams& streams, int32_t width, int32_t height) noex
            kit::StreamStatus::Done;
 }
 
-void FilterFrame(FrameStreams& streams, const kit::Settings& settings, const uint32_t* in, uint32_t* out) noexcept {
+void FilterFrei0rFrame(FrameStreams& streams, const kit::Settings& settings, const uint32_t* in, uint32_t* out) noexcept {
     const uint8_t* source = reinterpret_cast<const uint8_t*>(in);
     uint8_t* target = reinterpret_cast<uint8_t*>(out);
     bool done = false;

@@ -68,7 +68,7 @@ void UpdateFrame(Instance& instance, const uint32_t* in, uint32_t* out) noexcept
         std::lock_guard<std::mutex> hold(instance.lock);
         snapshot = kit::LinkedSettings(instance.link, instance.handed);
     }
-    FilterFrame(instance.streams, snapshot, in, out);
+    FilterFrei0rFrame(instance.streams, snapshot, in, out);
 }
 
 }  // namespace morvinta::frei0r

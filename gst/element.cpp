@@ -219,7 +219,7 @@ GstFlowReturn Filter(GstMorvinta* self, GstVideoFrame* in, GstVideoFrame* out) {
     std::string problem, notice;
     bool filtered = false;
     try {
-        filtered = morvinta::gst::FilterFrame(self->state.filter, used, *in, *out, problem, notice);
+        filtered = morvinta::gst::FilterGstFrame(self->state.filter, used, *in, *out, problem, notice);
     } catch (const std::bad_alloc&) {
         problem = "not enough memory";
     }

@@ -78,7 +78,7 @@ void ReleaseFilterResources(FrameFilter& filter) {
     filter.poolRequest = -1;
 }
 
-bool FilterFrame(FrameFilter& filter, RequestedSettings& settings, const GstVideoFrame& in, GstVideoFrame& out,
+bool FilterGstFrame(FrameFilter& filter, RequestedSettings& settings, const GstVideoFrame& in, GstVideoFrame& out,
                  std::string& problem, std::string& notice) {
     if (!filter.stream.open) {
         problem = "no format was negotiated";

@@ -41,7 +41,7 @@ void ReleaseFilterResources(FrameFilter& filter);
 // what the link made of them. Returns false with the reason in `problem`
 // when the frame could not be filtered; `notice` tells of a fault the frame
 // got past (threads that would not start).
-bool FilterFrame(FrameFilter& filter, RequestedSettings& settings, const GstVideoFrame& in, GstVideoFrame& out,
+bool FilterGstFrame(FrameFilter& filter, RequestedSettings& settings, const GstVideoFrame& in, GstVideoFrame& out,
                  std::string& problem, std::string& notice);
 
 }  // namespace morvinta::gst

@@ -3,6 +3,8 @@
 #include "atomic_output.h"
 #include "output_sink.h"
 
+namespace morvinta::tool {
+
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     AtomicOutput output;
     if (!BeginAtomicOutput(path, output, error)) return false;
@@ -12,3 +14,5 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     }
     return CommitAtomicOutput(output, error);
 }
+
+}  // namespace morvinta::tool

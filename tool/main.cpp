@@ -14,6 +14,8 @@
 #include "tool_input.h"
 #include "y4m_stream.h"
 
+using namespace morvinta::tool;
+
 namespace {
 
 // The output must be of the input's kind: named for it, or standard output,

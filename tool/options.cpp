@@ -14,6 +14,8 @@
 #include "morvinta/version.h"
 #include "y4m_format.h"
 
+namespace morvinta::tool {
+
 namespace {
 
 namespace schema = morvinta::schema;
@@ -361,3 +363,5 @@ int ReportUsageError(const std::string& message) {
     std::cerr << "morvinta: " << message << " (see morvinta --help)\n";
     return kExitUsage;
 }
+
+}  // namespace morvinta::tool

@@ -10,6 +10,8 @@
 #include "morvinta/kit/settings.h"
 #include "morvinta/shader/user_shader.h"
 
+namespace morvinta::tool {
+
 enum class Command { Filter, Demo, Shader };
 
 struct ToolOptions {
@@ -45,5 +47,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, ToolOptions& options);
 
 // Says what is wrong on standard error and where to look; returns kExitUsage.
 int ReportUsageError(const std::string& message);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_OPTIONS_H

@@ -12,6 +12,8 @@
 #include "morvinta/shader/user_shader.h"
 #include "output_sink.h"
 
+namespace morvinta::tool {
+
 int RunShaderCommand(const ToolOptions& options) {
     // The settings as the filter would run them: a lone threshold is carried
     // over by the link, as for a picture.
@@ -37,3 +39,5 @@ int RunShaderCommand(const ToolOptions& options) {
     }
     return kExitSuccess;
 }
+
+}  // namespace morvinta::tool

@@ -6,7 +6,11 @@
 #include "morvinta/kit/settings.h"
 #include "options.h"
 
+namespace morvinta::tool {
+
 // Returns the exit status; failures are reported on standard error.
 int RunShaderCommand(const ToolOptions& options);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_SHADER_COMMAND_H

@@ -15,6 +15,8 @@
 #include "png_job.h"
 #include "tool_filter.h"
 
+using namespace morvinta::tool;
+
 namespace {
 
 // Small enough that no input can make the fuzzer run out of memory or time.
