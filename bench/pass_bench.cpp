@@ -63,16 +63,16 @@ struct Variant {
     int32_t threads;
 };
 
-struct Frame {
+struct BenchFrame {
     std::vector<YcPixel> current;
     std::vector<YcPixel> scratch;
 };
 
-Frame& FrameOf(const Resolution& r) {
-    static std::map<std::string, std::unique_ptr<Frame>> frames;
-    std::unique_ptr<Frame>& f = frames[r.name];
+BenchFrame& FrameOf(const Resolution& r) {
+    static std::map<std::string, std::unique_ptr<BenchFrame>> frames;
+    std::unique_ptr<BenchFrame>& f = frames[r.name];
     if (!f) {
-        f = std::make_unique<Frame>();
+        f = std::make_unique<BenchFrame>();
         if (r.withThreads) {
             f->current = morvinta::bench::MakeBenchPicture(r.width, r.height, 2024);
         } else {
@@ -143,7 +143,7 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 }
 
 void TimePass(benchmark::State& state, const Resolution& r, const SettingsCase& s, const Variant& v) {
-    Frame& f = FrameOf(r);
+    BenchFrame& f = FrameOf(r);
     // The kit's pool: its threads live as long as it does, so that a run
     // costs a wake-up rather than thread start-up, as in a real host.
     morvinta::kit::ThreadPool pool;
