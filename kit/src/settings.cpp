@@ -63,6 +63,11 @@ void SetSettingValue(Settings& settings, SettingId id, int32_t value) {
     }
 }
 
+engine::FrameParams FrameParamsOf(const Settings& settings) {
+    return engine::DeriveFrameParams(settings.thresholdA, settings.thresholdB, settings.angleMask, settings.strength,
+                                     settings.passCount, settings.showEdges);
+}
+
 int32_t HaloRows(const Settings& settings) {
     if (settings.showEdges) return 1;
     return settings.passCount > 0 ? settings.passCount : 0;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "morvinta/engine/frame.h"
 #include "morvinta/schema/settings_schema.h"
 #include "morvinta/schema/threshold_link.h"
 
@@ -37,6 +38,9 @@ bool SettingsInRange(const Settings& settings);
 // on.
 int32_t SettingValue(const Settings& settings, schema::SettingId id);
 void SetSettingValue(Settings& settings, schema::SettingId id, int32_t value);
+
+// The settings in the engine's form for one frame.
+engine::FrameParams FrameParamsOf(const Settings& settings);
 
 // The rows above and below a strip that one frame's filtering reads: one per
 // smoothing pass, or one for the edge preview. 0 when there are no passes.
