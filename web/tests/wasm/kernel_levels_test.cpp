@@ -23,7 +23,7 @@ using morvinta::engine::KernelLevel;
 // read only `current` and write rows of their own, so the order is theirs to
 // ignore.
 int32_t MORVINTA_CDECL RunIndicesInTurn(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
-    const int32_t count = *static_cast<const int32_t*>(morvinta::kit::HandleOf(handle).runnerContext);
+    const int32_t count = *static_cast<const int32_t*>(morvinta::testing::HandleOf(handle).runnerContext);
     for (int32_t index = 0; index < count; ++index) worker(index, count, handle, frame);
     return 1;
 }
