@@ -11,6 +11,7 @@
 #include "y4m_image.h"
 
 using namespace morvinta::tool;
+using morvinta::kit::YcPixel;
 
 namespace {
 
