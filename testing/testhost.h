@@ -17,8 +17,8 @@ struct TestHost {
     std::atomic<int32_t> runCount;      // calls of RunMultiThreaded
 };
 
-// Builds the handle from the descriptor (its defaults, zero where it
-// has none; RefreshWindow counting in kit.refreshCount), and offers
+// Builds the handle from the descriptor (the settings table's defaults;
+// RefreshWindow counting in kit.refreshCount), and offers
 // RunOnThreads with `threads` threads, or a null RunMultiThreaded slot when
 // `threads` is 0.
 void InitTestHost(TestHost& host, const FilterDescriptor& descriptor, int32_t threads);

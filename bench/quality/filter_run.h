@@ -16,7 +16,7 @@
 
 namespace morvinta::quality {
 
-// The filter's defaults, from its descriptor.
+// The filter's defaults, from the settings table.
 kit::Settings FilterDefaults();
 
 // The picture the tool writes for `input` saved as an 8-bit RGB PNG and
