@@ -5,6 +5,7 @@
 #include <string>
 
 #include "atomic_output.h"
+#include "batch/batch_run.h"
 #include "demo.h"
 #include "morvinta/kit/pool.h"
 #include "options.h"
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
 
     InstallOutputCleanup();
     if (options.command == Command::Shader) return RunShaderCommand(options);
+    if (options.command == Command::Batch) {
+        return RunBatch(options, morvinta::kit::SettledSettings(options.settings, options.givenThresholds));
+    }
     ToolInput input;
     if (options.command == Command::Filter) {
         std::string error;

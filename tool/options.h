@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "batch/batch_options.h"
 #include "file_kind.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/settings.h"
@@ -12,7 +13,7 @@
 
 namespace morvinta::tool {
 
-enum class Command { Filter, Demo, Shader };
+enum class Command { Filter, Demo, Shader, Batch };
 
 struct ToolOptions {
     Command command = Command::Filter;
@@ -20,13 +21,14 @@ struct ToolOptions {
     std::string output;  // "-" is standard output
     std::string demoFolder = ".";
     morvinta::shader::SampleRange shaderRange = morvinta::shader::SampleRange::Limited;
-    std::string shaderFile;  // empty: standard output
+    std::string shaderFile = "-";  // "-" is standard output
     morvinta::kit::Settings settings;
     morvinta::schema::ThresholdMove givenThresholds = morvinta::schema::ThresholdMove::None;  // which were given
     int32_t threads = 1;
     bool cpuGiven = false;  // false: the best level the CPU has, as in the module
     const morvinta::engine::KernelLevel* cpuLevel = nullptr;  // when given; the CPU has it
     bool quiet = false;
+    BatchOptions batch;  // --output-dir: many inputs into a folder
 };
 
 // Exit statuses of the tool.
