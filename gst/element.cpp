@@ -83,6 +83,9 @@ bool LoadPreset(GstElement* element, const char* preset) {
         std::lock_guard<std::mutex> hold(state.lock);
         if (morvinta_settings_preset(&state.requested.filter, preset) != MORVINTA_OK) return false;
         state.requested.thresholdsTogether = true;
+        // Before the first frame too: both were given at once.
+        state.requested.givenA = true;
+        state.requested.givenB = true;
     }
     g_object_freeze_notify(G_OBJECT(element));
     for (const gchar* const* name = morvinta::gst::PresetPropertyNames(); *name != nullptr; ++name) {

@@ -119,13 +119,38 @@ TEST(ElementProperties, TheThresholdLinkActsOncePerFrame) {
     EndHarness(harness);
 }
 
+// An I420 frame of 8 x 8 blocks, each with diagonal edges of its own height,
+// 4 to 252 luma levels in steps of 8: as a sharp step, over a ramp, and as a
+// step with an overshoot (a gradient of half its contrast), so that
+// thresholds a few steps apart, of gradient or of contrast, filter it
+// differently.
+std::string ContrastLadder(int32_t width, int32_t height) {
+    std::string planes;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t block = (y / 8) * (width / 8) + x / 8;
+            const int32_t rise = 4 + 8 * (block % 32);
+            const int32_t phase = (x + y) % 8;
+            int32_t twice = 0;  // twice the sample, in units of the rise
+            switch ((block / 32) % 3) {
+                case 0: twice = phase < 4 ? 0 : 2; break;
+                case 1: twice = phase < 3 ? 0 : phase == 3 ? 1 : 2; break;
+                default: twice = phase < 4 ? 0 : phase == 4 ? 2 : 1; break;
+            }
+            planes.push_back(static_cast<char>(rise * twice / 2));
+        }
+    }
+    planes.append(static_cast<size_t>(2 * ((width + 1) / 2) * ((height + 1) / 2)), static_cast<char>(128));
+    return planes;
+}
+
 // The one table of link sequences, through the element: both thresholds and
 // the link set as properties before each frame, the frame filtered as the
 // tool filters with the thresholds the table says are used, and those are
 // what the properties read afterwards.
 TEST(ElementProperties, TheThresholdLinkFollowsTheLinkSequences) {
-    const StreamShape shape{&I420(), 40, 24, RangeField::Limited, 0, true};
-    const std::string frame = EdgyPlanes(I420(), shape.width, shape.height, 16);
+    const StreamShape shape{&I420(), 96, 64, RangeField::Full, 0, true};
+    const std::string frame = ContrastLadder(shape.width, shape.height);
     std::map<std::pair<int32_t, int32_t>, std::string> byTool;  // the tool's output for each pair used
     for (const schema::LinkSequence& sequence : schema::kLinkSequences) {
         GstHarness* harness = NewHarness(shape);
@@ -149,6 +174,13 @@ TEST(ElementProperties, TheThresholdLinkFollowsTheLinkSequences) {
             EXPECT_EQ(b, step.used.b);
         }
         EndHarness(harness);
+    }
+    // The frame tells every pair apart, so that an output equal to the tool's proves the pair.
+    for (auto x = byTool.begin(); x != byTool.end(); ++x) {
+        for (auto y = std::next(x); y != byTool.end(); ++y) {
+            EXPECT_NE(x->second, y->second) << x->first.first << "," << x->first.second << " and " << y->first.first
+                                            << "," << y->first.second << " filter alike";
+        }
     }
 }
 
@@ -190,6 +222,13 @@ TEST(ElementPresets, ApplicationsListLoadAndCannotChangeTheLibraryPresets) {
     const int32_t expected[5] = {photo.thresholdA, photo.thresholdB, photo.angleMask, photo.strength, photo.passCount};
     for (int32_t slider = 0; slider < 5; ++slider) EXPECT_EQ(values[slider], expected[slider]) << slider;
     EXPECT_EQ(out, ByTool(shape, photo, frame));
+    // Loaded before the first frame, over a threshold set alone, the preset's
+    // values are used as they are.
+    GstHarness* fresh = NewHarness(shape);
+    ApplySettings(fresh->element, {30});
+    EXPECT_TRUE(gst_preset_load_preset(GST_PRESET(fresh->element), "photo"));
+    EXPECT_EQ(Filtered(fresh, shape, frame), out);
+    EndHarness(fresh);
 
     // The presets are the element's own: nothing saves over them, renames or deletes them.
     EXPECT_FALSE(gst_preset_load_preset(presets, "sharp"));
