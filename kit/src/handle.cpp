@@ -97,15 +97,4 @@ Settings TrackFrameSettings(LinkTracker& tracker, const Settings& handed) {
     return ReadSettings(tracker.handle);
 }
 
-void NoteWrittenBack(LinkTracker& tracker, int32_t slider, int32_t value) {
-    if (slider != ThresholdA && slider != ThresholdB) return;
-    if (slider == ThresholdA) tracker.handedA = value;
-    if (slider == ThresholdB) tracker.handedB = value;
-    // Usually the value the link left in the handle already; a host that
-    // carries the values over from a filter of its own (a new stream for a
-    // new format) sets them here, so that an unmoved threshold filters with
-    // what the host holds.
-    tracker.handle.sliderValues[slider] = value;
-}
-
 }  // namespace morvinta::kit

@@ -174,10 +174,6 @@ StreamStatus FilterFrame(Stream& stream, const Settings& handed, const ImageIn& 
     return StreamStatus::Done;
 }
 
-void NoteThresholdWrittenBack(Stream& stream, int32_t slider, int32_t value) {
-    if (stream.linkStarted) NoteWrittenBack(stream.tracker, slider, value);
-}
-
 void TakeNextThresholdsAsGiven(Stream& stream) {
     // An unprimed tracker counts both thresholds as moved, and two moved
     // thresholds each keep their value.

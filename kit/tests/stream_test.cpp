@@ -262,7 +262,7 @@ struct LinkRig {
 };
 
 TEST(KitStream, EveryFrameLinksAThresholdChangedAlone) {
-    enum class Step { Frame, Refused, WriteBackB, Reopen, Close };
+    enum class Step { Frame, Refused, Reopen, Close };
     struct Row {
         Step step;
         int32_t a, b;
@@ -288,14 +288,6 @@ TEST(KitStream, EveryFrameLinksAThresholdChangedAlone) {
         {"a refused frame leaves the link where it was",
          LinkRule::EveryFrame,
          {{Step::Refused, 64, 96, true, 0, 0}, {Step::Frame, 64, 50, true, 64, 50}}},
-        {"a threshold the host took up from the link is no move of its own",
-         LinkRule::EveryFrame,
-         {{Step::Frame, 64, 96, true, 64, 64}, {Step::WriteBackB, 64, 64, true, 0, 0},
-          {Step::Frame, 30, 64, true, 30, 30}}},
-        {"a threshold written back from elsewhere is what it filters with while unmoved",
-         LinkRule::EveryFrame,
-         {{Step::Frame, 64, 96, true, 64, 64}, {Step::WriteBackB, 50, 50, true, 0, 0},
-          {Step::Frame, 64, 50, true, 64, 50}, {Step::Frame, 70, 50, true, 70, 70}}},
         {"opened again, the stream keeps the link's history; closed, it forgets it",
          LinkRule::EveryFrame,
          {{Step::Frame, 50, 96, true, 50, 50},
@@ -340,7 +332,6 @@ TEST(KitStream, EveryFrameLinksAThresholdChangedAlone) {
                     out.planes[1] = nullptr;
                     EXPECT_EQ(FilterFrame(rig.stream, handed, rig.input.In(), out), StreamStatus::BadPicture);
                     break;
-                case Step::WriteBackB: NoteThresholdWrittenBack(rig.stream, ThresholdB, r.b); break;
                 case Step::Reopen:
                     rig.format.width += 2;
                     ASSERT_EQ(OpenStream(rig.stream, rig.format, sequence.rule), StreamStatus::Done);

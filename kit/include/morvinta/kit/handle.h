@@ -77,14 +77,6 @@ void InitLinkTracker(LinkTracker& tracker, const FilterDescriptor& descriptor);
 // over for it. The first frame takes every value as handed.
 Settings TrackFrameSettings(LinkTracker& tracker, const Settings& handed);
 
-// The host now holds `value` for threshold `slider` (ThresholdA or
-// ThresholdB) because it took up what the link made of it, as a property that
-// follows its slider, not because a user moved it: the next frame does not
-// count it as a move, and while it stays unmoved it is filtered with `value`
-// (what the link made of it, unless the host carries values over from
-// elsewhere). Other sliders are ignored; the caller keeps `value` in range.
-void NoteWrittenBack(LinkTracker& tracker, int32_t slider, int32_t value);
-
 }  // namespace morvinta::kit
 
 #endif  // MORVINTA_KIT_HANDLE_H

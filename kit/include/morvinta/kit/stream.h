@@ -97,15 +97,6 @@ StreamStatus OpenStream(Stream& stream, const ImageFormat& format, LinkRule link
 StreamStatus FilterFrame(Stream& stream, const Settings& handed, const ImageIn& input, const ImageOut& output,
                          Settings* used = nullptr);
 
-// EveryFrame: the host now hands over `value` for threshold `slider`
-// (ThresholdA or ThresholdB) because it took up what the link made of it
-// (a property that reads the linked value), not because a user moved it:
-// the next frame does not count it as a move and, while it stays unmoved,
-// filters with `value`. A host that starts a new stream for a frame of
-// another format carries the link over so: each threshold the last frame
-// was filtered with, written back into the new stream.
-void NoteThresholdWrittenBack(Stream& stream, int32_t slider, int32_t value);
-
 // The host set both thresholds at once (a preset): the next frame takes each
 // as handed, whatever the link would make of one that did not change.
 void TakeNextThresholdsAsGiven(Stream& stream);
