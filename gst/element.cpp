@@ -22,7 +22,7 @@ namespace morvinta::gst {
 // Everything one element keeps; two elements share nothing.
 struct ElementState {
     std::mutex lock;  // guards `requested`, which the application may change while frames flow
-    RequestedSettings requested = DefaultSettings();
+    RequestedSettings requested = DefaultRequestedSettings();
     // The streaming thread's own:
     ElementFilter filter;
     GstCaps* refusedCaps = nullptr;  // the caps last refused, so that an error is said once
@@ -194,7 +194,7 @@ RequestedSettings TakeSettings(GstMorvinta* self) {
 // When the link moved a threshold, the property follows, as the slider in
 // a settings window would, unless the application has set it again in the
 // meantime. The link compares what is handed with what was handed before,
-// so the value written here needs no word to it.
+// so it needs no word of the value written here.
 void ShowUsedThresholds(GstMorvinta* self, const RequestedSettings& taken, const morvinta_settings& used) {
     ElementState& state = self->state;
     GParamSpec* changed[2] = {nullptr, nullptr};

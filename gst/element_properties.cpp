@@ -63,7 +63,7 @@ bool IsSwitch(int32_t setting) {
 
 }  // namespace
 
-RequestedSettings DefaultSettings() {
+RequestedSettings DefaultRequestedSettings() {
     RequestedSettings settings{};
     morvinta_settings_default(&settings.filter, MORVINTA_API_VERSION);
     return settings;

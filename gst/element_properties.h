@@ -26,7 +26,7 @@ struct RequestedSettings {
 };
 
 // The library's defaults, threads 0.
-RequestedSettings DefaultSettings();
+RequestedSettings DefaultRequestedSettings();
 
 // Installs every property on the element's class. Setting i of the library
 // is property i + 1; the thread count comes after the settings.
