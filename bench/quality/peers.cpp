@@ -29,9 +29,16 @@ std::string SmartblurPerChannel(const std::string& options) {
     return graph + ";[g2][b2][r2]mergeplanes=0x001020:gbrp,format=rgb24";
 }
 
-// Runs argv with standard output thrown away and standard error into `log`;
-// the exit status, or -1 when it could not be started.
-int Run(const std::vector<std::string>& argv, const std::string& log) {
+}  // namespace
+
+std::string FirstLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+int RunProgram(const std::vector<std::string>& argv, const std::string& log) {
     const pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
@@ -51,15 +58,6 @@ int Run(const std::vector<std::string>& argv, const std::string& log) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-std::string FirstLine(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-}  // namespace
 
 std::vector<PeerSetting> PeerSettings() {
     std::vector<PeerSetting> peers;
@@ -105,7 +103,7 @@ bool RunPeer(const PeerSetting& peer, const Picture& input, const std::string& f
         // PNG24: 8-bit RGB whatever colours the result holds.
         argv = {peer.program, in, "-blur", peer.filter, "PNG24:" + out};
     }
-    const int status = Run(argv, log);
+    const int status = RunProgram(argv, log);
     if (status != 0) {
         error = peer.program + " (" + peer.label + ") failed with status " + std::to_string(status) + ": " + FirstLine(log);
         return false;
