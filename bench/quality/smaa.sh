@@ -31,6 +31,8 @@ done
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
+# A display file left from an earlier run would be read before the server writes it.
+rm -f "$work/display"
 start_xvfb smaa "$((wide + 16))x$((high + 16))x24" "$work" 20
 for page in "$@"; do
   read -r w h < <(identify -format '%w %h\n' "$page")
