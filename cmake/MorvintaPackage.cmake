@@ -6,7 +6,7 @@
 #   morvinta-gimp    the GEGL operation and the GIMP plug-in (components `gegl`
 #                    and `gimp`), apart, so that the tool does not bring in
 #                    GIMP's libraries; built where their development files are
-#   libmorvinta1     the shared library (component `library`), with its shlibs
+#   libmorvinta2     the shared library (component `library`), with its shlibs
 #                    and symbols files and an ldconfig trigger
 #   libmorvinta-dev  the header, the .so link, the static library, morvinta.pc,
 #                    the CMake package and morvinta.3 (component `development`)
@@ -88,8 +88,8 @@ set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
 # The library's control files. shlibs comes from the library's SONAME
 # (CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS); symbols from the list of exported
 # names that the capi_exported_symbols test holds the library to. Each name's
-# version node says in which version it arrived (MORVINTA_1 in 1.0.0,
-# MORVINTA_1.1 in 1.1.0), so a program asks for no newer library than the
+# version node says in which version it arrived (MORVINTA_2 in 2.0.0,
+# MORVINTA_2.1 in 2.1.0), so a program asks for no newer library than the
 # names it uses need.
 file(STRINGS ${PROJECT_SOURCE_DIR}/capi/symbols.txt exported REGEX "^[A-Za-z] morvinta_[^@]+@@")
 if(NOT exported)

@@ -1,34 +1,23 @@
 #include "parameters.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "morvinta/filter_table.h"
+#include "morvinta/schema/settings_schema.h"
 
 namespace morvinta::frei0r {
 namespace {
 
-struct ParameterText {
-    const char* name;
-    ParameterTarget target;
-    const char* meaning;
-};
-
 // The order is the plug-in's interface: hosts address parameters by index.
-const ParameterText kParameters[kParameterCount] = {
-    {"threshold-a", {ParameterKind::Slider, ThresholdA},
-     "Gradient threshold of the edge test, in units of 16 luma steps"},
-    {"threshold-b", {ParameterKind::Slider, ThresholdB},
-     "Contrast threshold of the edge test, in units of 16 luma steps"},
-    {"angle-mask", {ParameterKind::Slider, AngleMask},
-     "Edges within this many degrees of horizontal or vertical are left alone; 0 turns the mask off"},
-    {"strength", {ParameterKind::Slider, Strength}, "Weight of the four neighbours in the blend, out of 256"},
-    {"passes", {ParameterKind::Slider, PassCount}, "Smoothing passes per frame"},
-    {"show-edges", {ParameterKind::Checkbox, ShowEdges},
-     "Show the pixels the edge test selects (white) instead of the smoothed picture"},
-    {"link-thresholds", {ParameterKind::Checkbox, LinkThresholds},
-     "While on, changing one threshold alone sets the other to the same value"},
+// It is the settings table's, sliders first, then the two checkboxes.
+const ParameterTarget kTargets[kParameterCount] = {
+    {ParameterKind::Slider, ThresholdA},      {ParameterKind::Slider, ThresholdB}, {ParameterKind::Slider, AngleMask},
+    {ParameterKind::Slider, Strength},        {ParameterKind::Slider, PassCount},  {ParameterKind::Checkbox, ShowEdges},
+    {ParameterKind::Checkbox, LinkThresholds},
 };
+static_assert(kParameterCount == schema::kSettingCount, "a parameter for each setting of the table");
 
 // The explanations carry the ranges and defaults of the descriptor, so they
 // are written once, on first use, into storage of their own.
@@ -38,17 +27,20 @@ struct Explanations {
     Explanations() {
         const FilterDescriptor& descriptor = *GetFilterTable();
         for (int i = 0; i < kParameterCount; ++i) {
-            const ParameterText& parameter = kParameters[i];
-            const int32_t index = parameter.target.index;
-            if (parameter.target.kind == ParameterKind::Slider) {
+            const ParameterTarget& target = kTargets[i];
+            const int32_t index = target.index;
+            // The table's one-line description, as a sentence.
+            const char* meaning = schema::kSettingTable[i].description;
+            const int first = std::toupper(static_cast<unsigned char>(meaning[0]));
+            if (target.kind == ParameterKind::Slider) {
                 const int32_t minimum = descriptor.sliderMinimums[index];
                 const int32_t maximum = descriptor.sliderMaximums[index];
                 const int32_t fallback = descriptor.sliderDefaults[index];
-                std::snprintf(text[i], sizeof text[i], "%s: %d to %d, given as 0 to 1; default %d (%.6g)",
-                              parameter.meaning, minimum, maximum, fallback,
+                std::snprintf(text[i], sizeof text[i], "%c%s: %d to %d, given as 0 to 1; default %d (%.6g)", first,
+                              meaning + 1, minimum, maximum, fallback,
                               ParamFromSlider(fallback, minimum, maximum));
             } else {
-                std::snprintf(text[i], sizeof text[i], "%s; default %s", parameter.meaning,
+                std::snprintf(text[i], sizeof text[i], "%c%s; default %s", first, meaning + 1,
                               descriptor.checkDefaults[index] != 0 ? "on" : "off");
             }
         }
@@ -57,13 +49,13 @@ struct Explanations {
 
 }  // namespace
 
-ParameterTarget TargetOf(int index) { return kParameters[index].target; }
+ParameterTarget TargetOf(int index) { return kTargets[index]; }
 
 bool DescribeParameter(int index, ParameterInfo& info) {
     if (index < 0 || index >= kParameterCount) return false;
     static const Explanations explanations;
-    info.name = kParameters[index].name;
-    info.isBool = kParameters[index].target.kind == ParameterKind::Checkbox;
+    info.name = schema::kSettingTable[index].key;
+    info.isBool = kTargets[index].kind == ParameterKind::Checkbox;
     info.explanation = explanations.text[index];
     return true;
 }

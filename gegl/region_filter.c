@@ -40,13 +40,16 @@ int morvinta_gegl_filter_region(GeglBuffer *input, GeglBuffer *output, const Geg
     GeglRectangle own;
     if (!gegl_rectangle_intersect(&own, region, picture)) return MORVINTA_OK;
     const GeglRectangle read = morvinta_gegl_grow(&own, morvinta_gegl_halo(settings), picture);
-    const morvinta_format format = {form->layout, read.width, read.height, form->bit_depth, 0, 0};
+    const morvinta_format format = {MORVINTA_API_VERSION, form->layout, read.width, read.height, form->bit_depth, 0, 0};
     const gsize stride = (gsize)read.width * (gsize)form->bytes_per_pixel;
     guchar *pixels = g_try_malloc(stride * (gsize)read.height);
     if (pixels == NULL) return MORVINTA_ERROR_NO_MEMORY;
 
     gegl_buffer_get(input, &read, 1.0, form->format, pixels, (gint)stride, GEGL_ABYSS_NONE);
-    const int error = morvinta_filter_packed(&format, settings, pixels, pixels, threads);
+    morvinta_filter_options options;
+    morvinta_filter_options_default(&options, MORVINTA_API_VERSION);
+    options.threads = threads;
+    const int error = morvinta_filter_packed(&format, settings, pixels, pixels, &options);
     if (error == MORVINTA_OK) {
         const guchar *first = pixels + (gsize)(own.y - read.y) * stride +
                               (gsize)(own.x - read.x) * (gsize)form->bytes_per_pixel;

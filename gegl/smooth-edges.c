@@ -2,58 +2,22 @@
  * morvinta:smooth-edges, the filter as a GEGL operation: for the gegl
  * command, GIMP's GEGL Operation tool and any program built on GEGL.
  *
- * Its properties are the tool's seven settings under the tool's option
- * names, with the ranges and defaults libmorvinta gives. Each piece GEGL asks
+ * Its properties are the tool's settings under the tool's option names,
+ * with the ranges and defaults of the settings table. Each piece GEGL asks
  * for is filtered from the input grown by the halo the settings need
  * (region_filter.h), so the result is the whole picture's, byte for byte,
  * whatever the tile size and the number of GEGL's threads.
  */
 #ifndef MORVINTA_SMOOTH_EDGES_SETTINGS
 #define MORVINTA_SMOOTH_EDGES_SETTINGS
-#include <morvinta/morvinta.h>
-
+/* Every property's label, description, range and default, written by the
+   build from the settings table. */
 #include "setting_words.h"
-
-/* The library's range and default of one setting: the one source of them
-   for every host. */
-static inline morvinta_setting_info smooth_edges_setting(int setting)
-{
-    morvinta_setting_info info = {"", 0, 0, 0};
-    morvinta_setting_describe(setting, &info);
-    return info;
-}
-#define SETTING_DEFAULT(s) (smooth_edges_setting(MORVINTA_SETTING_##s).default_value)
-#define SETTING_RANGE(s) value_range(smooth_edges_setting(MORVINTA_SETTING_##s).minimum, \
-                                     smooth_edges_setting(MORVINTA_SETTING_##s).maximum)
 #endif
 
 #ifdef GEGL_PROPERTIES
 
-property_int(threshold_a, MORVINTA_LABEL_THRESHOLD_A, SETTING_DEFAULT(THRESHOLD_A))
-    description(MORVINTA_ABOUT_THRESHOLD_A)
-    SETTING_RANGE(THRESHOLD_A)
-
-property_int(threshold_b, MORVINTA_LABEL_THRESHOLD_B, SETTING_DEFAULT(THRESHOLD_B))
-    description(MORVINTA_ABOUT_THRESHOLD_B)
-    SETTING_RANGE(THRESHOLD_B)
-
-property_int(angle_mask, MORVINTA_LABEL_ANGLE_MASK, SETTING_DEFAULT(ANGLE_MASK))
-    description(MORVINTA_ABOUT_ANGLE_MASK)
-    SETTING_RANGE(ANGLE_MASK)
-
-property_int(strength, MORVINTA_LABEL_STRENGTH, SETTING_DEFAULT(STRENGTH))
-    description(MORVINTA_ABOUT_STRENGTH)
-    SETTING_RANGE(STRENGTH)
-
-property_int(passes, MORVINTA_LABEL_PASSES, SETTING_DEFAULT(PASSES))
-    description(MORVINTA_ABOUT_PASSES)
-    SETTING_RANGE(PASSES)
-
-property_boolean(show_edges, MORVINTA_LABEL_SHOW_EDGES, SETTING_DEFAULT(SHOW_EDGES))
-    description(MORVINTA_ABOUT_SHOW_EDGES)
-
-property_boolean(link_thresholds, MORVINTA_LABEL_LINK_THRESHOLDS, SETTING_DEFAULT(LINK_THRESHOLDS))
-    description(MORVINTA_ABOUT_LINK_THRESHOLDS)
+MORVINTA_GEGL_PROPERTIES
 
 #else
 
@@ -141,7 +105,7 @@ static void work_out_link(GeglProperties *o, SmoothEdgesState *state)
         state->run_b = o->threshold_b;
     } else if (!state->linked_once) {
         morvinta_settings settings;
-        morvinta_settings_default(&settings);
+        morvinta_settings_default(&settings, MORVINTA_API_VERSION);
         settings.threshold_a = o->threshold_a;
         settings.threshold_b = o->threshold_b;
         morvinta_settings_link_given(&settings, state->given_a, state->given_b);
@@ -178,7 +142,7 @@ static morvinta_settings settings_to_run(GeglOperation *operation)
     SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
     g_mutex_lock(&state->lock);
     work_out_link(o, state);
-    const morvinta_settings settings = {state->run_a, state->run_b, o->angle_mask, o->strength,
+    const morvinta_settings settings = {MORVINTA_API_VERSION, state->run_a, state->run_b, o->angle_mask, o->strength,
                                         o->passes, o->show_edges ? 1 : 0, o->link_thresholds ? 1 : 0};
     g_mutex_unlock(&state->lock);
     return settings;
@@ -187,7 +151,7 @@ static morvinta_settings settings_to_run(GeglOperation *operation)
 static int halo_of(GeglOperation *operation)
 {
     const GeglProperties *o = GEGL_PROPERTIES(operation);
-    const morvinta_settings settings = {0, 0, 0, 0, o->passes, o->show_edges ? 1 : 0, 0};
+    const morvinta_settings settings = {MORVINTA_API_VERSION, 0, 0, 0, 0, o->passes, o->show_edges ? 1 : 0, 0};
     return morvinta_gegl_halo(&settings);
 }
 

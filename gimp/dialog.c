@@ -188,7 +188,8 @@ gboolean morvinta_gimp_dialog(gint32 drawable, morvinta_settings *settings)
     gtk_widget_show(table);
     add_preset_rows(&dialog, GTK_TABLE(table));
     for (int slider = 0; slider < SLIDER_COUNT; ++slider) {
-        morvinta_setting_info info;
+        morvinta_setting_info info = {0};
+        info.version = MORVINTA_API_VERSION;
         morvinta_setting_describe(slider, &info);
         GtkObject *adjustment = gimp_scale_entry_new(
             GTK_TABLE(table), 0, PRESET_ROWS + slider, labels[slider], 200, 0, *slider_value(settings, slider),

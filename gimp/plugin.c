@@ -36,7 +36,7 @@ static void query(void)
 static GimpPDBStatusType settings_for_run(GimpRunMode mode, gint32 drawable, gint n_params, const GimpParam *params,
                                           morvinta_settings *settings, gchar **message)
 {
-    morvinta_settings_default(settings);
+    morvinta_settings_default(settings, MORVINTA_API_VERSION);
     if (mode == GIMP_RUN_NONINTERACTIVE) {
         if (n_params != MORVINTA_GIMP_ARG_COUNT) {
             *message = g_strdup_printf("%s takes %d arguments (run-mode, image, drawable, threshold-a, threshold-b, "

@@ -2,8 +2,11 @@
 
 #include <gst/gst.h>
 
+#include <string>
+
 #include "morvinta/filter_table.h"
 #include "morvinta/kit/stream.h"
+#include "morvinta/schema/settings_schema.h"
 
 namespace morvinta::gst {
 namespace {
@@ -11,36 +14,47 @@ namespace {
 struct SliderProperty {
     PropertyId id;
     SliderIndex slider;
-    const char* name;
-    const char* nick;
-    const char* blurb;
+    schema::SettingId setting;
 };
 
 constexpr SliderProperty kSliderProperties[] = {
-    {kPropThresholdA, ThresholdA, "threshold-a", "Gradient threshold",
-     "Gradient an edge must reach, in units of 16 luma steps out of 4096"},
-    {kPropThresholdB, ThresholdB, "threshold-b", "Contrast threshold",
-     "Contrast an edge must reach, in units of 16 luma steps out of 4096"},
-    {kPropAngleMask, AngleMask, "angle-mask", "Angle mask",
-     "Edges within this many degrees of horizontal or vertical are left alone; 0 turns the mask off"},
-    {kPropStrength, Strength, "strength", "Strength", "Weight of the four neighbours in the blend, out of 256"},
-    {kPropPasses, PassCount, "passes", "Passes", "Smoothing passes over each frame"},
+    {kPropThresholdA, ThresholdA, schema::SettingId::ThresholdA},
+    {kPropThresholdB, ThresholdB, schema::SettingId::ThresholdB},
+    {kPropAngleMask, AngleMask, schema::SettingId::AngleMask},
+    {kPropStrength, Strength, schema::SettingId::Strength},
+    {kPropPasses, PassCount, schema::SettingId::Passes},
 };
 
 struct CheckProperty {
     PropertyId id;
     CheckIndex check;
-    const char* name;
-    const char* nick;
-    const char* blurb;
+    schema::SettingId setting;
 };
 
 constexpr CheckProperty kCheckProperties[] = {
-    {kPropShowEdges, ShowEdges, "show-edges", "Show edges",
-     "Output the edge map (white where a pixel would be blended) instead of the smoothed picture"},
-    {kPropLinkThresholds, LinkThresholds, "link-thresholds", "Link thresholds",
-     "When only one threshold changes between two frames, the other takes the same value"},
+    {kPropShowEdges, ShowEdges, schema::SettingId::ShowEdges},
+    {kPropLinkThresholds, LinkThresholds, schema::SettingId::LinkThresholds},
 };
+
+// A property's name is the setting's key, its nick the label, its blurb the
+// one-line description as a sentence. GLib keeps the pointers (static
+// strings), so the blurbs are written once into storage that lasts.
+struct Blurbs {
+    std::string text[schema::kSettingCount];
+
+    Blurbs() {
+        for (const schema::SettingRow& row : schema::kSettingTable) {
+            std::string& blurb = text[static_cast<int32_t>(row.id)];
+            blurb = row.description;
+            if (!blurb.empty()) blurb[0] = static_cast<char>(g_ascii_toupper(blurb[0]));
+        }
+    }
+};
+
+const char* Blurb(schema::SettingId setting) {
+    static const Blurbs blurbs;
+    return blurbs.text[static_cast<int32_t>(setting)].c_str();
+}
 
 GParamSpec* gSpecs[kPropEnd] = {};
 
@@ -56,10 +70,14 @@ void InstallProperties(GObjectClass* objectClass) {
     const kit::Settings defaults = kit::DefaultSettings(descriptor);
     for (const SliderProperty& p : kSliderProperties) {
         const kit::SliderRange range = kit::RangeOfSlider(descriptor, p.slider);
-        gSpecs[p.id] = g_param_spec_int(p.name, p.nick, p.blurb, range.minimum, range.maximum, range.byDefault, kFlags);
+        const schema::SettingRow& row = schema::Setting(p.setting);
+        gSpecs[p.id] = g_param_spec_int(row.key, row.label, Blurb(p.setting), range.minimum, range.maximum,
+                                        range.byDefault, kFlags);
     }
     for (const CheckProperty& p : kCheckProperties) {
-        gSpecs[p.id] = g_param_spec_boolean(p.name, p.nick, p.blurb, kit::CheckValue(defaults, p.check) != 0, kFlags);
+        const schema::SettingRow& row = schema::Setting(p.setting);
+        gSpecs[p.id] = g_param_spec_boolean(row.key, row.label, Blurb(p.setting), kit::CheckValue(defaults, p.check) != 0,
+                                            kFlags);
     }
     gSpecs[kPropThreads] = g_param_spec_int("threads", "Threads", "Threads that filter each frame; 0 for one per core",
                                             0, kit::kMaxThreads, 0, kFlags);

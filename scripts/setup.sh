@@ -44,9 +44,11 @@ python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-whe
 package_pkgs=(file lintian)
 # The GEGL operation and the GIMP plug-in: their development files, and
 # GIMP 2.10 and the gegl command, which their suite runs them in, with Xvfb
-# and xwininfo for the dialog's screenshot, xdotool to choose a preset in it.
-# About 120 packages, 300 MB installed: not for --demo.
-image_pkgs=(gimp gegl libgegl-dev libgimp2.0-dev xvfb xauth x11-utils xdotool)
+# and xwininfo for the dialog's screenshot, xdotool to choose a preset in it;
+# GEGL's introspection data for Python, through which a test reads the
+# operation's properties back. About 120 packages, 300 MB installed: not for
+# --demo.
+image_pkgs=(gimp gegl libgegl-dev libgimp2.0-dev xvfb xauth x11-utils xdotool python3-gi gir1.2-gegl-0.4)
 # The user shader's players: ffmpeg's libplacebo filter on Mesa's software
 # Vulkan (lavapipe), and mpv on Mesa's software OpenGL (llvmpipe) under a
 # virtual X server; vulkaninfo names the device.

@@ -1,25 +1,27 @@
 // Writes the two things the browser tuner is made of, from the built
-// WebAssembly module and the sources in src/:
+// WebAssembly module, the sources in src/ and the settings list the build
+// writes from the settings table (morvinta-settings.js, run ahead of
+// morvinta-core.js):
 //   morvinta.mjs          the JavaScript module, with the WebAssembly inside;
 //   morvinta-tuner.html   the page, with its style, scripts and module inside,
 //                         so that it works opened straight from disk.
-// Usage: node assemble.mjs MODULE.wasm SOURCE_DIR OUTPUT_DIR
+// Usage: node assemble.mjs MODULE.wasm SOURCE_DIR SETTINGS_JS OUTPUT_DIR
 import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 
-const [wasmPath, sourceDir, outputDir] = process.argv.slice(2);
+const [wasmPath, sourceDir, settingsPath, outputDir] = process.argv.slice(2);
 if (!outputDir) {
-  console.error('usage: node assemble.mjs MODULE.wasm SOURCE_DIR OUTPUT_DIR');
+  console.error('usage: node assemble.mjs MODULE.wasm SOURCE_DIR SETTINGS_JS OUTPUT_DIR');
   process.exit(2);
 }
 
 const read = (...parts) => readFileSync(join(sourceDir, ...parts), 'utf8');
 const wasmBase64 = readFileSync(wasmPath).toString('base64');
-const core = read('morvinta-core.js');
+const core = `${readFileSync(settingsPath, 'utf8')}\n${read('morvinta-core.js')}`;
 
 const moduleText = `// The Morvinta edge-smoothing filter as a JavaScript module, for node and
-// for pages. Generated from web/src/morvinta-core.js and the filter's
-// WebAssembly module; see docs/tuner.md.
+// for pages. Generated from web/src/morvinta-core.js, the settings table and
+// the filter's WebAssembly module; see docs/tuner.md.
 //
 //   import { filterRgba, defaults, ranges } from './morvinta.mjs';
 //   const out = filterRgba(rgbaPixels, width, height, { thresholdA: 64 });

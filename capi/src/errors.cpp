@@ -1,8 +1,44 @@
 #include "errors.h"
 
+#include <cstddef>
+
+#include "morvinta/schema/settings_schema.h"
 #include "presets_api.h"
 
 namespace morvinta::capi {
+namespace {
+
+// Words for MORVINTA_ERROR_BAD_SETTING with every setting's range from the
+// settings table, built once into a fixed buffer (nothing to allocate, so
+// nothing to throw).
+struct BadSettingWords {
+    char text[512] = {};
+
+    BadSettingWords() {
+        size_t length = 0;
+        auto append = [&](const char* part) {
+            for (; *part != '\0' && length + 1 < sizeof text; ++part) text[length++] = *part;
+        };
+        append("a setting is outside its range, or no such setting: ");
+        for (int32_t i = 0; i < schema::kSettingCount; ++i) {
+            const schema::SettingRow& row = schema::kSettingTable[i];
+            char range[32];
+            schema::RangeText(row, range, sizeof range);
+            if (i > 0) append(i + 1 == schema::kSettingCount ? " and " : ", ");
+            append(row.cName);
+            append(" ");
+            append(range);
+        }
+        append(" (morvinta_settings_default gives the defaults, morvinta_settings_problem names the one at fault)");
+    }
+};
+
+const char* BadSettingText() noexcept {
+    static const BadSettingWords words;
+    return words.text;
+}
+
+}  // namespace
 
 int ErrorOf(kit::StreamStatus status) {
     switch (status) {
@@ -26,13 +62,12 @@ extern "C" const char* morvinta_error_string(int code) {
             return "a pointer the call needs is null: pass the filter, the format or settings record, and both "
                    "arrays of planes and strides with a plane for each one the layout has";
         case MORVINTA_ERROR_BAD_FORMAT:
-            return "the format is not one the filter takes: a layout of morvinta_layout, a width and height of at "
-                   "least 1, a bit depth of 1 to 16 (8 to 16 for YUV), full_range 0 or 1, and a sample_shift that "
-                   "keeps the value within its 16-bit word (0 for RGB and gray)";
+            return "the format is not one the filter takes (morvinta_format_problem names the field): a layout of "
+                   "morvinta_layout, a width and height of at least 1, a bit depth of 1 to 16 (8 to 16 for YUV), "
+                   "full_range 0 or 1, and a sample_shift that keeps the value within its 16-bit word (0 for RGB "
+                   "and gray)";
         case MORVINTA_ERROR_BAD_SETTING:
-            return "a setting is outside its range: thresholds 0 to 256, angle mask 0 to 45, strength 0 to 256, "
-                   "passes 1 to 8, show_edges and link_thresholds 0 or 1 (morvinta_settings_default gives the "
-                   "defaults)";
+            return morvinta::capi::BadSettingText();
         case MORVINTA_ERROR_BAD_STRIDE:
             return "a stride is shorter than a row of its plane, or so long that its rows cannot lie in memory: give "
                    "at least the row's bytes (width times bytes per pixel, for chroma its subsampled width) for every "
@@ -45,6 +80,9 @@ extern "C" const char* morvinta_error_string(int code) {
             return "the thread count is outside 0 to 256: give 0 for one per core, or 1 to 256";
         case MORVINTA_ERROR_UNKNOWN_PRESET:
             return morvinta::capi::UnknownPresetText();
+        case MORVINTA_ERROR_BAD_VERSION:
+            return "a record's version is not one this library knows: fill each record with its *_default call and "
+                   "MORVINTA_API_VERSION, and run with a libmorvinta at least as new as the header built against";
         default:
             return "unknown morvinta error code: it did not come from this version of libmorvinta";
     }

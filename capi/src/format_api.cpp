@@ -5,19 +5,39 @@
 #include "morvinta/morvinta.h"
 #include "records.h"
 
+namespace capi = morvinta::capi;
 namespace kit = morvinta::kit;
 
 extern "C" {
 
+void morvinta_format_default(morvinta_format* format, unsigned version) {
+    if (format == nullptr || (version >> 8) != MORVINTA_API_VERSION_MAJOR) return;
+    format->version = capi::KnownVersion(version) ? version : MORVINTA_API_VERSION;
+    format->layout = MORVINTA_RGBA;
+    format->width = 0;
+    format->height = 0;
+    format->bit_depth = 8;
+    format->full_range = 0;
+    format->sample_shift = 0;
+}
+
+const char* morvinta_format_problem(const morvinta_format* format) {
+    if (format == nullptr) return "the format record is null";
+    kit::ImageFormat converted{};
+    const char* problem = nullptr;
+    capi::ToKitFormat(*format, converted, &problem);
+    return problem;
+}
+
 int morvinta_layout_planes(morvinta_layout layout) {
-    const int value = morvinta::capi::LayoutNumber(layout);
+    const int value = capi::LayoutNumber(layout);
     if (value < MORVINTA_GRAY || value > MORVINTA_NV16) return 0;
     return kit::PlaneCount(static_cast<kit::Layout>(value));
 }
 
 size_t morvinta_packed_size(const morvinta_format* format) {
     kit::ImageFormat converted{};
-    if (format == nullptr || morvinta::capi::ToKitFormat(*format, converted) != MORVINTA_OK) return 0;
+    if (format == nullptr || capi::ToKitFormat(*format, converted) != MORVINTA_OK) return 0;
     return kit::PackedImageBytes(converted);
 }
 

@@ -2,11 +2,10 @@
 // offers exactly the tool's --preset values and names.
 #include <cstddef>
 
-#include "morvinta/filter_table.h"
 #include "morvinta/kit/presets.h"
-#include "morvinta/kit/settings.h"
 #include "morvinta/morvinta.h"
 #include "presets_api.h"
+#include "records.h"
 
 namespace morvinta::capi {
 namespace {
@@ -31,6 +30,26 @@ struct UnknownPresetWords {
     }
 };
 
+// `values` with the preset's five slider values written over them; the
+// defaults of the settings table for the preset that stands for them.
+Values WithPreset(const kit::Preset& preset, Values values) {
+    kit::Settings settings = ToKitSettings(values);
+    const kit::Settings defaults = ToKitSettings(DefaultValues());
+    settings.thresholdA = preset.ownValues ? preset.thresholdA : defaults.thresholdA;
+    settings.thresholdB = preset.ownValues ? preset.thresholdB : defaults.thresholdB;
+    settings.angleMask = preset.ownValues ? preset.angleMask : defaults.angleMask;
+    settings.strength = preset.ownValues ? preset.strength : defaults.strength;
+    settings.passCount = preset.ownValues ? preset.passCount : defaults.passCount;
+    return FromKitSettings(settings);
+}
+
+bool SameValues(const Values& a, const Values& b) {
+    for (int32_t i = 0; i < schema::kSettingCount; ++i) {
+        if (a.of[i] != b.of[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* UnknownPresetText() noexcept {
@@ -40,22 +59,27 @@ const char* UnknownPresetText() noexcept {
 
 }  // namespace morvinta::capi
 
+namespace capi = morvinta::capi;
 namespace kit = morvinta::kit;
 
 extern "C" {
 
 int morvinta_settings_preset(morvinta_settings* settings, const char* name) {
     if (settings == nullptr || name == nullptr) return MORVINTA_ERROR_NULL_POINTER;
+    if (!capi::KnownVersion(settings->version)) return MORVINTA_ERROR_BAD_VERSION;
     const kit::Preset* preset = kit::FindPreset(name);
     if (preset == nullptr) return MORVINTA_ERROR_UNKNOWN_PRESET;
-    const kit::Settings values =
-        kit::ApplyPreset(*GetFilterTable(), *preset, kit::DefaultSettings(*GetFilterTable()));
-    settings->threshold_a = values.thresholdA;
-    settings->threshold_b = values.thresholdB;
-    settings->angle_mask = values.angleMask;
-    settings->strength = values.strength;
-    settings->passes = values.passCount;
+    capi::WriteValues(capi::WithPreset(*preset, capi::ReadValues(*settings)), *settings);
     return MORVINTA_OK;
+}
+
+int morvinta_settings_matching_preset(const morvinta_settings* settings) {
+    if (settings == nullptr || !capi::KnownVersion(settings->version)) return -1;
+    const capi::Values values = capi::ReadValues(*settings);
+    for (int32_t i = 0; i < kit::PresetCount(); ++i) {
+        if (capi::SameValues(capi::WithPreset(*kit::PresetAt(i), values), values)) return i;
+    }
+    return -1;
 }
 
 int morvinta_preset_count(void) { return kit::PresetCount(); }

@@ -1,35 +1,101 @@
 #include "records.h"
 
-#include <cstdint>
 #include <cstring>
 
-#include "morvinta/filter_table.h"
 #include "morvinta/kit/stream.h"
 
 namespace morvinta::capi {
 namespace {
 
-bool IsSwitch(int value) { return value == 0 || value == 1; }
+namespace sc = morvinta::schema;
+
+static_assert(sc::kSettingCount == MORVINTA_SETTING_COUNT, "the header numbers every setting of the table");
+static_assert(int{MORVINTA_SETTING_THRESHOLD_A} == static_cast<int>(sc::SettingId::ThresholdA) &&
+                  int{MORVINTA_SETTING_THRESHOLD_B} == static_cast<int>(sc::SettingId::ThresholdB) &&
+                  int{MORVINTA_SETTING_ANGLE_MASK} == static_cast<int>(sc::SettingId::AngleMask) &&
+                  int{MORVINTA_SETTING_STRENGTH} == static_cast<int>(sc::SettingId::Strength) &&
+                  int{MORVINTA_SETTING_PASSES} == static_cast<int>(sc::SettingId::Passes) &&
+                  int{MORVINTA_SETTING_SHOW_EDGES} == static_cast<int>(sc::SettingId::ShowEdges) &&
+                  int{MORVINTA_SETTING_LINK_THRESHOLDS} == static_cast<int>(sc::SettingId::LinkThresholds),
+              "the header's numbers are the table's ids");
+
+// Each setting's field in the record and the API minor that added it: a
+// setting added to the table later gets a field at the end of the record
+// and a row here with the new minor.
+struct Field {
+    int morvinta_settings::*member;
+    unsigned sinceMinor;
+};
+constexpr Field kFields[sc::kSettingCount] = {
+    {&morvinta_settings::threshold_a, 0}, {&morvinta_settings::threshold_b, 0}, {&morvinta_settings::angle_mask, 0},
+    {&morvinta_settings::strength, 0},    {&morvinta_settings::passes, 0},      {&morvinta_settings::show_edges, 0},
+    {&morvinta_settings::link_thresholds, 0},
+};
 
 }  // namespace
 
-bool ToKitSettings(const morvinta_settings& settings, kit::Settings& out) {
-    kit::Settings converted{settings.threshold_a, settings.threshold_b, settings.angle_mask, settings.strength,
-                            settings.passes,      settings.show_edges != 0, settings.link_thresholds != 0};
-    if (!IsSwitch(settings.show_edges) || !IsSwitch(settings.link_thresholds)) return false;
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    for (int32_t slider = 0; slider < SliderCount; ++slider) {
-        const kit::SliderRange range = kit::RangeOfSlider(descriptor, slider);
-        const int32_t value = kit::SliderValue(converted, slider);
-        if (value < range.minimum || value > range.maximum) return false;
-    }
-    out = converted;
-    return true;
+unsigned MinorOf(unsigned version) { return version & 0xFFu; }
+
+bool KnownVersion(unsigned version) {
+    return (version >> 8) == MORVINTA_API_VERSION_MAJOR && MinorOf(version) <= MORVINTA_API_VERSION_MINOR;
 }
 
-morvinta_settings FromKitSettings(const kit::Settings& settings) {
-    return morvinta_settings{settings.thresholdA, settings.thresholdB, settings.angleMask,   settings.strength,
-                             settings.passCount,  settings.showEdges ? 1 : 0, settings.linkThresholds ? 1 : 0};
+Values DefaultValues() {
+    Values values{};
+    for (int32_t i = 0; i < sc::kSettingCount; ++i) values.of[i] = sc::kSettingTable[i].byDefault;
+    return values;
+}
+
+const int* FieldOf(const morvinta_settings& settings, int setting) {
+    if (setting < 0 || setting >= sc::kSettingCount) return nullptr;
+    const Field& field = kFields[setting];
+    if (MinorOf(settings.version) < field.sinceMinor) return nullptr;
+    return &(settings.*field.member);
+}
+
+int* FieldOf(morvinta_settings& settings, int setting) {
+    return const_cast<int*>(FieldOf(static_cast<const morvinta_settings&>(settings), setting));
+}
+
+Values ReadValues(const morvinta_settings& settings) {
+    Values values = DefaultValues();
+    for (int32_t i = 0; i < sc::kSettingCount; ++i) {
+        if (const int* field = FieldOf(settings, i)) values.of[i] = *field;
+    }
+    return values;
+}
+
+void WriteValues(const Values& values, morvinta_settings& settings) {
+    for (int32_t i = 0; i < sc::kSettingCount; ++i) {
+        if (int* field = FieldOf(settings, i)) *field = values.of[i];
+    }
+}
+
+int FirstOutOfRange(const Values& values) {
+    for (int32_t i = 0; i < sc::kSettingCount; ++i) {
+        if (!sc::InRange(sc::kSettingTable[i], values.of[i])) return i;
+    }
+    return -1;
+}
+
+kit::Settings ToKitSettings(const Values& v) {
+    using Id = sc::SettingId;
+    auto at = [&](Id id) { return v.of[static_cast<int32_t>(id)]; };
+    return kit::Settings{at(Id::ThresholdA), at(Id::ThresholdB), at(Id::AngleMask),          at(Id::Strength),
+                         at(Id::Passes),     at(Id::ShowEdges) != 0, at(Id::LinkThresholds) != 0};
+}
+
+Values FromKitSettings(const kit::Settings& s) {
+    using Id = sc::SettingId;
+    Values v{};
+    v.of[static_cast<int32_t>(Id::ThresholdA)] = s.thresholdA;
+    v.of[static_cast<int32_t>(Id::ThresholdB)] = s.thresholdB;
+    v.of[static_cast<int32_t>(Id::AngleMask)] = s.angleMask;
+    v.of[static_cast<int32_t>(Id::Strength)] = s.strength;
+    v.of[static_cast<int32_t>(Id::Passes)] = s.passCount;
+    v.of[static_cast<int32_t>(Id::ShowEdges)] = s.showEdges ? 1 : 0;
+    v.of[static_cast<int32_t>(Id::LinkThresholds)] = s.linkThresholds ? 1 : 0;
+    return v;
 }
 
 int LayoutNumber(const morvinta_layout& layout) {
@@ -41,13 +107,36 @@ int LayoutNumber(const morvinta_layout& layout) {
     return number;
 }
 
-int ToKitFormat(const morvinta_format& format, kit::ImageFormat& out) {
+int ToKitFormat(const morvinta_format& format, kit::ImageFormat& out, const char** problem) {
+    const char* ignored = nullptr;
+    const char*& why = problem != nullptr ? *problem : ignored;
+    auto refuse = [&](const char* text, int code = MORVINTA_ERROR_BAD_FORMAT) {
+        why = text;
+        return code;
+    };
+    if (!KnownVersion(format.version)) {
+        return refuse("version: not a version of this library's API; fill the record with morvinta_format_default",
+                      MORVINTA_ERROR_BAD_VERSION);
+    }
     const int layout = LayoutNumber(format.layout);
-    if (layout < MORVINTA_GRAY || layout > MORVINTA_NV16) return MORVINTA_ERROR_BAD_FORMAT;
-    if (format.full_range != 0 && format.full_range != 1) return MORVINTA_ERROR_BAD_FORMAT;
+    if (layout < MORVINTA_GRAY || layout > MORVINTA_NV16) return refuse("layout: not one of morvinta_layout");
+    const bool interleaved = layout <= MORVINTA_RGBA;
+    if (format.width < 1) return refuse("width: must be at least 1");
+    if (format.height < 1) return refuse("height: must be at least 1");
+    if (format.full_range != 0 && format.full_range != 1) return refuse("full_range: must be 0 or 1");
     // Checked here, before anything adds them up.
-    if (format.bit_depth < 1 || format.bit_depth > 16 || format.sample_shift < 0 || format.sample_shift > 15) {
-        return MORVINTA_ERROR_BAD_FORMAT;
+    if (interleaved && (format.bit_depth < 1 || format.bit_depth > 16)) {
+        return refuse("bit_depth: the interleaved layouts take 1 to 16 bits");
+    }
+    if (!interleaved && (format.bit_depth < 8 || format.bit_depth > 16)) {
+        return refuse("bit_depth: the planar and semi-planar layouts take 8 to 16 bits");
+    }
+    if (format.sample_shift < 0) return refuse("sample_shift: a value cannot sit below bit 0");
+    if (interleaved && format.sample_shift != 0) {
+        return refuse("sample_shift: must be 0 for the interleaved layouts (only YUV samples sit above bit 0)");
+    }
+    if (format.bit_depth + format.sample_shift > 16) {
+        return refuse("sample_shift: bit_depth + sample_shift must be at most 16, to fit a 16-bit word");
     }
     const kit::ImageFormat converted{static_cast<kit::Layout>(layout),
                                      format.width,
@@ -56,9 +145,13 @@ int ToKitFormat(const morvinta_format& format, kit::ImageFormat& out) {
                                      format.bit_depth + format.sample_shift > 8 ? 2 : 1,
                                      format.full_range == 1,
                                      format.sample_shift};
-    if (kit::FormatProblem(converted) != nullptr) return MORVINTA_ERROR_BAD_FORMAT;
-    if (int64_t{format.width} * format.height > kit::kMaxFramePixels) return MORVINTA_ERROR_TOO_LARGE;
+    if (const char* kitProblem = kit::FormatProblem(converted)) return refuse(kitProblem);
+    if (int64_t{format.width} * format.height > kit::kMaxFramePixels) {
+        return refuse("width, height: more than 2^28 pixels (16384 x 16384); filter the picture in parts",
+                      MORVINTA_ERROR_TOO_LARGE);
+    }
     out = converted;
+    why = nullptr;
     return MORVINTA_OK;
 }
 

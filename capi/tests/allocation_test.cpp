@@ -13,11 +13,11 @@ namespace morvinta::capi::tests {
 namespace {
 
 TEST(Allocation, EveryFailureIsReportedOrSurvived) {
-    const morvinta_format format = {MORVINTA_NV12, 96, 64, 10, 0, 6};
+    const morvinta_format format = Format(MORVINTA_NV12, 96, 64, 10, 0, 6);
     const std::vector<unsigned char> samples = EdgySamples(format, 9);
     const morvinta_settings settings = DefaultSettings();
     std::vector<unsigned char> expected(samples.size());
-    ASSERT_EQ(morvinta_filter_packed(&format, &settings, samples.data(), expected.data(), 1), MORVINTA_OK);
+    ASSERT_EQ(morvinta_filter_packed(&format, &settings, samples.data(), expected.data(), WithThreads(1)), MORVINTA_OK);
 
     int refusedNew = 0, refusedProcess = 0;
     bool clean = false;
@@ -27,7 +27,7 @@ TEST(Allocation, EveryFailureIsReportedOrSurvived) {
         picture.Fill(samples);
         morvinta_filter* filter = nullptr;
         FailAllocationAfter(allowed);
-        const int made = morvinta_filter_new(&filter, &format, 3);
+        const int made = morvinta_filter_new(&filter, &format, WithThreads(3));
         int filtered = MORVINTA_OK;
         if (made == MORVINTA_OK) {
             // In place, so that the input's copy is allocated too.

@@ -1,7 +1,7 @@
 // What a picture comes out as: the same whatever the threads, the strides
 // and the direction of the rows, in place or not, in one call or through a
-// filter; untouched where no pixel qualifies; and, with the link, a lone
-// threshold carrying the other from call to call.
+// filter; untouched where no pixel qualifies; and the thresholds the
+// settings' one link rule gives, call after call.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "link_sequences.h"
 #include "morvinta/morvinta.h"
 #include "test_picture.h"
 
@@ -18,16 +19,16 @@ namespace {
 // Every layout, the depths and ranges each takes, odd sizes, and two pictures
 // wide and tall enough to be cut into several strips.
 const morvinta_format kFormats[] = {
-    {MORVINTA_GRAY, 37, 23, 8, 0, 0},        {MORVINTA_GRAY, 31, 20, 16, 0, 0},
-    {MORVINTA_GRAY, 19, 11, 1, 0, 0},        {MORVINTA_GRAY_ALPHA, 29, 17, 8, 0, 0},
-    {MORVINTA_GRAY_ALPHA, 21, 9, 16, 0, 0},  {MORVINTA_RGB, 33, 15, 8, 0, 0},
-    {MORVINTA_RGB, 17, 13, 12, 0, 0},        {MORVINTA_RGBA, 611, 203, 8, 0, 0},
-    {MORVINTA_RGBA, 23, 19, 16, 0, 0},       {MORVINTA_MONO, 35, 21, 8, 1, 0},
-    {MORVINTA_MONO, 27, 14, 16, 0, 0},       {MORVINTA_YUV420, 33, 17, 8, 0, 0},
-    {MORVINTA_YUV420, 701, 255, 10, 1, 0},   {MORVINTA_YUV422, 31, 12, 12, 0, 0},
-    {MORVINTA_YUV444, 25, 18, 16, 1, 0},     {MORVINTA_YUV444, 20, 20, 9, 0, 0},
-    {MORVINTA_NV12, 39, 21, 8, 0, 0},        {MORVINTA_NV12, 34, 18, 10, 0, 6},
-    {MORVINTA_NV16, 27, 16, 8, 1, 0},        {MORVINTA_NV16, 16, 9, 12, 0, 4},
+    Format(MORVINTA_GRAY, 37, 23, 8, 0, 0),        Format(MORVINTA_GRAY, 31, 20, 16, 0, 0),
+    Format(MORVINTA_GRAY, 19, 11, 1, 0, 0),        Format(MORVINTA_GRAY_ALPHA, 29, 17, 8, 0, 0),
+    Format(MORVINTA_GRAY_ALPHA, 21, 9, 16, 0, 0),  Format(MORVINTA_RGB, 33, 15, 8, 0, 0),
+    Format(MORVINTA_RGB, 17, 13, 12, 0, 0),        Format(MORVINTA_RGBA, 611, 203, 8, 0, 0),
+    Format(MORVINTA_RGBA, 23, 19, 16, 0, 0),       Format(MORVINTA_MONO, 35, 21, 8, 1, 0),
+    Format(MORVINTA_MONO, 27, 14, 16, 0, 0),       Format(MORVINTA_YUV420, 33, 17, 8, 0, 0),
+    Format(MORVINTA_YUV420, 701, 255, 10, 1, 0),   Format(MORVINTA_YUV422, 31, 12, 12, 0, 0),
+    Format(MORVINTA_YUV444, 25, 18, 16, 1, 0),     Format(MORVINTA_YUV444, 20, 20, 9, 0, 0),
+    Format(MORVINTA_NV12, 39, 21, 8, 0, 0),        Format(MORVINTA_NV12, 34, 18, 10, 0, 6),
+    Format(MORVINTA_NV16, 27, 16, 8, 1, 0),        Format(MORVINTA_NV16, 16, 9, 12, 0, 4),
 };
 
 class Filtering : public testing::TestWithParam<morvinta_format> {};
@@ -35,7 +36,7 @@ class Filtering : public testing::TestWithParam<morvinta_format> {};
 std::vector<unsigned char> FilterPacked(const morvinta_format& format, const morvinta_settings& settings,
                                         const std::vector<unsigned char>& in, int threads = 1) {
     std::vector<unsigned char> out(in.size());
-    EXPECT_EQ(morvinta_filter_packed(&format, &settings, in.data(), out.data(), threads), MORVINTA_OK);
+    EXPECT_EQ(morvinta_filter_packed(&format, &settings, in.data(), out.data(), WithThreads(threads)), MORVINTA_OK);
     return out;
 }
 
@@ -54,7 +55,7 @@ TEST_P(Filtering, SameWithAnyThreadsRowsAndPlacement) {
         for (Rows rows : {Rows::Packed, Rows::Padded, Rows::Upwards}) {
             SCOPED_TRACE("threads " + std::to_string(threads) + ", rows " + std::to_string(static_cast<int>(rows)));
             morvinta_filter* filter = nullptr;
-            ASSERT_EQ(morvinta_filter_new(&filter, &format, threads), MORVINTA_OK);
+            ASSERT_EQ(morvinta_filter_new(&filter, &format, WithThreads(threads)), MORVINTA_OK);
             EXPECT_GE(morvinta_filter_threads(filter), 1);
             TestPicture in(format, rows);
             TestPicture out(format, rows);
@@ -73,7 +74,7 @@ TEST_P(Filtering, SameWithAnyThreadsRowsAndPlacement) {
     }
     EXPECT_EQ(FilterPacked(format, settings, samples, 4), expected) << "packed, 4 threads";
     std::vector<unsigned char> inPlace = samples;
-    ASSERT_EQ(morvinta_filter_packed(&format, &settings, inPlace.data(), inPlace.data(), 2), MORVINTA_OK);
+    ASSERT_EQ(morvinta_filter_packed(&format, &settings, inPlace.data(), inPlace.data(), WithThreads(2)), MORVINTA_OK);
     EXPECT_EQ(inPlace, expected) << "packed, in place";
 }
 
@@ -98,116 +99,103 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, Filtering, testing::ValuesIn(kFormats), Fo
 
 TEST(Filtering, OverlappingOutputGetsWhatASeparateOneWould) {
     // The output one row below the input, in the same buffer.
-    const morvinta_format format = {MORVINTA_RGB, 45, 30, 8, 0, 0};
+    const morvinta_format format = Format(MORVINTA_RGB, 45, 30, 8, 0, 0);
     const std::vector<unsigned char> samples = EdgySamples(format, 3);
     const morvinta_settings settings = DefaultSettings();
     const std::vector<unsigned char> expected = FilterPacked(format, settings, samples);
     const ptrdiff_t stride = 3 * 45;
     std::vector<unsigned char> buffer(samples.size() + static_cast<size_t>(stride));
     std::copy(samples.begin(), samples.end(), buffer.begin());
-    const unsigned char* in[3] = {buffer.data(), nullptr, nullptr};
-    unsigned char* out[3] = {buffer.data() + stride, nullptr, nullptr};
-    const ptrdiff_t strides[3] = {stride, 0, 0};
+    const unsigned char* in[MORVINTA_MAX_PLANES] = {buffer.data(), nullptr, nullptr};
+    unsigned char* out[MORVINTA_MAX_PLANES] = {buffer.data() + stride, nullptr, nullptr};
+    const ptrdiff_t strides[MORVINTA_MAX_PLANES] = {stride, 0, 0};
     morvinta_filter* filter = nullptr;
-    ASSERT_EQ(morvinta_filter_new(&filter, &format, 2), MORVINTA_OK);
+    ASSERT_EQ(morvinta_filter_new(&filter, &format, WithThreads(2)), MORVINTA_OK);
     ASSERT_EQ(morvinta_filter_process(filter, &settings, in, strides, out, strides), MORVINTA_OK);
     morvinta_filter_free(filter);
     EXPECT_EQ(std::vector<unsigned char>(buffer.begin() + stride, buffer.end()), expected);
 }
 
-// One threshold changed alone carries the other; both changed keep their own.
-// A caller that hands back the linked values it read (a slider showing them)
-// writes them back first, so that only what it changed since is a change; a
-// new filter that the thresholds are written back into goes on from them.
-TEST(Filtering, LinkFollowsWhicheverThresholdChangedSinceTheLastCall) {
-    const morvinta_format format = {MORVINTA_YUV444, 64, 48, 8, 1, 0};
+// The one table of link sequences, through the filter and through a link
+// object: each frame is filtered with the thresholds the rule gives, and a
+// failed call leaves the link as it was.
+TEST(Filtering, LinkRunsTheSettingsRuleFrameByFrame) {
+    const morvinta_format format = Format(MORVINTA_YUV444, 64, 48, 8, 1, 0);
     const std::vector<unsigned char> samples = EdgySamples(format, 11);
-    enum class Before { Nothing, WriteBack, NewFilterWrittenBack };
-    struct Step {
-        Before before;         // what the caller does first with the values it read back
-        int handedA, handedB;  // what the caller hands over
-        int usedA, usedB;      // what the picture is filtered with
-    };
-    const Step steps[] = {
-        {Before::Nothing, 64, 96, 64, 64},       // A moved from the defaults alone
-        {Before::Nothing, 64, 96, 64, 64},       // nothing moved: the link's values stay
-        {Before::Nothing, 64, 32, 32, 32},       // B moved alone
-        {Before::Nothing, 128, 160, 128, 160},   // both moved
-        {Before::Nothing, 128, 200, 200, 200},   // B alone again
-        {Before::WriteBack, 200, 64, 64, 64},    // A as read back, B moved: B alone
-        {Before::Nothing, 200, 64, 64, 64},      // the same record again: nothing moved
-        {Before::WriteBack, 200, 64, 200, 200},  // A as handed before but not as read back: A alone
-        {Before::NewFilterWrittenBack, 40, 200, 40, 40},  // a new filter goes on from the old one's values
-        {Before::NewFilterWrittenBack, 40, 40, 40, 40},   // nothing moved, though neither is a default
-    };
-    morvinta_filter* filter = nullptr;
-    ASSERT_EQ(morvinta_filter_new(&filter, &format, 2), MORVINTA_OK);
-    morvinta_settings before;
-    ASSERT_EQ(morvinta_filter_settings(filter, &before), MORVINTA_OK);
-    EXPECT_EQ(before.threshold_a, 96);
-    EXPECT_EQ(before.threshold_b, 96);
-    std::vector<std::vector<unsigned char>> outputs;
-    for (const Step& step : steps) {
-        SCOPED_TRACE("handed " + std::to_string(step.handedA) + ", " + std::to_string(step.handedB));
-        morvinta_settings shown;
-        ASSERT_EQ(morvinta_filter_settings(filter, &shown), MORVINTA_OK);
-        if (step.before == Before::NewFilterWrittenBack) {
-            morvinta_filter_free(filter);
-            ASSERT_EQ(morvinta_filter_new(&filter, &format, 1), MORVINTA_OK);
-        }
-        if (step.before != Before::Nothing) {
-            ASSERT_EQ(morvinta_filter_written_back(filter, MORVINTA_SETTING_THRESHOLD_A, shown.threshold_a),
+    TestPicture in(format, Rows::Padded);
+    TestPicture out(format, Rows::Padded);
+    in.Fill(samples);
+    for (const schema::LinkSequence& sequence : schema::kLinkSequences) {
+        morvinta_filter* filter = nullptr;
+        morvinta_link* link = nullptr;
+        ASSERT_EQ(morvinta_filter_new(&filter, &format, WithThreads(2)), MORVINTA_OK);
+        ASSERT_EQ(morvinta_link_new(&link), MORVINTA_OK);
+        for (int32_t step = 0; step < sequence.steps; ++step) {
+            const schema::LinkStep& s = sequence.step[step];
+            SCOPED_TRACE(std::string(sequence.name) + ", step " + std::to_string(step));
+            morvinta_settings handed = DefaultSettings();
+            handed.threshold_a = s.handed.a;
+            handed.threshold_b = s.handed.b;
+            handed.link_thresholds = s.linked ? 1 : 0;
+            // A refused call first: it must not count as a frame.
+            morvinta_settings refused = handed;
+            refused.threshold_a = 999;
+            ASSERT_EQ(morvinta_filter_process(filter, &refused, in.In(), in.strides, out.planes, out.strides),
+                      MORVINTA_ERROR_BAD_SETTING);
+            ASSERT_EQ(morvinta_filter_process(filter, &handed, in.In(), in.strides, out.planes, out.strides),
                       MORVINTA_OK);
-            ASSERT_EQ(morvinta_filter_written_back(filter, MORVINTA_SETTING_THRESHOLD_B, shown.threshold_b),
-                      MORVINTA_OK);
+            morvinta_settings used = DefaultSettings();
+            ASSERT_EQ(morvinta_filter_settings(filter, &used), MORVINTA_OK);
+            EXPECT_EQ(used.threshold_a, s.used.a);
+            EXPECT_EQ(used.threshold_b, s.used.b);
+            morvinta_settings fromLink = DefaultSettings();
+            ASSERT_EQ(morvinta_link_next(link, &handed, &fromLink), MORVINTA_OK);
+            EXPECT_EQ(fromLink.threshold_a, s.used.a);
+            EXPECT_EQ(fromLink.threshold_b, s.used.b);
+            morvinta_settings unlinked = handed;
+            unlinked.threshold_a = s.used.a;
+            unlinked.threshold_b = s.used.b;
+            unlinked.link_thresholds = 0;
+            EXPECT_EQ(out.Packed(), FilterPacked(format, unlinked, samples));
         }
-        morvinta_settings handed = DefaultSettings();
-        handed.threshold_a = step.handedA;
-        handed.threshold_b = step.handedB;
-        std::vector<unsigned char> out(samples.size());
-        const unsigned char* in[3] = {samples.data(), samples.data() + 64 * 48, samples.data() + 2 * 64 * 48};
-        unsigned char* outPlanes[3] = {out.data(), out.data() + 64 * 48, out.data() + 2 * 64 * 48};
-        const ptrdiff_t strides[3] = {64, 64, 64};
-        ASSERT_EQ(morvinta_filter_process(filter, &handed, in, strides, outPlanes, strides), MORVINTA_OK);
-        morvinta_settings used;
-        ASSERT_EQ(morvinta_filter_settings(filter, &used), MORVINTA_OK);
-        EXPECT_EQ(used.threshold_a, step.usedA);
-        EXPECT_EQ(used.threshold_b, step.usedB);
-        morvinta_settings unlinked = handed;
-        unlinked.threshold_a = step.usedA;
-        unlinked.threshold_b = step.usedB;
-        unlinked.link_thresholds = 0;
-        EXPECT_EQ(out, FilterPacked(format, unlinked, samples));
-        outputs.push_back(out);
+        morvinta_link_free(link);
+        morvinta_filter_free(filter);
     }
-    morvinta_filter_free(filter);
-    // The picture tells the thresholds apart, so the comparisons above mean something.
-    EXPECT_NE(outputs[0], outputs[2]);
-    EXPECT_NE(outputs[2], outputs[3]);
-    EXPECT_NE(outputs[3], outputs[4]);
+}
 
-    // With the link off, a lone threshold stays alone.
-    morvinta_settings alone = DefaultSettings();
-    alone.threshold_a = 64;
-    alone.link_thresholds = 0;
-    ASSERT_EQ(morvinta_filter_new(&filter, &format, 1), MORVINTA_OK);
-    std::vector<unsigned char> out(samples.size());
-    const unsigned char* in[3] = {samples.data(), samples.data() + 64 * 48, samples.data() + 2 * 64 * 48};
-    unsigned char* outPlanes[3] = {out.data(), out.data() + 64 * 48, out.data() + 2 * 64 * 48};
-    const ptrdiff_t strides[3] = {64, 64, 64};
-    ASSERT_EQ(morvinta_filter_process(filter, &alone, in, strides, outPlanes, strides), MORVINTA_OK);
-    morvinta_settings used;
+// After a reset, the next values are used as handed, on a filter and on a
+// link alike; a link's output may be its input.
+TEST(Filtering, ResetLinkTakesTheNextValuesAsHanded) {
+    const morvinta_format format = Format(MORVINTA_GRAY, 40, 30, 8);
+    const std::vector<unsigned char> samples = EdgySamples(format, 2);
+    morvinta_filter* filter = nullptr;
+    morvinta_link* link = nullptr;
+    ASSERT_EQ(morvinta_filter_new(&filter, &format, WithThreads(1)), MORVINTA_OK);
+    ASSERT_EQ(morvinta_link_new(&link), MORVINTA_OK);
+    TestPicture in(format, Rows::Packed);
+    TestPicture out(format, Rows::Packed);
+    in.Fill(samples);
+    morvinta_settings s = DefaultSettings();
+    ASSERT_EQ(morvinta_filter_process(filter, &s, in.In(), in.strides, out.planes, out.strides), MORVINTA_OK);
+    ASSERT_EQ(morvinta_link_next(link, &s, &s), MORVINTA_OK);
+    s.threshold_a = 40;  // a lone move, as a preset of (40, 96) would make it
+    morvinta_filter_link_reset(filter);
+    morvinta_link_reset(link);
+    ASSERT_EQ(morvinta_filter_process(filter, &s, in.In(), in.strides, out.planes, out.strides), MORVINTA_OK);
+    morvinta_settings used = DefaultSettings();
     ASSERT_EQ(morvinta_filter_settings(filter, &used), MORVINTA_OK);
     EXPECT_EQ(used.threshold_b, 96);
+    ASSERT_EQ(morvinta_link_next(link, &s, &s), MORVINTA_OK);
+    EXPECT_EQ(s.threshold_a, 40);
+    EXPECT_EQ(s.threshold_b, 96);
+    morvinta_link_free(link);
     morvinta_filter_free(filter);
-    EXPECT_EQ(out, FilterPacked(format, alone, samples));
-    EXPECT_NE(out, outputs[0]);
 }
 
 // Different filters on different threads at once, each with a pool of its
 // own (ThreadSanitizer watches this one).
 TEST(Filtering, FiltersOnSeveralThreadsAtOnce) {
-    const morvinta_format format = {MORVINTA_YUV420, 320, 180, 8, 0, 0};
+    const morvinta_format format = Format(MORVINTA_YUV420, 320, 180, 8, 0, 0);
     const std::vector<unsigned char> samples = EdgySamples(format, 5);
     const morvinta_settings settings = DefaultSettings();
     const std::vector<unsigned char> expected = FilterPacked(format, settings, samples);
@@ -216,7 +204,7 @@ TEST(Filtering, FiltersOnSeveralThreadsAtOnce) {
     for (size_t caller = 0; caller < results.size(); ++caller) {
         callers.emplace_back([&, caller] {
             morvinta_filter* filter = nullptr;
-            if (morvinta_filter_new(&filter, &format, 2) != MORVINTA_OK) return;
+            if (morvinta_filter_new(&filter, &format, WithThreads(2)) != MORVINTA_OK) return;
             TestPicture in(format, Rows::Padded);
             TestPicture out(format, Rows::Padded);
             in.Fill(samples);

@@ -3,6 +3,6 @@
 
 int main(void) {
     morvinta_settings settings;
-    morvinta_settings_default(&settings);
+    morvinta_settings_default(&settings, MORVINTA_API_VERSION);
     return morvinta_settings_check(&settings) == MORVINTA_OK ? 0 : 1;
 }

@@ -16,7 +16,7 @@ namespace {
 
 // A record no preset would give, so that every field a preset writes shows.
 morvinta_settings Scribbled(int showEdges, int link) {
-    return morvinta_settings{1, 2, 3, 4, 5, showEdges, link};
+    return morvinta_settings{MORVINTA_API_VERSION, 1, 2, 3, 4, 5, showEdges, link};
 }
 
 bool SameRecord(const morvinta_settings& a, const morvinta_settings& b) {
@@ -33,8 +33,8 @@ TEST(Presets, EveryPresetIsTheKitsWithItsCheckboxesKept) {
         EXPECT_STREQ(morvinta_preset_name(index), preset.name);
         EXPECT_STREQ(morvinta_preset_summary(index), preset.summary);
         const morvinta_settings expected =
-            preset.ownValues ? morvinta_settings{preset.thresholdA, preset.thresholdB, preset.angleMask,
-                                                 preset.strength,   preset.passCount,  0, 0}
+            preset.ownValues ? morvinta_settings{MORVINTA_API_VERSION, preset.thresholdA, preset.thresholdB,
+                                                 preset.angleMask, preset.strength, preset.passCount, 0, 0}
                              : defaults;
         for (int showEdges : {0, 1}) {
             for (int link : {0, 1}) {
@@ -48,9 +48,20 @@ TEST(Presets, EveryPresetIsTheKitsWithItsCheckboxesKept) {
                 EXPECT_EQ(s.show_edges, showEdges);
                 EXPECT_EQ(s.link_thresholds, link);
                 EXPECT_EQ(morvinta_settings_check(&s), MORVINTA_OK);
+                // The first preset of these values is the one the record matches.
+                int first = index;
+                for (int earlier = index - 1; earlier >= 0; --earlier) {
+                    morvinta_settings other = Scribbled(showEdges, link);
+                    ASSERT_EQ(morvinta_settings_preset(&other, morvinta_preset_name(earlier)), MORVINTA_OK);
+                    if (SameRecord(other, s)) first = earlier;
+                }
+                EXPECT_EQ(morvinta_settings_matching_preset(&s), first);
             }
         }
     }
+    morvinta_settings none = Scribbled(0, 1);
+    EXPECT_EQ(morvinta_settings_matching_preset(&none), -1);
+    EXPECT_EQ(morvinta_settings_matching_preset(nullptr), -1);
     EXPECT_STREQ(morvinta_preset_name(0), "default");
 }
 

@@ -14,6 +14,20 @@
 
 namespace morvinta::capi::tests {
 
+// A format record of this header's version.
+inline morvinta_format Format(morvinta_layout layout, int width, int height, int bitDepth, int fullRange = 0,
+                              int sampleShift = 0) {
+    morvinta_format f;
+    morvinta_format_default(&f, MORVINTA_API_VERSION);
+    f.layout = layout;
+    f.width = width;
+    f.height = height;
+    f.bit_depth = bitDepth;
+    f.full_range = fullRange;
+    f.sample_shift = sampleShift;
+    return f;
+}
+
 inline int SampleBytes(const morvinta_format& f) { return f.bit_depth + f.sample_shift > 8 ? 2 : 1; }
 
 inline bool IsInterleaved(morvinta_layout layout) { return layout <= MORVINTA_RGBA; }
@@ -48,8 +62,8 @@ enum class Rows { Packed, Padded, Upwards };
 struct TestPicture {
     morvinta_format format;
     std::vector<std::vector<unsigned char>> memory;  // one buffer a plane
-    unsigned char* planes[3] = {nullptr, nullptr, nullptr};
-    ptrdiff_t strides[3] = {0, 0, 0};
+    unsigned char* planes[MORVINTA_MAX_PLANES] = {nullptr, nullptr, nullptr, nullptr};
+    ptrdiff_t strides[MORVINTA_MAX_PLANES] = {0, 0, 0, 0};
 
     TestPicture(const morvinta_format& f, Rows rows) : format(f) {
         const int count = morvinta_layout_planes(f.layout);
@@ -136,8 +150,26 @@ inline std::vector<unsigned char> EdgySamples(const morvinta_format& f, uint32_t
 
 inline morvinta_settings DefaultSettings() {
     morvinta_settings s;
-    morvinta_settings_default(&s);
+    morvinta_settings_default(&s, MORVINTA_API_VERSION);
     return s;
+}
+
+// Options for `threads` threads, to hand a call at once (one per thread of
+// the test at a time).
+inline const morvinta_filter_options* WithThreads(int threads);
+
+// Filter options with `threads` threads.
+inline morvinta_filter_options Threads(int threads) {
+    morvinta_filter_options options;
+    morvinta_filter_options_default(&options, MORVINTA_API_VERSION);
+    options.threads = threads;
+    return options;
+}
+
+inline const morvinta_filter_options* WithThreads(int threads) {
+    static thread_local morvinta_filter_options options;
+    options = Threads(threads);
+    return &options;
 }
 
 }  // namespace morvinta::capi::tests

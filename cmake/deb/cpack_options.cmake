@@ -4,6 +4,6 @@
 # put the project's one-line description above each of them.
 unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
 # The plug-ins are modules, without a SONAME, as their hosts load them: CMake
-# warns about each while it writes libmorvinta1's shlibs file, and they
+# warns about each while it writes the library package's shlibs file, and they
 # rightly stay out of it.
 set(CMAKE_SUPPRESS_DEVELOPER_WARNINGS ON)

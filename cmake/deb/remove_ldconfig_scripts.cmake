@@ -2,7 +2,7 @@
 # before it copies them out: takes out the postinst and postrm that CMake's
 # DEB generator writes into every package with a shared object under /usr/lib,
 # which do nothing but call ldconfig. Debian calls ldconfig through a trigger
-# instead (libmorvinta1's triggers file), and no other package of ours has a
+# instead (the library package's triggers file), and no other package of ours has a
 # library in the linker's path; a script of our own would do nothing, which
 # lintian flags as well. A script that does anything else is left alone.
 # Given: CPACK_PACKAGE_FILES (cpack's).

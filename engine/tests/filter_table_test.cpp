@@ -31,7 +31,7 @@ TEST(FilterTable, IsTheSameConstantRecordOnEveryCall) {
     EXPECT_EQ(GetFilterTable(), first);
     EXPECT_EQ(first->flags, 0x00040000);
     EXPECT_STREQ(first->name, "Morvinta");
-    EXPECT_STREQ(first->information, "Morvinta version 1.1.0 by the Morvinta developers");
+    EXPECT_STREQ(first->information, "Morvinta version 2.0.0 by the Morvinta developers");
     EXPECT_EQ(first->processFrame, &ProcessFrame);
     EXPECT_EQ(first->onSettingChanged, &OnSettingChanged);
     EXPECT_EQ(first->sliderValues, nullptr);

@@ -45,7 +45,7 @@ std::string PresetsScript(std::string& problem) {
         const char* name = morvinta_preset_name(index);
         const char* summary = morvinta_preset_summary(index);
         morvinta_settings settings;
-        morvinta_settings_default(&settings);
+        morvinta_settings_default(&settings, MORVINTA_API_VERSION);
         if (name == nullptr || summary == nullptr || morvinta_settings_preset(&settings, name) != MORVINTA_OK) {
             problem = "the library lists preset " + std::to_string(index) + " but does not give its values";
             return {};

@@ -287,8 +287,9 @@ class Library:
     """libmorvinta's presets, through its C calls."""
 
     class Settings(ctypes.Structure):
-        _fields_ = [(name, ctypes.c_int) for name in ("threshold_a", "threshold_b", "angle_mask", "strength",
-                                                      "passes", "show_edges", "link_thresholds")]
+        _fields_ = [("version", ctypes.c_uint)] + [
+            (name, ctypes.c_int) for name in ("threshold_a", "threshold_b", "angle_mask", "strength", "passes",
+                                              "show_edges", "link_thresholds")]
 
     def __init__(self, path):
         self.library = ctypes.CDLL(os.path.abspath(path))
@@ -303,7 +304,7 @@ class Library:
         for index in range(self.library.morvinta_preset_count()):
             name = self.library.morvinta_preset_name(index)
             settings = Library.Settings()
-            self.library.morvinta_settings_default(ctypes.byref(settings))
+            self.library.morvinta_settings_default(ctypes.byref(settings), ctypes.c_uint(self.library.morvinta_api_version()))
             check(self.library.morvinta_settings_preset(ctypes.byref(settings), name) == 0,
                   f"libmorvinta: preset {name} is listed but not found by its name")
             listed.append((name.decode(), self.library.morvinta_preset_summary(index).decode(),

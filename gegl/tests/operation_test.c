@@ -68,8 +68,8 @@ static void free_scene(Scene *scene)
 /* The whole picture through libmorvinta, with the settings as given. */
 static void expect(const guchar *input, const morvinta_settings *settings, guchar *expected)
 {
-    const morvinta_format format = {MORVINTA_RGBA, WIDTH, HEIGHT, 8, 0, 0};
-    const int error = morvinta_filter_packed(&format, settings, input, expected, 1);
+    const morvinta_format format = {MORVINTA_API_VERSION, MORVINTA_RGBA, WIDTH, HEIGHT, 8, 0, 0};
+    const int error = morvinta_filter_packed(&format, settings, input, expected, NULL);
     CHECK(error == MORVINTA_OK, "libmorvinta: %s", morvinta_error_string(error));
 }
 
@@ -108,7 +108,7 @@ static int render_whole(Scene *scene, const guchar *expected)
 
 static morvinta_settings settings_of(int a, int b, int angle, int strength, int passes, int edges, int link)
 {
-    const morvinta_settings settings = {a, b, angle, strength, passes, edges, link};
+    const morvinta_settings settings = {MORVINTA_API_VERSION, a, b, angle, strength, passes, edges, link};
     return settings;
 }
 

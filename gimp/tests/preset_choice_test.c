@@ -12,7 +12,7 @@
 /* Settings that are no preset's, with both switches on. */
 static morvinta_settings own_values(void)
 {
-    morvinta_settings settings = {97, 97, 3, 200, 5, 1, 1};
+    morvinta_settings settings = {MORVINTA_API_VERSION, 97, 97, 3, 200, 5, 1, 1};
     return settings;
 }
 
@@ -49,7 +49,7 @@ static void values_of_their_own_match_none(void)
     /* One slider moved off a preset, each in turn. */
     for (int slider = 0; slider < 5; ++slider) {
         morvinta_settings moved;
-        morvinta_settings_default(&moved);
+        morvinta_settings_default(&moved, MORVINTA_API_VERSION);
         int *values[5] = {&moved.threshold_a, &moved.threshold_b, &moved.angle_mask, &moved.strength, &moved.passes};
         *values[slider] += 1;
         CHECK(morvinta_gimp_matching_preset(&moved) == -1, "the defaults with slider %d one up match preset %d",
@@ -57,7 +57,7 @@ static void values_of_their_own_match_none(void)
     }
 
     morvinta_settings defaults;
-    morvinta_settings_default(&defaults);
+    morvinta_settings_default(&defaults, MORVINTA_API_VERSION);
     CHECK(morvinta_gimp_matching_preset(&defaults) == 0 && strcmp(morvinta_preset_name(0), "default") == 0,
           "the defaults show as preset %d, not \"default\"", morvinta_gimp_matching_preset(&defaults));
 }

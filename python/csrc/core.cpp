@@ -22,6 +22,7 @@ using SettingsTuple = std::array<int, MORVINTA_SETTING_COUNT>;
 
 morvinta_settings ToSettings(const SettingsTuple& values) {
     morvinta_settings settings;
+    morvinta_settings_default(&settings, MORVINTA_API_VERSION);
     settings.threshold_a = values[MORVINTA_SETTING_THRESHOLD_A];
     settings.threshold_b = values[MORVINTA_SETTING_THRESHOLD_B];
     settings.angle_mask = values[MORVINTA_SETTING_ANGLE_MASK];
@@ -75,8 +76,16 @@ Plane PlaneOf(const py::handle& object, const char* role, bool writable) {
 class CoreFilter {
 public:
     CoreFilter(int layout, int width, int height, int bit_depth, bool full_range, int threads) {
-        format_ = {static_cast<morvinta_layout>(layout), width, height, bit_depth, full_range ? 1 : 0, 0};
-        const int code = morvinta_filter_new(&filter_, &format_, threads);
+        morvinta_format_default(&format_, MORVINTA_API_VERSION);
+        format_.layout = static_cast<morvinta_layout>(layout);
+        format_.width = width;
+        format_.height = height;
+        format_.bit_depth = bit_depth;
+        format_.full_range = full_range ? 1 : 0;
+        morvinta_filter_options options;
+        morvinta_filter_options_default(&options, MORVINTA_API_VERSION);
+        options.threads = threads;
+        const int code = morvinta_filter_new(&filter_, &format_, &options);
         if (code != MORVINTA_OK) Raise(code);
     }
     ~CoreFilter() { morvinta_filter_free(filter_); }
@@ -86,31 +95,28 @@ public:
     // Filters the planes (a list of up to three arrays or None) and returns
     // the settings the filter used, after its link.
     SettingsTuple Process(const SettingsTuple& values, const py::list& in, const py::list& out) {
-        std::array<Plane, 3> inPlanes{}, outPlanes{};
-        for (size_t i = 0; i < 3 && i < in.size(); ++i) inPlanes[i] = PlaneOf(in[i], "image", false);
-        for (size_t i = 0; i < 3 && i < out.size(); ++i) outPlanes[i] = PlaneOf(out[i], "out", true);
+        std::array<Plane, MORVINTA_MAX_PLANES> inPlanes{}, outPlanes{};
+        for (size_t i = 0; i < inPlanes.size() && i < in.size(); ++i) inPlanes[i] = PlaneOf(in[i], "image", false);
+        for (size_t i = 0; i < outPlanes.size() && i < out.size(); ++i) outPlanes[i] = PlaneOf(out[i], "out", true);
         const morvinta_settings settings = ToSettings(values);
-        const unsigned char* inData[3] = {inPlanes[0].data, inPlanes[1].data, inPlanes[2].data};
-        const ptrdiff_t inStrides[3] = {inPlanes[0].stride, inPlanes[1].stride, inPlanes[2].stride};
-        unsigned char* outData[3] = {outPlanes[0].data, outPlanes[1].data, outPlanes[2].data};
-        const ptrdiff_t outStrides[3] = {outPlanes[0].stride, outPlanes[1].stride, outPlanes[2].stride};
-        morvinta_settings used{};
+        const unsigned char* inData[MORVINTA_MAX_PLANES] = {};
+        ptrdiff_t inStrides[MORVINTA_MAX_PLANES] = {};
+        unsigned char* outData[MORVINTA_MAX_PLANES] = {};
+        ptrdiff_t outStrides[MORVINTA_MAX_PLANES] = {};
+        for (size_t i = 0; i < inPlanes.size(); ++i) {
+            inData[i] = inPlanes[i].data;
+            inStrides[i] = inPlanes[i].stride;
+            outData[i] = outPlanes[i].data;
+            outStrides[i] = outPlanes[i].stride;
+        }
+        morvinta_settings used;
+        morvinta_settings_default(&used, MORVINTA_API_VERSION);
         WithOpenFilter([&](morvinta_filter* filter) {
             const int code = morvinta_filter_process(filter, &settings, inData, inStrides, outData, outStrides);
             if (code == MORVINTA_OK) morvinta_filter_settings(filter, &used);
             return code;
         });
         return FromSettings(used);
-    }
-
-    // Tells the filter that the next frame hands these thresholds because
-    // they are what the package shows (the last frame's, after the link),
-    // not because a user moved them; a new filter goes on from them.
-    void WrittenBack(int thresholdA, int thresholdB) {
-        WithOpenFilter([&](morvinta_filter* filter) {
-            const int code = morvinta_filter_written_back(filter, MORVINTA_SETTING_THRESHOLD_A, thresholdA);
-            return code != MORVINTA_OK ? code : morvinta_filter_written_back(filter, MORVINTA_SETTING_THRESHOLD_B, thresholdB);
-        });
     }
 
     int Threads() {
@@ -154,9 +160,10 @@ py::list DescribeSettings() {
     py::list described;
     for (int setting = 0; setting < MORVINTA_SETTING_COUNT; ++setting) {
         morvinta_setting_info info{};
+        info.version = MORVINTA_API_VERSION;
         const int code = morvinta_setting_describe(setting, &info);
         if (code != MORVINTA_OK) Raise(code);
-        described.append(py::make_tuple(info.name, info.minimum, info.maximum, info.default_value));
+        described.append(py::make_tuple(info.key, info.minimum, info.maximum, info.default_value));
     }
     return described;
 }
@@ -174,7 +181,7 @@ py::list DescribePresets() {
     for (int index = 0; index < morvinta_preset_count(); ++index) {
         const char* name = morvinta_preset_name(index);
         morvinta_settings settings;
-        morvinta_settings_default(&settings);
+        morvinta_settings_default(&settings, MORVINTA_API_VERSION);
         const int code = morvinta_settings_preset(&settings, name);
         if (code != MORVINTA_OK) Raise(code);
         described.append(py::make_tuple(name, morvinta_preset_summary(index),
@@ -209,7 +216,6 @@ PYBIND11_MODULE(_core, module) {
         .def(py::init<int, int, int, int, bool, int>(), py::arg("layout"), py::arg("width"), py::arg("height"),
              py::arg("bit_depth"), py::arg("full_range"), py::arg("threads"))
         .def("process", &CoreFilter::Process, py::arg("settings"), py::arg("planes_in"), py::arg("planes_out"))
-        .def("written_back", &CoreFilter::WrittenBack, py::arg("threshold_a"), py::arg("threshold_b"))
         .def_property_readonly("threads", &CoreFilter::Threads)
         .def("close", &CoreFilter::Close);
 }

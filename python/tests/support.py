@@ -1,8 +1,9 @@
 """What the tests share: test pictures, PNG and y4m files written and read
 exactly, the command-line tool, and libmorvinta called through ctypes.
 
-The tool and the library are found in the repository's ci build unless
-MORVINTA_TOOL / MORVINTA_LIBRARY name them (scripts/suites/45-python.sh sets both).
+The tool, the library and the settings table's JSON are found in the
+repository's ci build unless MORVINTA_TOOL / MORVINTA_LIBRARY /
+MORVINTA_SETTINGS_TABLE name them (scripts/suites/45-python.sh sets them).
 """
 
 from __future__ import annotations
@@ -20,6 +21,8 @@ import numpy as np
 REPOSITORY = Path(__file__).resolve().parents[2]
 TOOL = Path(os.environ.get("MORVINTA_TOOL", REPOSITORY / "build" / "ci" / "tool" / "morvinta"))
 LIBRARY = Path(os.environ.get("MORVINTA_LIBRARY", REPOSITORY / "build" / "ci" / "capi" / "libmorvinta.so"))
+# The settings table as JSON, as the build writes it from the one table.
+SETTINGS_TABLE = Path(os.environ.get("MORVINTA_SETTINGS_TABLE", REPOSITORY / "build" / "ci" / "schema" / "settings.json"))
 
 
 # --- pictures ---------------------------------------------------------------
@@ -172,13 +175,14 @@ def run_tool(source: Path, target: Path, options: Sequence[str]) -> None:
 # --- libmorvinta through ctypes --------------------------------------------
 
 class _Format(ctypes.Structure):
-    _fields_ = [("layout", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+    _fields_ = [("version", ctypes.c_uint), ("layout", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
                 ("bit_depth", ctypes.c_int), ("full_range", ctypes.c_int), ("sample_shift", ctypes.c_int)]
 
 
 class _Settings(ctypes.Structure):
-    _fields_ = [(name, ctypes.c_int) for name in ("threshold_a", "threshold_b", "angle_mask", "strength", "passes",
-                                                  "show_edges", "link_thresholds")]
+    _fields_ = [("version", ctypes.c_uint)] + [
+        (name, ctypes.c_int) for name in ("threshold_a", "threshold_b", "angle_mask", "strength", "passes",
+                                          "show_edges", "link_thresholds")]
 
 
 LAYOUTS = {1: 0, 2: 1, 3: 2, 4: 3}  # channels -> morvinta_layout (GRAY, GRAY_ALPHA, RGB, RGBA)
@@ -189,14 +193,15 @@ def library_filter(pixels: np.ndarray, bit_depth: int, **settings: int) -> np.nd
     assert LIBRARY.is_file(), f"libmorvinta is not at {LIBRARY}: build the ci preset, or set MORVINTA_LIBRARY"
     library = ctypes.CDLL(str(LIBRARY))
     channels = 1 if pixels.ndim == 2 else pixels.shape[2]
-    form = _Format(LAYOUTS[channels], pixels.shape[1], pixels.shape[0], bit_depth, 0, 0)
+    version = ctypes.c_uint(library.morvinta_api_version())
+    form = _Format(version, LAYOUTS[channels], pixels.shape[1], pixels.shape[0], bit_depth, 0, 0)
     values = _Settings()
-    library.morvinta_settings_default(ctypes.byref(values))
+    library.morvinta_settings_default(ctypes.byref(values), version)
     for name, value in settings.items():
         setattr(values, name, int(value))
     packed = np.ascontiguousarray(pixels)
     result = np.empty_like(packed)
     code = library.morvinta_filter_packed(ctypes.byref(form), ctypes.byref(values), packed.ctypes.data_as(ctypes.c_void_p),
-                                          result.ctypes.data_as(ctypes.c_void_p), 1)
+                                          result.ctypes.data_as(ctypes.c_void_p), None)
     assert code == 0, f"morvinta_filter_packed returned {code}"
     return result

@@ -26,7 +26,7 @@ fail() { echo "package: FAILED: $*" >&2; failed=1; }
 
 echo "package: cpack --preset package" >&2
 cpack --preset package -B "$work/debs" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; exit 1; }
-packages=(morvinta libmorvinta1 libmorvinta-dev)
+packages=(morvinta libmorvinta2 libmorvinta-dev)
 # The GEGL operation and the GIMP plug-in, where the build found their
 # development files, in a package of their own.
 if [ -f "$build/gegl/morvinta.so" ]; then packages+=(morvinta-gimp); fi
@@ -55,19 +55,19 @@ for package in "${packages[@]}"; do
   if grep -E '^(pre|post)(inst|rm)$' "$work/control-$package.txt"; then fail "$package has maintainer scripts"; fi
 done
 grep -q 'libspng0' <<<"$(field morvinta Depends)" || fail "morvinta does not depend on libspng0"
-grep -q 'libstdc++6' <<<"$(field libmorvinta1 Depends)" || fail "libmorvinta1 does not depend on libstdc++6"
-[ "$(field libmorvinta-dev Depends)" = "libmorvinta1 (= $version)" ] ||
-  fail "libmorvinta-dev depends on '$(field libmorvinta-dev Depends)', not 'libmorvinta1 (= $version)'"
-control() { dpkg-deb --ctrl-tarfile "$(deb libmorvinta1)" | tar -xO "./$1"; }
-[ "$(control shlibs)" = "libmorvinta 1 libmorvinta1 (>= $version)" ] || fail "libmorvinta1's shlibs reads '$(control shlibs)'"
-[ "$(control triggers)" = "activate-noawait ldconfig" ] || fail "libmorvinta1's triggers reads '$(control triggers)'"
+grep -q 'libstdc++6' <<<"$(field libmorvinta2 Depends)" || fail "libmorvinta2 does not depend on libstdc++6"
+[ "$(field libmorvinta-dev Depends)" = "libmorvinta2 (= $version)" ] ||
+  fail "libmorvinta-dev depends on '$(field libmorvinta-dev Depends)', not 'libmorvinta2 (= $version)'"
+control() { dpkg-deb --ctrl-tarfile "$(deb libmorvinta2)" | tar -xO "./$1"; }
+[ "$(control shlibs)" = "libmorvinta 2 libmorvinta2 (>= $version)" ] || fail "libmorvinta2's shlibs reads '$(control shlibs)'"
+[ "$(control triggers)" = "activate-noawait ldconfig" ] || fail "libmorvinta2's triggers reads '$(control triggers)'"
 
 echo "package: contents" >&2
 # Which package each file belongs in; a file in the wrong one, or in two,
 # fails here.
 owner() {
   case "$1" in
-    usr/lib/*/libmorvinta.so.1 | usr/lib/*/"libmorvinta.so.$version" | usr/share/doc/libmorvinta1/*) echo libmorvinta1 ;;
+    usr/lib/*/libmorvinta.so.2 | usr/lib/*/"libmorvinta.so.$version" | usr/share/doc/libmorvinta2/*) echo libmorvinta2 ;;
     usr/include/morvinta/morvinta.h | usr/lib/*/libmorvinta.so | usr/lib/*/libmorvinta.a) echo libmorvinta-dev ;;
     usr/lib/*/pkgconfig/morvinta.pc | usr/lib/*/cmake/Morvinta/*.cmake) echo libmorvinta-dev ;;
     usr/share/man/man3/morvinta.3.gz | usr/share/doc/libmorvinta-dev/*) echo libmorvinta-dev ;;
@@ -103,7 +103,7 @@ if [ -f "$build/gegl/morvinta.so" ]; then
   expect_in morvinta-gimp 'usr/lib/.*/gegl-0.4/morvinta.so' usr/lib/gimp/2.0/plug-ins/morvinta/morvinta
   if grep -q 'libgimp\|libgegl' <<<"$(field morvinta Depends)"; then fail "morvinta depends on GIMP's libraries"; fi
 fi
-expect_in libmorvinta1 'usr/lib/.*/libmorvinta.so.1' "usr/lib/.*/libmorvinta.so.$version"
+expect_in libmorvinta2 'usr/lib/.*/libmorvinta.so.2' "usr/lib/.*/libmorvinta.so.$version"
 expect_in libmorvinta-dev usr/include/morvinta/morvinta.h 'usr/lib/.*/libmorvinta.so' 'usr/lib/.*/libmorvinta.a' \
   'usr/lib/.*/pkgconfig/morvinta.pc' 'usr/lib/.*/cmake/Morvinta/MorvintaConfig.cmake' usr/share/man/man3/morvinta.3.gz
 
@@ -116,16 +116,16 @@ library=$libdir/libmorvinta.so.$version
 control symbols | sed -n 's/^ \([^@]*\)@.*/\1/p' | grep -v '^MORVINTA_' | sort >"$work/symbols-listed.txt"
 nm -D --defined-only "$library" | awk '$2 != "A" { sub(/@.*/, "", $3); print $3 }' | sort >"$work/symbols-exported.txt"
 diff "$work/symbols-listed.txt" "$work/symbols-exported.txt" >&2 ||
-  fail "libmorvinta1's symbols file and the library's exported names differ (above: < symbols, > library)"
+  fail "libmorvinta2's symbols file and the library's exported names differ (above: < symbols, > library)"
 # Each name under the version node the library gives it, asking for the
-# version that node arrived in (MORVINTA_1.1: 1.1.0), so that a program using
-# only older names can run on an older libmorvinta1.
+# version that node arrived in (MORVINTA_2.1: 2.1.0), so that a program using
+# only older names can run on an older libmorvinta2.
 control symbols | awk '/^ [a-z]/ { print $1, $2 }' | sort >"$work/nodes-listed.txt"
 nm -D --defined-only "$library" | awk '$2 != "A" { split($3, p, "@@"); v = p[2]; sub(/^MORVINTA_/, "", v)
   if (v !~ /\./) v = v ".0"; print p[1] "@" p[2], v ".0" }' | sort >"$work/nodes-exported.txt"
 diff "$work/nodes-listed.txt" "$work/nodes-exported.txt" >&2 ||
-  fail "libmorvinta1's symbols file gives a name another version node or version than the library does (above: < symbols, > library)"
-if [ "$(readlink "$libdir/libmorvinta.so")" != libmorvinta.so.1 ] || [ ! -f "$libdir/libmorvinta.so.1" ]; then
+  fail "libmorvinta2's symbols file gives a name another version node or version than the library does (above: < symbols, > library)"
+if [ "$(readlink "$libdir/libmorvinta.so")" != libmorvinta.so.2 ] || [ ! -f "$libdir/libmorvinta.so.2" ]; then
   fail "libmorvinta.so does not lead to the library once both packages are unpacked"
 fi
 
@@ -152,7 +152,7 @@ if [ -f "$build/gegl/morvinta.so" ]; then
     fail "gegl could not load the packaged operation"
 fi
 
-echo "package: C programs built against libmorvinta-dev, run on libmorvinta1" >&2
+echo "package: C programs built against libmorvinta-dev, run on libmorvinta2" >&2
 consumer=capi/tests/consumer
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 [ "$(pkg-config --modversion morvinta)" = "$version" ] || fail "pkg-config gives version $(pkg-config --modversion morvinta)"

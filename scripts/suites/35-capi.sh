@@ -35,11 +35,11 @@ for file in include/morvinta/morvinta.h lib/libmorvinta.so.$version lib/libmorvi
   lib/cmake/Morvinta/MorvintaTargets.cmake share/man/man3/morvinta.3.gz; do
   [ -s "$root/$file" ] || fail "$file is not installed"
 done
-[ "$(readlink "$root/lib/libmorvinta.so")" = libmorvinta.so.1 ] || fail "libmorvinta.so does not point at libmorvinta.so.1"
-[ "$(readlink "$root/lib/libmorvinta.so.1")" = "libmorvinta.so.$version" ] ||
-  fail "libmorvinta.so.1 does not point at libmorvinta.so.$version"
+[ "$(readlink "$root/lib/libmorvinta.so")" = libmorvinta.so.2 ] || fail "libmorvinta.so does not point at libmorvinta.so.2"
+[ "$(readlink "$root/lib/libmorvinta.so.2")" = "libmorvinta.so.$version" ] ||
+  fail "libmorvinta.so.2 does not point at libmorvinta.so.$version"
 soname=$(readelf -d "$root/lib/libmorvinta.so.$version" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
-[ "$soname" = libmorvinta.so.1 ] || fail "the SONAME is '$soname', not libmorvinta.so.1"
+[ "$soname" = libmorvinta.so.2 ] || fail "the SONAME is '$soname', not libmorvinta.so.2"
 if grep -rlF -e "$PWD" -e /opt/morvinta-capi "$root/lib/pkgconfig" "$root/lib/cmake" >"$work/paths.txt"; then
   fail "absolute paths in the package files: $(tr '\n' ' ' <"$work/paths.txt")"
 fi
@@ -48,9 +48,9 @@ fi
 if grep -E '^\s*#\s*include' "$root/include/morvinta/morvinta.h" | grep -vE '<(stddef|stdint)\.h>'; then
   fail "morvinta.h includes more than standard headers"
 fi
-exported=$(nm -D --defined-only "$root/lib/libmorvinta.so.1" | awk '$2 != "A" { print $3 }')
-[ -n "$exported" ] || fail "libmorvinta.so.1 exports nothing"
-if grep -v '^morvinta_' <<<"$exported"; then fail "libmorvinta.so.1 exports names without the prefix"; fi
+exported=$(nm -D --defined-only "$root/lib/libmorvinta.so.2" | awk '$2 != "A" { print $3 }')
+[ -n "$exported" ] || fail "libmorvinta.so.2 exports nothing"
+if grep -v '^morvinta_' <<<"$exported"; then fail "libmorvinta.so.2 exports names without the prefix"; fi
 page=$(MANWIDTH=100 man -l "$root/share/man/man3/morvinta.3.gz" 2>&1) || fail "man -l morvinta.3.gz failed"
 for part in "morvinta_filter_process" "MORVINTA_ERROR_BAD_STRIDE" "morvinta_settings_preset" "pkg-config --cflags --libs morvinta" \
   "libmorvinta $version"; do
@@ -74,7 +74,7 @@ cmake --build "$work/cmake" >>"$work/cmake.log" || { cat "$work/cmake.log" >&2; 
 consumers=("$work/consumer-pc" "$work/consumer-pc-static" "$work/cmake/consumer" "$work/cmake/consumer_static")
 for program in "$work/consumer-pc" "$work/cmake/consumer"; do
   loaded=$(ldd "$program" | awk '/libmorvinta/ { print $3 }')
-  [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$root/lib/libmorvinta.so.1")" ] || fail "$(basename "$program") loads '$loaded', not the installed library"
+  [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$root/lib/libmorvinta.so.2")" ] || fail "$(basename "$program") loads '$loaded', not the installed library"
 done
 for program in "$work/consumer-pc-static" "$work/cmake/consumer_static"; do
   if readelf -d "$program" | grep -q 'libmorvinta'; then fail "$(basename "$program") needs libmorvinta.so"; fi

@@ -2,7 +2,7 @@
 # The Python package as a user installs it: a wheel built offline with
 # Debian's pip from ./python (which builds the static libmorvinta with CMake),
 # installed into a fresh virtual environment, then its pytest suite against
-# the ci build's tool and shared library.
+# the ci build's tool, shared library and settings table.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MORVINTA_JOBS:-$(nproc)}
@@ -10,7 +10,7 @@ export MORVINTA_JOBS=$jobs
 python=/usr/bin/python3  # Debian's, with numpy; another python3 on PATH may lack it
 echo "python: building the tool and libmorvinta in build/ci" >&2
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs" --target morvinta morvinta_shared >/dev/null
+cmake --build --preset ci -j "$jobs" --target morvinta morvinta_shared morvinta_schema_json >/dev/null
 
 venv=build/python-venv
 work=$(mktemp -d)
@@ -33,4 +33,5 @@ fi
 
 cd python
 MORVINTA_TOOL=$PWD/../build/ci/tool/morvinta MORVINTA_LIBRARY=$PWD/../build/ci/capi/libmorvinta.so \
+  MORVINTA_SETTINGS_TABLE=$PWD/../build/ci/schema/settings.json \
   "../$venv/bin/python" -m pytest -q -p no:cacheprovider tests

@@ -198,7 +198,7 @@ fail() {
 
 say "the descriptions against the plug-in"
 /usr/bin/python3 frei0r/tests/editor_descriptions_test.py --plugin build/ci/frei0r/morvinta.so \
-  --kdenlive frei0r/kdenlive/frei0r_morvinta.xml --shotcut frei0r/shotcut/morvinta \
+  --kdenlive build/ci/frei0r/kdenlive/frei0r_morvinta.xml --shotcut build/ci/frei0r/shotcut/morvinta \
   --presets build/ci/frei0r/shotcut/morvinta/presets.js --library build/ci/capi/libmorvinta.so ||
   fail "the descriptions do not match the plug-in"
 

@@ -96,7 +96,7 @@ TEST(ToolCli, HelpListsEveryOptionWithRangeAndDefault) {
     for (const char* flag : {"--version", "-V"}) {
         const ToolRun version = RunTool({flag});
         EXPECT_EQ(version.exitCode, 0);
-        EXPECT_TRUE(Contains(version.out, "morvinta 1.")) << version.out;
+        EXPECT_TRUE(Contains(version.out, "morvinta 2.")) << version.out;
     }
     const ToolRun demoHelp = RunTool({"demo", "--help"});
     EXPECT_EQ(demoHelp.exitCode, 0);

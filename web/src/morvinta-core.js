@@ -12,17 +12,11 @@
 
 /* exported instantiateMorvinta, decodeMorvintaWasm */
 
-// The settings in the filter's own order: the five sliders, then the two
-// checkboxes, with the English name shown beside each Japanese label.
-const MORVINTA_SETTINGS = Object.freeze([
-  { key: 'thresholdA', option: 'threshold-a', kind: 'slider', name: 'Threshold A (gradient)' },
-  { key: 'thresholdB', option: 'threshold-b', kind: 'slider', name: 'Threshold B (contrast)' },
-  { key: 'angleMask', option: 'angle-mask', kind: 'slider', name: 'Angle mask' },
-  { key: 'strength', option: 'strength', kind: 'slider', name: 'Strength' },
-  { key: 'passes', option: 'passes', kind: 'slider', name: 'Passes' },
-  { key: 'showEdges', option: 'show-edges', kind: 'checkbox', name: 'Show edges' },
-  { key: 'linkThresholds', option: 'link-thresholds', kind: 'checkbox', name: 'Link thresholds A and B' },
-]);
+// MORVINTA_SETTINGS, the settings in the filter's own order with the name
+// and words each goes by, comes before this text: the build writes it from
+// the settings table (morvinta-settings.js). The ranges, defaults and the
+// Japanese label shown beside each name come from the module.
+/* global MORVINTA_SETTINGS */
 
 // Pictures up to 8192 x 8192. The module then holds 512 MiB of input and
 // output and a few strips of the filter's own pixels: well inside its 32-bit

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { buildDir, launchBrowser, openTuner } from './browser.mjs';
-import { blockPicture, decodePng, encodePng, firstDifference, modulePath } from './pictures.mjs';
+import { blockPicture, decodePng, encodePng, firstDifference, modulePath, settingsTablePath } from './pictures.mjs';
 
 // In the page: the view canvas over the picture, read at zoom z, against
 // filterRgba of the picture's own pixels with the page's settings (or the
@@ -148,6 +148,22 @@ describe('the tuner page', () => {
     // Five sliders, each with its number field, and the split and zoom sliders.
     assert.equal(controls.filter((c) => c.startsWith('spinbutton')).length, 5);
     assert.deepEqual(errors, []);
+  });
+
+  it("shows each setting under the settings table's name, with its range and default", async () => {
+    const table = JSON.parse(readFileSync(settingsTablePath, 'utf8')).settings;
+    const shown = await page.$$eval('#setting-rows > *', (rows) =>
+      rows.map((row) => ({ name: row.querySelector('.en').textContent, hint: row.querySelector('.range-hint')?.textContent ?? null })),
+    );
+    assert.deepEqual(
+      shown,
+      table.map((row) => ({
+        name: row.label,
+        hint: row.kind === 'slider' ? `${row.minimum}–${row.maximum}, default ${row.default}` : null,
+      })),
+    );
+    const boxes = await page.$$eval('#setting-rows input[type="checkbox"]', (inputs) => inputs.map((input) => input.checked));
+    assert.deepEqual(boxes, table.filter((row) => row.kind === 'switch').map((row) => row.default !== 0));
   });
 
   it('writes a screenshot of the split view into the build tree', async () => {

@@ -4,12 +4,13 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
 import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import {
-  blockPicture, firstDifference, frei0rDir, modulePath, noisePicture, runFfmpegFrei0r, runTool, seededRandom, toolPath,
+  blockPicture, firstDifference, frei0rDir, modulePath, noisePicture, runFfmpegFrei0r, runTool, seededRandom,
+  settingsTablePath, toolPath,
 } from './pictures.mjs';
 
 const morvinta = (await import(modulePath)).default;
@@ -336,6 +337,24 @@ describe('settings as the filter describes them', () => {
     assert.deepEqual(Object.values(morvinta.labels), [
       '閾値A', '閾値B', '角度マスク', 'ぼかし強さ', '実行回数', 'エッジ部分確認', '閾値AとBを同期',
     ]);
+  });
+
+  it("names, kinds, words, ranges and defaults are the settings table's", () => {
+    const table = JSON.parse(readFileSync(settingsTablePath, 'utf8')).settings;
+    const camel = (cName) => cName.replace(/_([a-z])/g, (_, letter) => letter.toUpperCase());
+    assert.deepEqual(morvinta.settings.map((setting) => setting.option), table.map((row) => row.key));
+    for (const [i, row] of table.entries()) {
+      const setting = morvinta.settings[i];
+      const key = camel(row.cName);
+      const slider = row.kind === 'slider';
+      assert.deepEqual(
+        { key: setting.key, kind: setting.kind, name: setting.name, unit: setting.unit, description: setting.description },
+        { key, kind: slider ? 'slider' : 'checkbox', name: row.label, unit: row.unit, description: row.description },
+        row.key,
+      );
+      assert.deepEqual(morvinta.ranges[key], slider ? { min: row.minimum, max: row.maximum } : { min: false, max: true }, row.key);
+      assert.equal(morvinta.defaults[key], slider ? row.default : row.default !== 0, row.key);
+    }
   });
 
   it('only the settings object\'s own properties count, not what its prototype holds', () => {

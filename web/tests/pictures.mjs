@@ -14,6 +14,8 @@ const sourceDir = resolve(fileURLToPath(import.meta.url), '../../..');
 // environment, else the web and ci build trees.
 export const modulePath = process.env.MORVINTA_MJS ?? join(sourceDir, 'build/web/morvinta.mjs');
 export const toolPath = process.env.MORVINTA_TOOL ?? join(sourceDir, 'build/ci/tool/morvinta');
+// The settings table as JSON, as the web build writes it from the one table.
+export const settingsTablePath = process.env.MORVINTA_SETTINGS_TABLE ?? join(sourceDir, 'build/web/schema/settings.json');
 // The folder of the frei0r plug-in, morvinta.so, when the build has one.
 export const frei0rDir = process.env.MORVINTA_FREI0R_PATH ?? join(sourceDir, 'build/ci/frei0r');
 

@@ -2,23 +2,36 @@
  * libmorvinta: the Morvinta edge-smoothing filter for programs that embed it.
  *
  * A filter is made once for a stream of pictures of one format and used for
- * each picture in turn; it keeps its threads, its buffers and the settings of
- * the previous call. Results are the same, byte for byte, as the morvinta
- * command-line tool's on the same samples and settings, with any number of
- * threads.
+ * each picture in turn; it keeps its threads, its buffers and the threshold
+ * link's memory of the previous call. Results are the same, byte for byte,
+ * as the morvinta command-line tool's on the same samples and settings, with
+ * any number of threads.
  *
- *     morvinta_format format = {MORVINTA_RGBA, width, height, 8, 0, 0};
+ *     morvinta_format format;
  *     morvinta_settings settings;
  *     morvinta_filter *filter;
- *     morvinta_settings_default(&settings);
- *     if (morvinta_filter_new(&filter, &format, 0) == MORVINTA_OK) {
- *         const unsigned char *in[3] = {pixels, NULL, NULL};
- *         unsigned char *out[3] = {pixels, NULL, NULL};
- *         ptrdiff_t strides[3] = {4 * width, 0, 0};
+ *     morvinta_format_default(&format, MORVINTA_API_VERSION);
+ *     format.layout = MORVINTA_RGBA;
+ *     format.width = width;
+ *     format.height = height;
+ *     morvinta_settings_default(&settings, MORVINTA_API_VERSION);
+ *     if (morvinta_filter_new(&filter, &format, NULL) == MORVINTA_OK) {
+ *         const unsigned char *in[4] = {pixels, NULL, NULL, NULL};
+ *         unsigned char *out[4] = {pixels, NULL, NULL, NULL};
+ *         ptrdiff_t strides[4] = {4 * width, 0, 0, 0};
  *         int error = morvinta_filter_process(filter, &settings, in, strides, out, strides);
  *         if (error) fprintf(stderr, "%s\n", morvinta_error_string(error));
  *         morvinta_filter_free(filter);
  *     }
+ *
+ * Records that may grow. Every record a caller hands over begins with
+ * `version`, the API version the caller was built with; the record's
+ * *_default call fills it in with the defaults. The library reads and writes
+ * only the fields that version has, and takes the defaults for fields added
+ * later, so a program built against an older header of this major version
+ * keeps working with a newer library. Fields are never removed or moved
+ * within a major version; new ones are added at the end, marked with the API
+ * version that added them.
  *
  * Nothing here aborts, prints or throws. A filter may be used from one
  * thread at a time; different filters may be used from different threads at
@@ -39,54 +52,166 @@ extern "C" {
 #define MORVINTA_API
 #endif
 
-/* The version of this header; morvinta_version() gives the library's. A new
-   major version changes the library's SONAME. */
-#define MORVINTA_VERSION_MAJOR 1
-#define MORVINTA_VERSION_MINOR 1
+/* The project version this header came with; morvinta_version() gives the
+   library's. A new major version changes the library's SONAME. */
+#define MORVINTA_VERSION_MAJOR 2
+#define MORVINTA_VERSION_MINOR 0
 #define MORVINTA_VERSION_PATCH 0
 
-/* "1.1.0": the project's version. */
+/* The API version: what the records' `version` fields hold. Its major part
+   is the SONAME's; its minor part grows with every field or call added. */
+#define MORVINTA_MAKE_API_VERSION(major, minor) ((unsigned)(((major) << 8) | (minor)))
+#define MORVINTA_API_VERSION_MAJOR 2
+#define MORVINTA_API_VERSION_MINOR 0
+#define MORVINTA_API_VERSION MORVINTA_MAKE_API_VERSION(MORVINTA_API_VERSION_MAJOR, MORVINTA_API_VERSION_MINOR)
+
+/* "2.0.0": the project's version. */
 MORVINTA_API const char *morvinta_version(void);
+
+/* The API version the library speaks (MORVINTA_API_VERSION of its header). */
+MORVINTA_API unsigned morvinta_api_version(void);
+
+/* ------------------------------------------------------------------------
+ * Errors
+ */
+
+enum {
+    MORVINTA_OK = 0,
+    MORVINTA_ERROR_NULL_POINTER = 1,  /* a required pointer (or plane) is null */
+    MORVINTA_ERROR_BAD_FORMAT = 2,    /* a layout, size, depth, range or shift the filter does not take */
+    MORVINTA_ERROR_BAD_SETTING = 3,   /* a setting outside its range, or no such setting */
+    MORVINTA_ERROR_BAD_STRIDE = 4,    /* a stride smaller than a row of the plane, or too large to be one */
+    MORVINTA_ERROR_TOO_LARGE = 5,     /* more than 2^28 pixels */
+    MORVINTA_ERROR_NO_MEMORY = 6,     /* an allocation failed */
+    MORVINTA_ERROR_BAD_THREADS = 7,   /* a thread count outside 0 to 256 */
+    MORVINTA_ERROR_UNKNOWN_PRESET = 8, /* a preset name no preset has */
+    MORVINTA_ERROR_BAD_VERSION = 9    /* a record's version is not one this library knows */
+};
+
+/* Words for a user on what went wrong and what to do; never null. */
+MORVINTA_API const char *morvinta_error_string(int code);
 
 /* ------------------------------------------------------------------------
  * Settings
  */
 
+/* The settings, numbered as the library's table lists them. A host loops
+   from 0 to morvinta_setting_count() - 1 and asks morvinta_setting_describe
+   for each, so that it takes up settings added later without a change. */
+typedef enum morvinta_setting {
+    MORVINTA_SETTING_THRESHOLD_A = 0,
+    MORVINTA_SETTING_THRESHOLD_B = 1,
+    MORVINTA_SETTING_ANGLE_MASK = 2,
+    MORVINTA_SETTING_STRENGTH = 3,
+    MORVINTA_SETTING_PASSES = 4,
+    MORVINTA_SETTING_SHOW_EDGES = 5,
+    MORVINTA_SETTING_LINK_THRESHOLDS = 6,
+    MORVINTA_SETTING_COUNT = 7 /* in this header; morvinta_setting_count() gives the library's */
+} morvinta_setting;
+
 typedef struct morvinta_settings {
+    unsigned version; /* MORVINTA_API_VERSION, set by morvinta_settings_default */
     int threshold_a, threshold_b, angle_mask, strength, passes;
     int show_edges, link_thresholds; /* 0 or 1 */
 } morvinta_settings;
 
-/* Fills in the defaults: thresholds 96, angle mask 8, strength 128, one pass,
-   edges not shown, thresholds linked. */
-MORVINTA_API void morvinta_settings_default(morvinta_settings *settings);
+/* Sets `version` and fills in the defaults (morvinta_setting_describe gives
+   them). Does nothing for a null record or a version of another major. */
+MORVINTA_API void morvinta_settings_default(morvinta_settings *settings, unsigned version);
 
-/* The seven settings, in the order of the record's fields. */
-typedef enum morvinta_setting {
-    MORVINTA_SETTING_THRESHOLD_A = 0, /* gradient threshold, 0-256, in steps of 16 on a 0-4096 luma scale */
-    MORVINTA_SETTING_THRESHOLD_B = 1, /* contrast threshold, 0-256, the same units */
-    MORVINTA_SETTING_ANGLE_MASK = 2,  /* degrees from level or upright left alone, 0-45; 0 is off */
-    MORVINTA_SETTING_STRENGTH = 3,    /* weight of the four neighbours, out of 256 */
-    MORVINTA_SETTING_PASSES = 4,      /* smoothing passes, 1-8 */
-    MORVINTA_SETTING_SHOW_EDGES = 5,  /* 1: the edge map instead of the smoothed picture */
-    MORVINTA_SETTING_LINK_THRESHOLDS = 6, /* 1: a threshold changed alone carries the other */
-    MORVINTA_SETTING_COUNT = 7
-} morvinta_setting;
+/* Settings the library knows (MORVINTA_SETTING_COUNT of its header). */
+MORVINTA_API int morvinta_setting_count(void);
+
+/* The number of the setting whose key ("threshold-a") or C name
+   ("threshold_a") this is, or -1. */
+MORVINTA_API int morvinta_setting_find(const char *name);
+
+/* One setting's value in the record, by number. Returns 0, or
+   MORVINTA_ERROR_NULL_POINTER, MORVINTA_ERROR_BAD_VERSION, or
+   MORVINTA_ERROR_BAD_SETTING for a number the record's version lacks. */
+MORVINTA_API int morvinta_settings_get(const morvinta_settings *settings, int setting, int *value);
+
+/* Sets one setting's value, which must lie in its range (else
+   MORVINTA_ERROR_BAD_SETTING, and nothing changes). */
+MORVINTA_API int morvinta_settings_set(morvinta_settings *settings, int setting, int value);
+
+/* 0 when every value lies in its range, else MORVINTA_ERROR_BAD_SETTING
+   (MORVINTA_ERROR_NULL_POINTER for a null record, MORVINTA_ERROR_BAD_VERSION
+   for one of another version). */
+MORVINTA_API int morvinta_settings_check(const morvinta_settings *settings);
+
+/* What is wrong with the record, naming the field and its range
+   ("threshold_b is 300: it takes 0 to 256"), or NULL when nothing is. The
+   text lives in `buffer` (cut to `size` bytes, always NUL-terminated). */
+MORVINTA_API const char *morvinta_settings_problem(const morvinta_settings *settings, char *buffer, size_t size);
+
+typedef enum morvinta_setting_kind {
+    MORVINTA_KIND_SLIDER = 0, /* an integer from minimum to maximum */
+    MORVINTA_KIND_SWITCH = 1  /* 0 (off) or 1 (on) */
+} morvinta_setting_kind;
 
 typedef struct morvinta_setting_info {
-    const char *name;      /* the tool's option without its dashes: "threshold-a", ... */
-    int minimum, maximum;  /* the switches: 0 and 1 */
+    unsigned version;        /* set by the caller: MORVINTA_API_VERSION */
+    const char *key;         /* the tool's option without its dashes: "threshold-a"; plug-in keys */
+    const char *c_name;      /* the record's field: "threshold_a" */
+    const char *label;       /* what a panel shows beside the control: "Gradient threshold" */
+    const char *unit;        /* "in 16 luma steps", or "" */
+    const char *description; /* one line, as the tool's --help gives it */
+    const char *details;     /* a paragraph for tooltips, dialogs and manuals */
+    int kind;                /* a morvinta_setting_kind */
+    int minimum, maximum;    /* the switches: 0 and 1 */
     int default_value;
 } morvinta_setting_info;
 
-/* The name, range and default of one setting. Returns 0, or
-   MORVINTA_ERROR_NULL_POINTER, or MORVINTA_ERROR_BAD_SETTING for a setting
-   outside 0 to MORVINTA_SETTING_COUNT - 1. */
+/* Everything a host shows about one setting, the library's own words (UTF-8,
+   static, never null). The caller sets info->version first; only the fields
+   of that version are written. Returns 0, MORVINTA_ERROR_NULL_POINTER,
+   MORVINTA_ERROR_BAD_VERSION, or MORVINTA_ERROR_BAD_SETTING for a number
+   outside 0 to morvinta_setting_count() - 1. */
 MORVINTA_API int morvinta_setting_describe(int setting, morvinta_setting_info *info);
 
-/* 0 when every value lies in its range, else MORVINTA_ERROR_BAD_SETTING
-   (MORVINTA_ERROR_NULL_POINTER for a null record). */
-MORVINTA_API int morvinta_settings_check(const morvinta_settings *settings);
+/* ------------------------------------------------------------------------
+ * The threshold link
+ *
+ * A host hands the filter every value at every frame. With link_thresholds
+ * on, a threshold that moved on its own since the values handed last time
+ * carries the other with it; when both moved, each keeps its own value; when
+ * neither moved, both keep what was used last. The rule compares what is
+ * handed with what was handed before, never with what was used, so a host
+ * need not write the linked values back (one that does, a control that
+ * follows what was used, gets the same result).
+ *
+ * With the link off, the thresholds are used as handed: after a linked frame
+ * that handed (70, 96) and used (70, 70), handing (70, 96) with the link off
+ * filters with (70, 96), the values the host shows.
+ *
+ * The first values a fresh link sees are used as they are, link on or off:
+ * a host that restores saved values filters with what was saved.
+ *
+ * morvinta_filter_process runs this rule itself. A host that needs the used
+ * values before it filters (to show them, or for a filter made anew for a
+ * new size) keeps a morvinta_link and hands the filter what it gives, with
+ * link_thresholds set to 0.
+ */
+
+typedef struct morvinta_link morvinta_link;
+
+/* A fresh link. Returns 0 and sets *link, or MORVINTA_ERROR_NULL_POINTER or
+   MORVINTA_ERROR_NO_MEMORY and leaves *link as it was. */
+MORVINTA_API int morvinta_link_new(morvinta_link **link);
+
+/* The settings to use for those handed now: `used` gets `handed` with the
+   thresholds the rule gives (it may be `handed` itself; its version must be
+   set). The link remembers the call. Returns 0, MORVINTA_ERROR_NULL_POINTER,
+   MORVINTA_ERROR_BAD_VERSION, or MORVINTA_ERROR_BAD_SETTING for a value out
+   of its range, which changes neither the link nor `used`. */
+MORVINTA_API int morvinta_link_next(morvinta_link *link, const morvinta_settings *handed, morvinta_settings *used);
+
+/* Forgets the past calls: the next values are used as they are handed, as
+   after a preset that sets both thresholds. Null does nothing. */
+MORVINTA_API void morvinta_link_reset(morvinta_link *link);
+
+MORVINTA_API void morvinta_link_free(morvinta_link *link); /* null does nothing */
 
 /* The rule of the tool's command line, for settings a user gave at once:
    with link_thresholds on, a threshold given alone sets the other one too;
@@ -94,19 +219,26 @@ MORVINTA_API int morvinta_settings_check(const morvinta_settings *settings);
    off or a null record. */
 MORVINTA_API void morvinta_settings_link_given(morvinta_settings *settings, int given_a, int given_b);
 
-/* Named presets: the five slider values chosen for a kind of picture, the
-   same as the tool's --preset NAME. The names are "default" (the values of
-   morvinta_settings_default), "balanced", "lines", "thin", "pixel" and
-   "photo"; the calls below list them, with what each is for. */
+/* ------------------------------------------------------------------------
+ * Presets: the five slider values chosen for a kind of picture, the same as
+ * the tool's --preset NAME. The names are "default" (the values of
+ * morvinta_settings_default), "balanced", "lines", "thin", "pixel" and
+ * "photo"; the calls below list them, with what each is for.
+ */
 
 /* Writes the named preset's threshold_a, threshold_b, angle_mask, strength
    and passes into the record; show_edges and link_thresholds keep their
-   values. Returns 0, MORVINTA_ERROR_NULL_POINTER, or
-   MORVINTA_ERROR_UNKNOWN_PRESET for a name no preset has (names are lower
+   values. Returns 0, MORVINTA_ERROR_NULL_POINTER, MORVINTA_ERROR_BAD_VERSION,
+   or MORVINTA_ERROR_UNKNOWN_PRESET for a name no preset has (names are lower
    case); on an error the record is left as it was. Settings a user gave as
-   well go over the preset's afterwards, then morvinta_settings_link_given
-   as for the tool's options. */
+   well go over the preset's afterwards, then morvinta_settings_link_given as
+   for the tool's options. */
 MORVINTA_API int morvinta_settings_preset(morvinta_settings *settings, const char *name);
+
+/* The index of the preset whose five values the record holds ("default"
+   when it holds the defaults; the first in order when two match), or -1 for
+   none, a null record or one of another version. */
+MORVINTA_API int morvinta_settings_matching_preset(const morvinta_settings *settings);
 
 /* The number of presets (6 in this version). */
 MORVINTA_API int morvinta_preset_count(void);
@@ -123,6 +255,10 @@ MORVINTA_API const char *morvinta_preset_summary(int index);
  * Formats
  */
 
+/* The most planes a layout has; the plane arrays of the calls below have
+   this many entries. */
+#define MORVINTA_MAX_PLANES 4
+
 typedef enum morvinta_layout {
     MORVINTA_GRAY, MORVINTA_GRAY_ALPHA, MORVINTA_RGB, MORVINTA_RGBA,     /* interleaved */
     MORVINTA_MONO, MORVINTA_YUV420, MORVINTA_YUV422, MORVINTA_YUV444,    /* planar */
@@ -130,6 +266,7 @@ typedef enum morvinta_layout {
 } morvinta_layout;
 
 typedef struct morvinta_format {
+    unsigned version;       /* MORVINTA_API_VERSION, set by morvinta_format_default */
     morvinta_layout layout;
     int width, height;
     int bit_depth;      /* significant bits: 1-16 interleaved, 8-16 otherwise; a sample
@@ -140,7 +277,17 @@ typedef struct morvinta_format {
                            below are read as 0 and written as 0 where a sample changes */
 } morvinta_format;
 
-/* Planes the layout has (1 to 3), or 0 for a layout that does not exist. */
+/* Sets `version` and the defaults: RGBA, 8 bits, limited range, no shift,
+   and a size of 0 x 0, which the caller sets. Does nothing for a null record
+   or a version of another major. */
+MORVINTA_API void morvinta_format_default(morvinta_format *format, unsigned version);
+
+/* What is wrong with the format, naming the field ("bit_depth: YUV layouts
+   take 8 to 16 bits"), or NULL when the filter takes it. Static text. */
+MORVINTA_API const char *morvinta_format_problem(const morvinta_format *format);
+
+/* Planes the layout has (1 to MORVINTA_MAX_PLANES), or 0 for a layout that
+   does not exist. */
 MORVINTA_API int morvinta_layout_planes(morvinta_layout layout);
 
 /* Bytes of a picture of this format with its planes packed one after the
@@ -154,74 +301,60 @@ MORVINTA_API size_t morvinta_packed_size(const morvinta_format *format);
 
 typedef struct morvinta_filter morvinta_filter;
 
-/* Makes a filter for pictures of `format`. threads: 0 = one per core the calling thread
-   may run on (its CPU affinity on Linux; no more than the picture has rows to share out), 1 = the calling thread only, up to 256. The threads
-   start here and wait between calls; should the system refuse them, the filter works on
-   the calling thread alone (morvinta_filter_threads says so) with the same results.
-   Returns 0 and sets *filter, or an error code and leaves *filter as it was. */
-MORVINTA_API int morvinta_filter_new(morvinta_filter **filter, const morvinta_format *format, int threads);
+typedef struct morvinta_filter_options {
+    unsigned version; /* MORVINTA_API_VERSION, set by morvinta_filter_options_default */
+    int threads;      /* 0 (the default): one per core the calling thread may run on (its CPU
+                         affinity on Linux; no more than the picture has rows to share out);
+                         1: the calling thread only; up to 256 */
+} morvinta_filter_options;
+
+/* Sets `version` and the defaults. Does nothing for a null record or a
+   version of another major. */
+MORVINTA_API void morvinta_filter_options_default(morvinta_filter_options *options, unsigned version);
+
+/* Makes a filter for pictures of `format`; `options` may be null for the
+   defaults. The threads start here and wait between calls; should the system
+   refuse them, the filter works on the calling thread alone
+   (morvinta_filter_threads says so) with the same results. Returns 0 and
+   sets *filter, or an error code and leaves *filter as it was. */
+MORVINTA_API int morvinta_filter_new(morvinta_filter **filter, const morvinta_format *format,
+                                     const morvinta_filter_options *options);
 
 /* Filters one picture. Planes and strides (bytes) as the layout has them: one plane
    for the interleaved layouts, Y for MONO, Y and Cb Cr pairs for NV12 and NV16, else Y,
    Cb and Cr. Entries past the layout's planes are ignored (null, any stride). A stride may
    be negative (rows running upwards) and must span at least a row of its plane unless
-   the plane has one row; out may equal in, or overlap it.
-   With link_thresholds on, a threshold that changed alone since the previous call on this
-   filter carries the other with it, as a host's sliders do; the first call compares with
-   the defaults (and a caller that hands back the linked values it read says so with
-   morvinta_filter_written_back). Returns 0 or an error code; on an error nothing is
-   written. */
+   the plane has one row; out may equal in, or overlap it. The thresholds go through
+   the filter's link (see above). Returns 0 or an error code; on an error nothing is
+   written and the link is left as it was. */
 MORVINTA_API int morvinta_filter_process(morvinta_filter *filter, const morvinta_settings *settings,
-                                         const unsigned char *const in_planes[3], const ptrdiff_t in_strides[3],
-                                         unsigned char *const out_planes[3], const ptrdiff_t out_strides[3]);
+                                         const unsigned char *const in_planes[MORVINTA_MAX_PLANES],
+                                         const ptrdiff_t in_strides[MORVINTA_MAX_PLANES],
+                                         unsigned char *const out_planes[MORVINTA_MAX_PLANES],
+                                         const ptrdiff_t out_strides[MORVINTA_MAX_PLANES]);
 
 /* The settings the previous successful call filtered with, after the link
-   (the thresholds a host's sliders would now show). Returns 0, or
-   MORVINTA_ERROR_NULL_POINTER. Before any call: the defaults. */
+   (the thresholds a host's controls would now show); settings->version must
+   be set. Before any call: the defaults. Returns 0,
+   MORVINTA_ERROR_NULL_POINTER or MORVINTA_ERROR_BAD_VERSION. */
 MORVINTA_API int morvinta_filter_settings(const morvinta_filter *filter, morvinta_settings *settings);
 
-/* Since 1.1. Tells the filter that the caller now hands `value` for threshold
-   `setting` (MORVINTA_SETTING_THRESHOLD_A or _B) because it took it up from
-   the link, as a slider that shows what morvinta_filter_settings reads back,
-   not because a user moved it: the next call does not count it as a change,
-   so a record read back and handed again moves only what was changed in it.
-   Until it changes, the threshold filters with `value`: a caller that makes
-   a new filter for frames of another format writes back both thresholds of
-   the last frame, and the link goes on as on the old filter. Returns 0,
-   MORVINTA_ERROR_NULL_POINTER, or MORVINTA_ERROR_BAD_SETTING for another
-   setting or a value outside its range, which change nothing. */
-MORVINTA_API int morvinta_filter_written_back(morvinta_filter *filter, int setting, int value);
+/* Forgets the link's past calls on this filter, as morvinta_link_reset does. */
+MORVINTA_API void morvinta_filter_link_reset(morvinta_filter *filter);
 
 /* Threads the filter runs on (1 or more; 0 for a null filter). */
 MORVINTA_API int morvinta_filter_threads(const morvinta_filter *filter);
 
-MORVINTA_API void morvinta_filter_free(morvinta_filter *filter);   /* null does nothing */
+MORVINTA_API void morvinta_filter_free(morvinta_filter *filter); /* null does nothing */
 
 /* One picture in one call, its planes packed as morvinta_packed_size says;
    `out` may equal `in`. The settings are used as they are (no link): for a lone
-   threshold from a user, call morvinta_settings_link_given first. threads as for
-   morvinta_filter_new; they are started and stopped within the call. */
+   threshold from a user, call morvinta_settings_link_given first. `options`
+   as for morvinta_filter_new; the threads are started and stopped within the
+   call. */
 MORVINTA_API int morvinta_filter_packed(const morvinta_format *format, const morvinta_settings *settings,
-                                        const unsigned char *in, unsigned char *out, int threads);
-
-/* ------------------------------------------------------------------------
- * Errors
- */
-
-enum {
-    MORVINTA_OK = 0,
-    MORVINTA_ERROR_NULL_POINTER = 1,  /* a required pointer (or plane) is null */
-    MORVINTA_ERROR_BAD_FORMAT = 2,    /* a layout, size, depth, range or shift the filter does not take */
-    MORVINTA_ERROR_BAD_SETTING = 3,   /* a setting outside its range */
-    MORVINTA_ERROR_BAD_STRIDE = 4,    /* a stride smaller than a row of the plane, or too large to be one */
-    MORVINTA_ERROR_TOO_LARGE = 5,     /* more than 2^28 pixels */
-    MORVINTA_ERROR_NO_MEMORY = 6,     /* an allocation failed */
-    MORVINTA_ERROR_BAD_THREADS = 7,   /* a thread count outside 0 to 256 */
-    MORVINTA_ERROR_UNKNOWN_PRESET = 8 /* a preset name no preset has */
-};
-
-/* Words for a user on what went wrong and what to do; never null. */
-MORVINTA_API const char *morvinta_error_string(int code);
+                                        const unsigned char *in, unsigned char *out,
+                                        const morvinta_filter_options *options);
 
 #ifdef __cplusplus
 }

@@ -7,8 +7,9 @@
    or nv16; IN holds whole frames, each its planes packed one after the
    other; OUT gets the filtered frames, packed the same way. Each frame is
    filtered from its packed planes into planes whose rows are padded, as an
-   embedder's buffers often are. SETTING is a setting's name as
-   morvinta_setting_describe gives it ("threshold-a", ...). */
+   embedder's buffers often are. SETTING is a setting's key as
+   morvinta_setting_describe gives it ("threshold-a", ...); as on the tool's
+   command line, a threshold given alone sets both while they are linked. */
 #include <morvinta/morvinta.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -34,39 +35,42 @@ static void plane_shape(const morvinta_format *f, int plane, int *rows, size_t *
     else *row_bytes = chroma * sample;
 }
 
-static int set_setting(morvinta_settings *s, const char *pair) {
-    int *fields[MORVINTA_SETTING_COUNT];
+/* SETTING=VALUE by the setting's key; notes a threshold given. */
+static int set_setting(morvinta_settings *s, const char *pair, int given[2]) {
+    char key[64];
     const char *equals = strchr(pair, '=');
-    int i;
-    fields[0] = &s->threshold_a; fields[1] = &s->threshold_b; fields[2] = &s->angle_mask;
-    fields[3] = &s->strength; fields[4] = &s->passes; fields[5] = &s->show_edges; fields[6] = &s->link_thresholds;
-    for (i = 0; equals != NULL && i < MORVINTA_SETTING_COUNT; ++i) {
-        morvinta_setting_info info;
-        if (morvinta_setting_describe(i, &info) == MORVINTA_OK && strlen(info.name) == (size_t)(equals - pair) &&
-            strncmp(info.name, pair, (size_t)(equals - pair)) == 0) {
-            *fields[i] = atoi(equals + 1);
-            return 1;
-        }
+    int setting;
+    if (equals == NULL || (size_t)(equals - pair) >= sizeof key) {
+        fprintf(stderr, "consumer: '%s' is not SETTING=VALUE\n", pair);
+        return 0;
     }
-    fprintf(stderr, "consumer: no setting '%s'\n", pair);
-    return 0;
+    memcpy(key, pair, (size_t)(equals - pair));
+    key[equals - pair] = '\0';
+    setting = morvinta_setting_find(key);
+    if (setting < 0 || morvinta_settings_set(s, setting, atoi(equals + 1)) != MORVINTA_OK) {
+        fprintf(stderr, "consumer: no setting '%s', or its value is out of range\n", pair);
+        return 0;
+    }
+    if (setting == MORVINTA_SETTING_THRESHOLD_A || setting == MORVINTA_SETTING_THRESHOLD_B) given[setting] = 1;
+    return 1;
 }
 
 int main(int argc, char **argv) {
     morvinta_format format;
     morvinta_settings settings;
+    morvinta_filter_options options;
     morvinta_filter *filter;
-    unsigned char *frame, *padded[3] = {NULL, NULL, NULL};
-    size_t frame_bytes, row_bytes[3];
-    ptrdiff_t in_strides[3] = {0, 0, 0}, out_strides[3] = {0, 0, 0};
-    int rows[3], planes, plane, i, code, frames = 0, status = 0;
+    unsigned char *frame, *padded[MORVINTA_MAX_PLANES] = {NULL, NULL, NULL, NULL};
+    size_t frame_bytes, row_bytes[MORVINTA_MAX_PLANES];
+    ptrdiff_t in_strides[MORVINTA_MAX_PLANES] = {0, 0, 0, 0}, out_strides[MORVINTA_MAX_PLANES] = {0, 0, 0, 0};
+    int rows[MORVINTA_MAX_PLANES], given[2] = {0, 0}, planes, plane, i, code, frames = 0, status = 0;
     FILE *in, *out;
 
     if (argc < 10) {
         fprintf(stderr, "usage: consumer LAYOUT WIDTH HEIGHT DEPTH FULL SHIFT THREADS IN OUT [SETTING=VALUE...]\n");
         return 2;
     }
-    memset(&format, 0, sizeof format);
+    morvinta_format_default(&format, MORVINTA_API_VERSION);
     for (i = 0; i < 10 && strcmp(argv[1], layouts[i]) != 0; ++i) {}
     format.layout = (morvinta_layout)i;
     format.width = atoi(argv[2]);
@@ -74,11 +78,15 @@ int main(int argc, char **argv) {
     format.bit_depth = atoi(argv[4]);
     format.full_range = atoi(argv[5]);
     format.sample_shift = atoi(argv[6]);
-    morvinta_settings_default(&settings);
+    morvinta_settings_default(&settings, MORVINTA_API_VERSION);
     for (i = 10; i < argc; ++i) {
-        if (!set_setting(&settings, argv[i])) return 2;
+        if (!set_setting(&settings, argv[i], given)) return 2;
     }
-    code = morvinta_filter_new(&filter, &format, atoi(argv[7]));
+    /* Given at once on the command line: a lone threshold sets both. */
+    morvinta_settings_link_given(&settings, given[0], given[1]);
+    morvinta_filter_options_default(&options, MORVINTA_API_VERSION);
+    options.threads = atoi(argv[7]);
+    code = morvinta_filter_new(&filter, &format, &options);
     if (code != MORVINTA_OK) return fail("morvinta_filter_new", code);
 
     frame_bytes = morvinta_packed_size(&format);
@@ -97,7 +105,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     while (fread(frame, 1, frame_bytes, in) == frame_bytes) {
-        const unsigned char *in_planes[3] = {NULL, NULL, NULL};
+        const unsigned char *in_planes[MORVINTA_MAX_PLANES] = {NULL, NULL, NULL, NULL};
         size_t offset = 0;
         int row;
         for (plane = 0; plane < planes; ++plane) {
@@ -123,6 +131,6 @@ int main(int argc, char **argv) {
     fclose(in);
     morvinta_filter_free(filter);
     free(frame);
-    for (plane = 0; plane < 3; ++plane) free(padded[plane]);
+    for (plane = 0; plane < MORVINTA_MAX_PLANES; ++plane) free(padded[plane]);
     return status;
 }

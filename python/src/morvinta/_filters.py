@@ -292,13 +292,13 @@ class Filter:
             if fresh:
                 core = _core.CoreFilter(*form, self._threads)
             try:
-                # The dict shows what the last frame was filtered with, the
-                # link's moves included (before the first frame, the values
-                # given at once): the library's link hears that the thresholds
-                # there are no moves of the user's, so that only what was set
-                # since counts; a new library filter goes on from them.
-                core.written_back(self._last[0], self._last[1])
-                results, used = filter_planes(core, self._settings.as_tuple(), planes, outs)
+                # The dict shows what the last frame was filtered with: a
+                # threshold that differs from it now was set by the caller,
+                # and with the link on, one set alone carries the other, as
+                # the settings' rule for values given at once has it.
+                values = self._settings.as_tuple()
+                settled = tuple(_core.link_given(values, values[0] != self._last[0], values[1] != self._last[1]))
+                results, _ = filter_planes(core, _without_link(settled), planes, outs)
             except BaseException:
                 if fresh:
                     core.close()
@@ -307,7 +307,7 @@ class Filter:
                 if self._core is not None:
                     self._core.close()
                 self._core, self._form = core, form
-            self._last = tuple(int(value) for value in used)  # type: ignore[assignment]
+            self._last = tuple(int(value) for value in settled)  # type: ignore[assignment]
             self._settings.load(self._last)
             return results
 

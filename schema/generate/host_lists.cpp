@@ -1,0 +1,84 @@
+// The whole files of the hosts that only list the settings.
+#include <string>
+
+#include "formats.h"
+#include "text.h"
+
+namespace morvinta::schema::generate {
+namespace {
+
+const char* KindName(const SettingRow& row) { return row.kind == SettingKind::Slider ? "slider" : "switch"; }
+
+}  // namespace
+
+std::string TableJson() {
+    std::string json = "{\n  \"settings\": [\n";
+    for (const SettingRow& row : kSettingTable) {
+        json += "    {\"id\": " + std::to_string(static_cast<int32_t>(row.id)) + ", \"key\": " + DoubleQuoted(row.key) +
+                ", \"cName\": " + DoubleQuoted(row.cName) + ", \"kind\": \"" + KindName(row) +
+                "\", \"minimum\": " + std::to_string(row.minimum) + ", \"maximum\": " + std::to_string(row.maximum) +
+                ", \"default\": " + std::to_string(row.byDefault) + ",\n     \"label\": " + DoubleQuoted(row.label) +
+                ", \"unit\": " + DoubleQuoted(row.unit) + ", \"labelWithUnit\": " + DoubleQuoted(LabelAndUnit(row).c_str()) +
+                ",\n     \"description\": " + DoubleQuoted(row.description) + ",\n     \"details\": " +
+                DoubleQuoted(row.details) + "}";
+        json += static_cast<int32_t>(row.id) + 1 < kSettingCount ? ",\n" : "\n";
+    }
+    return json + "  ]\n}\n";
+}
+
+std::string TunerSettingsScript() {
+    std::string script =
+        "// The settings in the filter's own order, written by the build from the\n"
+        "// settings table (schema/generate): edit the table, not this file. The\n"
+        "// ranges, defaults and Japanese labels come from the module itself.\n"
+        "\n"
+        "const MORVINTA_SETTINGS = Object.freeze([\n";
+    for (const SettingRow& row : kSettingTable) {
+        script += "  { key: " + JsQuoted(CamelName(row).c_str()) + ", option: " + JsQuoted(row.key) + ", kind: " +
+                  (row.kind == SettingKind::Slider ? "'slider'" : "'checkbox'") + ", name: " + JsQuoted(row.label) +
+                  ", unit: " + JsQuoted(row.unit) + ",\n    description: " + JsQuoted(row.description) + " },\n";
+    }
+    return script + "]);\n";
+}
+
+std::string GeglSettingWords() {
+    std::string header =
+        "/* The settings' labels, descriptions, ranges and defaults, as the GEGL\n"
+        "   operation's properties and the GIMP plug-in's dialog show them. Written\n"
+        "   by the build from the settings table (schema/generate): edit the table,\n"
+        "   not this file. */\n"
+        "#ifndef MORVINTA_GEGL_SETTING_WORDS_H\n"
+        "#define MORVINTA_GEGL_SETTING_WORDS_H\n";
+    for (const SettingRow& row : kSettingTable) {
+        const std::string name = UpperName(row);
+        header += "\n#define MORVINTA_LABEL_" + name + " " + DoubleQuoted(LabelAndUnit(row).c_str()) + "\n";
+        header += "#define MORVINTA_ABOUT_" + name + " " + DoubleQuoted(row.details) + "\n";
+        header += "#define MORVINTA_MINIMUM_" + name + " " + std::to_string(row.minimum) + "\n";
+        header += "#define MORVINTA_MAXIMUM_" + name + " " + std::to_string(row.maximum) + "\n";
+        header += "#define MORVINTA_DEFAULT_" + name + " " + std::to_string(row.byDefault) + "\n";
+    }
+    // Every property in the table's order, for the operation's property list:
+    // GEGL expands it once for each of its passes over the list.
+    header += "\n#define MORVINTA_GEGL_PROPERTIES";
+    for (const SettingRow& row : kSettingTable) {
+        const std::string name = UpperName(row);
+        if (row.kind == SettingKind::Slider) {
+            header += " \\\n    property_int(" + std::string(row.cName) + ", MORVINTA_LABEL_" + name +
+                      ", MORVINTA_DEFAULT_" + name + ") description(MORVINTA_ABOUT_" + name +
+                      ") value_range(MORVINTA_MINIMUM_" + name + ", MORVINTA_MAXIMUM_" + name + ")";
+        } else {
+            header += " \\\n    property_boolean(" + std::string(row.cName) + ", MORVINTA_LABEL_" + name +
+                      ", MORVINTA_DEFAULT_" + name + ") description(MORVINTA_ABOUT_" + name + ")";
+        }
+    }
+    // Each setting's one-line description, in the table's order, as the
+    // GIMP procedure words its arguments.
+    header += "\n\n#define MORVINTA_DESCRIPTIONS";
+    for (const SettingRow& row : kSettingTable) {
+        header += std::string(" \\\n    ") + DoubleQuoted(row.description) +
+                  (static_cast<int32_t>(row.id) + 1 < kSettingCount ? "," : "");
+    }
+    return header + "\n\n#endif /* MORVINTA_GEGL_SETTING_WORDS_H */\n";
+}
+
+}  // namespace morvinta::schema::generate
