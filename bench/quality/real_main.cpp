@@ -12,6 +12,7 @@
 // come), measured like the presets.
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -572,6 +573,8 @@ std::vector<SheetRow> SheetRows(Run& run, const Options& options, Folders& folde
             // Clean photographs: the crop the preset changes most.
             scene.input = s.kind == SetKind::CleanPhotos && panels[3] != nullptr ? *panels[3] : pic.input;
             SheetRow row;
+            // The sheet's bitmap font has lower case only.
+            for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             row.label = label;
             row.crop = MostAliasedCrop(scene);
             row.panels = panels;
