@@ -3,13 +3,15 @@
 // photographs aliased and clean, and a panned drawing for flicker.
 //
 //   morvinta_quality_real [--threads N] [--drawings N] [--cache DIR] [--docs DIR] [--tool PATH]
-//                         [--smaa-script PATH] [--no-peers] [--no-smaa] [--row "NAME: TOOL ARGS"]...
+//                         [--smaa-script PATH] [--no-peers] [--no-smaa] [--no-search] [--search-drawings N]
+//                         [--row "NAME: TOOL ARGS"]...
 //
 // Every set is split by a fixed rule into a half to choose settings on and a
 // half to report on; the tables show both, labelled, and the goals are
 // judged on the report half. Each --row adds the tool run with those
 // arguments ("wide: --preset balanced --passes 3", or a method still to
-// come), measured like the presets.
+// come), measured like the presets. The search (real_search.h) adds the seed
+// method's best settings found on the choose half, unless --no-search.
 #include <algorithm>
 #include <chrono>
 #include <cctype>
@@ -22,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 
 #include "contact_sheet.h"
 #include "flicker.h"
@@ -31,6 +34,7 @@
 #include "picture_io.h"
 #include "real_material.h"
 #include "real_rows.h"
+#include "real_search.h"
 #include "report.h"
 #include "smaa_peer.h"
 
@@ -49,13 +53,16 @@ struct Options {
     std::string smaaScript = "bench/quality/smaa.sh";
     bool peers = true;
     bool smaa = true;
+    bool search = true;
+    int32_t searchDrawings = 48;
     std::vector<Row> extra;
 };
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr,
                  "morvinta_quality_real: %s\nusage: morvinta_quality_real [--threads N] [--drawings N] [--cache DIR] "
-                 "[--docs DIR] [--tool PATH] [--smaa-script PATH] [--no-peers] [--no-smaa] [--row \"NAME: TOOL ARGS\"]...\n",
+                 "[--docs DIR] [--tool PATH] [--smaa-script PATH] [--no-peers] [--no-smaa] [--no-search] "
+                 "[--search-drawings N] [--row \"NAME: TOOL ARGS\"]...\n",
                  problem.c_str());
     return 2;
 }
@@ -103,8 +110,13 @@ double MeanChange(const Picture& a, const Picture& b) {
     return a.rgb.empty() ? 0 : sum / static_cast<double>(a.rgb.size());
 }
 
-// PSNR for sums and means: an unchanged picture counts as 100 dB.
-double Capped(double psnr) { return std::min(psnr, 100.0); }
+// PSNR for sums, means and gains: above 60 dB counts as 60. The truth itself
+// is rounded to 8-bit levels (58.9 dB for errors spread evenly within half a
+// level), so nearer than that is as good as exact, and a picture whose input
+// was exact already (a flag of upright stripes) would otherwise count any
+// change of a level here and there as a loss of tens of dB.
+constexpr double kPsnrCap = 60.0;
+double Capped(double psnr) { return std::min(psnr, kPsnrCap); }
 
 struct Run {
     std::vector<RealSet> sets;
@@ -112,7 +124,7 @@ struct Run {
     std::vector<Row> rows;
     std::vector<std::vector<std::vector<Cell>>> cells;  // [row][set][picture]
     std::vector<std::vector<double>> flicker, excess;   // [row][pan]
-    std::map<std::pair<size_t, size_t>, Picture> smaaOutputs;  // (set, picture) -> SMAA's output
+    std::map<std::tuple<size_t, size_t, size_t>, Picture> pageOutputs;  // (row, set, picture) -> a paged peer's output
     std::vector<std::string> problems;
 };
 
@@ -147,12 +159,18 @@ void Evaluate(Run& run, const Options& options, Folders& folders) {
         std::vector<char> ran(jobs.size(), 0);  // not vector<bool>: threads write neighbours
         std::mutex problemMutex;
         std::string firstProblem;
-        if (row.kind == RowKind::Smaa) {
+        if (row.kind == RowKind::Smaa || row.kind == RowKind::Peer) {
+            // Other programs run on pages of many pictures: one start a page.
             std::vector<const Picture*> inputs;
             for (const Job& j : jobs) inputs.push_back(j.input);
             std::string error;
             const std::string folder = folders.Mine();
-            if (RunSmaa(inputs, options.smaaScript, folder, outputs, error)) {
+            const bool done = row.kind == RowKind::Smaa
+                                  ? RunSmaa(inputs, options.smaaScript, folder, outputs, error)
+                                  : RunOnPages(inputs, [&](const Picture& page, Picture& out, std::string& e) {
+                                        return RunPeer(row.peer, page, folders.Mine(), out, e);
+                                    }, outputs, error, options.material.threads);
+            if (done) {
                 std::fill(ran.begin(), ran.end(), 1);
             } else {
                 firstProblem = error;
@@ -190,7 +208,10 @@ void Evaluate(Run& run, const Options& options, Folders& folders) {
             c.ran = true;
             c.psnr = Psnr(pic.truth, outputs[i]);
             c.change = MeanChange(pic.input, outputs[i]);
-            if (row.kind == RowKind::Smaa) run.smaaOutputs[{j.set, j.picture}] = std::move(outputs[i]);
+            // Kept for the contact sheet, which shows the report half.
+            if ((row.kind == RowKind::Smaa || row.kind == RowKind::Peer) && pic.half == Half::Report) {
+                run.pageOutputs[{r, j.set, j.picture}] = std::move(outputs[i]);
+            }
         }
         for (size_t p = 0; p < run.pans.size(); ++p) {
             if (!panComplete[p]) continue;
@@ -293,7 +314,8 @@ Table GainTable(const Run& run, size_t set) {
         t.rows.push_back(row);
     }
     t.note = "gain: the mean over the half's pictures of each one's PSNR less the defaults'; below -0.5: the share that lose "
-             "more than 0.5 dB; worst: the largest loss, with its picture.";
+             "more than 0.5 dB; worst: the largest loss, with its picture. PSNR above 60 dB counts as 60 (the truth's own "
+             "rounding to 8 bits).";
     return t;
 }
 
@@ -526,8 +548,8 @@ std::vector<SheetRow> SheetRows(Run& run, const Options& options, Folders& folde
             if (s.pictures[p].half != Half::Report) continue;
             const Cell& in = run.cells[0][set][p];
             const double gain = run.cells[bestPreset][set][p].psnr - run.cells[RowIndex(run, "default")][set][p].psnr;
-            if (s.kind != SetKind::CleanPhotos && in.ran && 100 - Capped(in.psnr) > aliasing) {
-                aliasing = 100 - Capped(in.psnr);
+            if (s.kind != SetKind::CleanPhotos && in.ran && kPsnrCap - Capped(in.psnr) > aliasing) {
+                aliasing = kPsnrCap - Capped(in.psnr);
                 mostAliased = p;
             }
             const double bad = s.kind == SetKind::CleanPhotos ? -run.cells[bestPreset][set][p].change : gain;
@@ -557,9 +579,9 @@ std::vector<SheetRow> SheetRows(Run& run, const Options& options, Folders& folde
                 Picture out;
                 std::string error;
                 bool ok = false;
-                if (run.rows[r].kind == RowKind::Smaa) {
-                    const auto it = run.smaaOutputs.find({set, p});
-                    ok = it != run.smaaOutputs.end();
+                if (run.rows[r].kind == RowKind::Smaa || run.rows[r].kind == RowKind::Peer) {
+                    const auto it = run.pageOutputs.find({r, set, p});
+                    ok = it != run.pageOutputs.end();
                     if (ok) out = it->second;
                 } else {
                     ok = RunRow(run.rows[r], options.tool, pic.input, folders.Mine(), out, error);
@@ -639,6 +661,11 @@ int main(int argc, char** argv) {
             options.peers = false;
         } else if (arg == "--no-smaa") {
             options.smaa = false;
+        } else if (arg == "--no-search") {
+            options.search = false;
+        } else if (arg == "--search-drawings" && hasValue) {
+            if (!ParseNumber(argv[++i], 4, 8000, value)) return Usage("--search-drawings takes a number from 4 to 8000");
+            options.searchDrawings = static_cast<int32_t>(value);
         } else if (arg == "--row" && hasValue) {
             Row row;
             if (!ParseToolRow(argv[++i], row)) return Usage("--row takes \"NAME: TOOL ARGUMENTS\"");
@@ -674,6 +701,12 @@ int main(int argc, char** argv) {
     }
 
     run.rows = StandardRows(options.peers, options.smaa, options.extra);
+    if (options.search) {
+        // The search's rows go beside the tool's others.
+        const std::vector<Row> searched = SearchOnChooseHalf(run.sets, {options.searchDrawings, options.material.threads});
+        const auto after = std::find_if(run.rows.begin(), run.rows.end(), [](const Row& r) { return r.name == kReconstructRow; });
+        run.rows.insert(after + 1, searched.begin(), searched.end());
+    }
     ProbeToolRows(run.rows, options.tool, folders.Mine());
     if (std::count_if(run.rows.begin(), run.rows.end(), [](const Row& r) { return r.kind == RowKind::Tool && r.measured; }) == 0) {
         std::fprintf(stderr, "morvinta_quality_real: the tool %s does not run\n", options.tool.c_str());

@@ -5,6 +5,7 @@
 
 #include "peers.h"
 #include "picture_io.h"
+#include "real_material.h"
 
 namespace morvinta::quality {
 
@@ -69,6 +70,34 @@ Picture CutFromPage(const Picture& page, const PagePlace& place, int32_t width, 
         std::copy(s, s + static_cast<size_t>(width) * 3, &out.rgb[static_cast<size_t>(y) * static_cast<size_t>(width) * 3]);
     }
     return out;
+}
+
+bool RunOnPages(const std::vector<const Picture*>& pictures,
+                const std::function<bool(const Picture& page, Picture& output, std::string& error)>& page,
+                std::vector<Picture>& outputs, std::string& error, int32_t threads) {
+    int32_t pages = 0;
+    const std::vector<PagePlace> places = PlaceOnPages(pictures, pages);
+    const std::vector<Picture> composed = ComposePages(pictures, places, pages);
+    std::vector<Picture> done(static_cast<size_t>(pages));
+    std::vector<std::string> errors(done.size());
+    ParallelFor(pages, threads, [&](int32_t i) {
+        const size_t p = static_cast<size_t>(i);
+        if (page(composed[p], done[p], errors[p]) &&
+            (done[p].width != composed[p].width || done[p].height != composed[p].height)) {
+            errors[p] = "a page came back at another size";
+        }
+    });
+    for (const std::string& e : errors) {
+        if (!e.empty()) {
+            error = e;
+            return false;
+        }
+    }
+    outputs.clear();
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        outputs.push_back(CutFromPage(done[static_cast<size_t>(places[i].page)], places[i], pictures[i]->width, pictures[i]->height));
+    }
+    return true;
 }
 
 bool RunSmaa(const std::vector<const Picture*>& pictures, const std::string& script, const std::string& folder,

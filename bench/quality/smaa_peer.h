@@ -6,6 +6,7 @@
 #ifndef MORVINTA_QUALITY_SMAA_PEER_H
 #define MORVINTA_QUALITY_SMAA_PEER_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ std::vector<Picture> ComposePages(const std::vector<const Picture*>& pictures, c
 
 // Cuts each picture back out of its page.
 Picture CutFromPage(const Picture& page, const PagePlace& place, int32_t width, int32_t height);
+
+// Runs `page` on each page and cuts every picture's output back out: for
+// filters that reach no further than the frame (the blurs, at the sigmas
+// used), the same as running them on each picture alone but for rounding at
+// the borders, and one program start a page rather than a picture. The
+// pages run on `threads` threads at once.
+bool RunOnPages(const std::vector<const Picture*>& pictures,
+                const std::function<bool(const Picture& page, Picture& output, std::string& error)>& page,
+                std::vector<Picture>& outputs, std::string& error, int32_t threads);
 
 // Runs the script on every picture; false with the reason in `error` when
 // SMAA cannot run here (no Vulkan, no vkBasalt, no X server).
