@@ -40,7 +40,12 @@ int morvinta_gegl_filter_region(GeglBuffer *input, GeglBuffer *output, const Geg
     GeglRectangle own;
     if (!gegl_rectangle_intersect(&own, region, picture)) return MORVINTA_OK;
     const GeglRectangle read = morvinta_gegl_grow(&own, morvinta_gegl_halo(settings), picture);
-    const morvinta_format format = {MORVINTA_API_VERSION, form->layout, read.width, read.height, form->bit_depth, 0, 0};
+    morvinta_format format;
+    morvinta_format_default(&format, MORVINTA_API_VERSION);
+    format.layout = form->layout;
+    format.width = read.width;
+    format.height = read.height;
+    format.bit_depth = form->bit_depth;
     const gsize stride = (gsize)read.width * (gsize)form->bytes_per_pixel;
     guchar *pixels = g_try_malloc(stride * (gsize)read.height);
     if (pixels == NULL) return MORVINTA_ERROR_NO_MEMORY;

@@ -85,13 +85,19 @@ class BuildWithLibrary(build_ext):
 
 
 def pybind11_include() -> list:
-    # Debian's pybind11-dev puts the headers in /usr/include, where the
-    # compiler looks anyway; pybind11 from elsewhere says where it has them.
+    """The compiler's flags for pybind11's headers, as system headers.
+
+    Debian's pybind11-dev puts them in /usr/include, where the compiler looks
+    anyway; the pybind11 module (python3-pybind11, or one from pip) names
+    another folder. There they must be system headers too (-isystem), or the
+    extension's own warnings, as errors, stop at pybind11's: -Wshadow fires
+    inside its headers.
+    """
     try:
         import pybind11
     except ImportError:
         return []
-    return [pybind11.get_include()]
+    return ["-isystem", pybind11.get_include()]
 
 
 warnings = ["-Wall", "-Wextra", "-Wpedantic", "-Wshadow", "-Wconversion"]
@@ -101,9 +107,9 @@ if os.environ.get("MORVINTA_WERROR") == "1":
 core = Extension(
     "morvinta._core",
     sources=["csrc/core.cpp"],
-    include_dirs=pybind11_include(),
     language="c++",
-    extra_compile_args=["-std=c++17", "-O2", "-fvisibility=hidden", "-DMORVINTA_STATIC_BUILD", *warnings],
+    extra_compile_args=["-std=c++17", "-O2", "-fvisibility=hidden", "-DMORVINTA_STATIC_BUILD", *pybind11_include(),
+                        *warnings],
     # The library's symbols stay inside the extension; besides the C++ runtime
     # it needs the threads library (its pool) and the maths library.
     extra_link_args=["-Wl,--exclude-libs,ALL", "-pthread", "-lm"],

@@ -83,6 +83,13 @@ extern "C" const char* morvinta_error_string(int code) {
         case MORVINTA_ERROR_BAD_VERSION:
             return "a record's version is not one this library knows: fill each record with its *_default call and "
                    "MORVINTA_API_VERSION, and run with a libmorvinta at least as new as the header built against";
+        case MORVINTA_ERROR_BAD_INSTRUCTION_SET:
+            return "this build or this CPU lacks the instruction set asked for: give MORVINTA_ISA_BEST, or one that "
+                   "morvinta_instruction_set_runs says runs";
+        case MORVINTA_ERROR_BAD_REGION:
+            return "the region is empty, reaches outside the picture, or begins or ends inside a chroma sample: "
+                   "give one within the picture whose edges lie on even columns (4:2:x) and even rows (4:2:0), or on "
+                   "the picture's own edge";
         default:
             return "unknown morvinta error code: it did not come from this version of libmorvinta";
     }

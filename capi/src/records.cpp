@@ -107,7 +107,26 @@ int LayoutNumber(const morvinta_layout& layout) {
     return number;
 }
 
+bool HasAlphaPlane(int layout) {
+    return layout == MORVINTA_YUVA420 || layout == MORVINTA_YUVA422 || layout == MORVINTA_YUVA444;
+}
+
+int KitLayoutNumber(int layout) {
+    // The YUVA layouts are the kit's planar ones; their alpha plane passes
+    // through here, beside the kit.
+    if (layout == MORVINTA_YUVA420) return MORVINTA_YUV420;
+    if (layout == MORVINTA_YUVA422) return MORVINTA_YUV422;
+    if (layout == MORVINTA_YUVA444) return MORVINTA_YUV444;
+    return layout;
+}
+
 int ToKitFormat(const morvinta_format& format, kit::ImageFormat& out, const char** problem) {
+    static_assert(MORVINTA_BGRA == static_cast<int>(kit::Layout::Bgra) &&
+                      MORVINTA_BGRX == static_cast<int>(kit::Layout::Bgrx) &&
+                      MORVINTA_YUY2 == static_cast<int>(kit::Layout::Yuy2) &&
+                      MORVINTA_UYVY == static_cast<int>(kit::Layout::Uyvy) &&
+                      MORVINTA_YVYU == static_cast<int>(kit::Layout::Yvyu) && MORVINTA_YVYU + 1 == kit::kLayoutCount,
+                  "the header's layouts up to YVYU are the kit's");
     const char* ignored = nullptr;
     const char*& why = problem != nullptr ? *problem : ignored;
     auto refuse = [&](const char* text, int code = MORVINTA_ERROR_BAD_FORMAT) {
@@ -119,32 +138,42 @@ int ToKitFormat(const morvinta_format& format, kit::ImageFormat& out, const char
                       MORVINTA_ERROR_BAD_VERSION);
     }
     const int layout = LayoutNumber(format.layout);
-    if (layout < MORVINTA_GRAY || layout > MORVINTA_NV16) return refuse("layout: not one of morvinta_layout");
-    const bool interleaved = layout <= MORVINTA_RGBA;
+    if (layout < MORVINTA_GRAY || layout > MORVINTA_YUVA444) return refuse("layout: not one of morvinta_layout");
+    const int sampleType = MinorOf(format.version) >= 1 ? format.sample_type : MORVINTA_SAMPLE_INTEGER;
+    if (sampleType != MORVINTA_SAMPLE_INTEGER && sampleType != MORVINTA_SAMPLE_FLOAT) {
+        return refuse("sample_type: not one of morvinta_sample_type");
+    }
+    const bool floats = sampleType == MORVINTA_SAMPLE_FLOAT;
+    const bool interleaved = layout <= MORVINTA_RGBA || layout == MORVINTA_BGRA || layout == MORVINTA_BGRX;
     if (format.width < 1) return refuse("width: must be at least 1");
     if (format.height < 1) return refuse("height: must be at least 1");
     if (format.full_range != 0 && format.full_range != 1) return refuse("full_range: must be 0 or 1");
+    if (floats && layout > MORVINTA_RGBA) {
+        return refuse("sample_type: float samples come in MORVINTA_GRAY, _GRAY_ALPHA, _RGB and _RGBA only");
+    }
+    if (floats && format.bit_depth != 32) return refuse("bit_depth: float samples have 32 bits");
     // Checked here, before anything adds them up.
-    if (interleaved && (format.bit_depth < 1 || format.bit_depth > 16)) {
-        return refuse("bit_depth: the interleaved layouts take 1 to 16 bits");
+    if (!floats && interleaved && (format.bit_depth < 1 || format.bit_depth > 16)) {
+        return refuse("bit_depth: the RGB and gray layouts take 1 to 16 bits (32 for float samples)");
     }
     if (!interleaved && (format.bit_depth < 8 || format.bit_depth > 16)) {
-        return refuse("bit_depth: the planar and semi-planar layouts take 8 to 16 bits");
+        return refuse("bit_depth: the YUV layouts take 8 to 16 bits");
     }
     if (format.sample_shift < 0) return refuse("sample_shift: a value cannot sit below bit 0");
     if (interleaved && format.sample_shift != 0) {
-        return refuse("sample_shift: must be 0 for the interleaved layouts (only YUV samples sit above bit 0)");
+        return refuse("sample_shift: must be 0 for the RGB and gray layouts (only YUV samples sit above bit 0)");
     }
-    if (format.bit_depth + format.sample_shift > 16) {
+    if (!floats && format.bit_depth + format.sample_shift > 16) {
         return refuse("sample_shift: bit_depth + sample_shift must be at most 16, to fit a 16-bit word");
     }
-    const kit::ImageFormat converted{static_cast<kit::Layout>(layout),
-                                     format.width,
-                                     format.height,
-                                     format.bit_depth,
-                                     format.bit_depth + format.sample_shift > 8 ? 2 : 1,
-                                     format.full_range == 1,
-                                     format.sample_shift};
+    kit::ImageFormat converted{static_cast<kit::Layout>(KitLayoutNumber(layout)),
+                               format.width,
+                               format.height,
+                               format.bit_depth,
+                               floats ? 4 : (format.bit_depth + format.sample_shift > 8 ? 2 : 1),
+                               format.full_range == 1,
+                               format.sample_shift};
+    converted.floatSamples = floats;
     if (const char* kitProblem = kit::FormatProblem(converted)) return refuse(kitProblem);
     if (int64_t{format.width} * format.height > kit::kMaxFramePixels) {
         return refuse("width, height: more than 2^28 pixels (16384 x 16384); filter the picture in parts",

@@ -46,6 +46,10 @@ Values FromKitSettings(const kit::Settings& settings);
 // The layout as the number the caller stored.
 int LayoutNumber(const morvinta_layout& layout);
 
+// The YUVA layouts: Y, Cb and Cr go through the kit as YUV420, YUV422 or
+// YUV444, and the alpha plane (plane 3, as large as Y) passes through.
+bool HasAlphaPlane(int layout);
+
 // The kit's format for `format`: MORVINTA_OK, MORVINTA_ERROR_BAD_VERSION,
 // MORVINTA_ERROR_BAD_FORMAT or MORVINTA_ERROR_TOO_LARGE, and in `problem`
 // (when not null) words naming the field at fault.

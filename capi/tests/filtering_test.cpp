@@ -29,6 +29,11 @@ const morvinta_format kFormats[] = {
     Format(MORVINTA_YUV444, 25, 18, 16, 1, 0),     Format(MORVINTA_YUV444, 20, 20, 9, 0, 0),
     Format(MORVINTA_NV12, 39, 21, 8, 0, 0),        Format(MORVINTA_NV12, 34, 18, 10, 0, 6),
     Format(MORVINTA_NV16, 27, 16, 8, 1, 0),        Format(MORVINTA_NV16, 16, 9, 12, 0, 4),
+    Format(MORVINTA_BGRA, 41, 19, 8),              Format(MORVINTA_BGRX, 23, 17, 16),
+    Format(MORVINTA_YUY2, 35, 19, 8),              Format(MORVINTA_UYVY, 30, 16, 10, 1),
+    Format(MORVINTA_YVYU, 29, 13, 8),              Format(MORVINTA_YUVA420, 37, 21, 8),
+    Format(MORVINTA_YUVA444, 20, 14, 12, 1),       FloatFormat(MORVINTA_GRAY, 31, 20),
+    FloatFormat(MORVINTA_RGBA, 333, 201),
 };
 
 class Filtering : public testing::TestWithParam<morvinta_format> {};

@@ -75,7 +75,7 @@ struct FormatFault {
 
 const FormatFault kFormatFaults[] = {
     {"layout past the last", MORVINTA_ERROR_BAD_FORMAT, "layout",
-     [](morvinta_format& f) { f.layout = static_cast<morvinta_layout>(MORVINTA_NV16 + 1); }},
+     [](morvinta_format& f) { f.layout = static_cast<morvinta_layout>(MORVINTA_YUVA444 + 1); }},
     {"negative layout", MORVINTA_ERROR_BAD_FORMAT, "layout",
      [](morvinta_format& f) {
          const int negative = -1;  // as a C caller may store it
@@ -108,6 +108,28 @@ const FormatFault kFormatFaults[] = {
      [](morvinta_format& f) {
          f.width = 65536;
          f.height = 65536;
+     }},
+    {"sample type 2", MORVINTA_ERROR_BAD_FORMAT, "sample_type", [](morvinta_format& f) { f.sample_type = 2; }},
+    {"float YUV", MORVINTA_ERROR_BAD_FORMAT, "sample_type",
+     [](morvinta_format& f) {
+         f.sample_type = MORVINTA_SAMPLE_FLOAT;
+         f.bit_depth = 32;
+     }},
+    {"float RGB of 16 bits", MORVINTA_ERROR_BAD_FORMAT, "bit_depth",
+     [](morvinta_format& f) {
+         f.layout = MORVINTA_RGB;
+         f.sample_type = MORVINTA_SAMPLE_FLOAT;
+         f.bit_depth = 16;
+     }},
+    {"17-bit YUY2", MORVINTA_ERROR_BAD_FORMAT, "bit_depth",
+     [](morvinta_format& f) {
+         f.layout = MORVINTA_YUY2;
+         f.bit_depth = 17;
+     }},
+    {"shifted BGRX samples", MORVINTA_ERROR_BAD_FORMAT, "sample_shift",
+     [](morvinta_format& f) {
+         f.layout = MORVINTA_BGRX;
+         f.sample_shift = 1;
      }},
     {"version 0", MORVINTA_ERROR_BAD_VERSION, "version", [](morvinta_format& f) { f.version = 0; }},
     {"version of API 1", MORVINTA_ERROR_BAD_VERSION, "version",
@@ -427,7 +449,7 @@ TEST(RefusedCalls, NullsThatAreNotErrors) {
     morvinta_settings_link_given(nullptr, 1, 0);
     EXPECT_EQ(morvinta_filter_threads(nullptr), 0);
     EXPECT_EQ(morvinta_packed_size(nullptr), 0u);
-    EXPECT_EQ(morvinta_layout_planes(static_cast<morvinta_layout>(MORVINTA_NV16 + 1)), 0);
+    EXPECT_EQ(morvinta_layout_planes(static_cast<morvinta_layout>(MORVINTA_YUVA444 + 1)), 0);
     morvinta_format bad = kFormat;
     bad.width = 0;
     EXPECT_EQ(morvinta_packed_size(&bad), 0u);

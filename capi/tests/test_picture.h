@@ -28,32 +28,61 @@ inline morvinta_format Format(morvinta_layout layout, int width, int height, int
     return f;
 }
 
-inline int SampleBytes(const morvinta_format& f) { return f.bit_depth + f.sample_shift > 8 ? 2 : 1; }
+inline bool IsFloat(const morvinta_format& f) { return f.sample_type == MORVINTA_SAMPLE_FLOAT; }
 
-inline bool IsInterleaved(morvinta_layout layout) { return layout <= MORVINTA_RGBA; }
+inline int SampleBytes(const morvinta_format& f) {
+    if (IsFloat(f)) return 4;
+    return f.bit_depth + f.sample_shift > 8 ? 2 : 1;
+}
+
+inline bool IsInterleaved(morvinta_layout layout) {
+    return layout <= MORVINTA_RGBA || layout == MORVINTA_BGRA || layout == MORVINTA_BGRX;
+}
+
+inline bool IsPacked422(morvinta_layout layout) {
+    return layout == MORVINTA_YUY2 || layout == MORVINTA_UYVY || layout == MORVINTA_YVYU;
+}
+
+inline int Channels(morvinta_layout layout) { return layout <= MORVINTA_RGBA ? layout + 1 : 4; }
 
 // Rows and bytes in a row of plane `plane`, as the header describes them.
 inline int PlaneRows(const morvinta_format& f, int plane) {
-    if (plane == 0) return f.height;
-    const bool halved = f.layout == MORVINTA_YUV420 || f.layout == MORVINTA_NV12;
+    if (plane == 0 || plane == 3) return f.height;
+    const bool halved = f.layout == MORVINTA_YUV420 || f.layout == MORVINTA_NV12 || f.layout == MORVINTA_YUVA420;
     return halved ? (f.height + 1) / 2 : f.height;
 }
 
 inline size_t PlaneRowBytes(const morvinta_format& f, int plane) {
     const size_t sample = static_cast<size_t>(SampleBytes(f));
     const size_t width = static_cast<size_t>(f.width);
-    if (IsInterleaved(f.layout)) return width * sample * static_cast<size_t>(f.layout + 1);
-    if (plane == 0 || f.layout == MORVINTA_YUV444) return width * sample;
+    if (IsInterleaved(f.layout)) return width * sample * static_cast<size_t>(Channels(f.layout));
+    if (IsPacked422(f.layout)) return (width + 1) / 2 * 4 * sample;
+    if (plane == 0 || plane == 3 || f.layout == MORVINTA_YUV444 || f.layout == MORVINTA_YUVA444) {
+        return width * sample;
+    }
     const size_t chroma = (width + 1) / 2;
     return f.layout == MORVINTA_NV12 || f.layout == MORVINTA_NV16 ? 2 * chroma * sample : chroma * sample;
 }
 
 inline std::string Describe(const morvinta_format& f) {
-    static const char* const names[] = {"gray", "gray-alpha", "rgb",    "rgba", "mono",
-                                        "yuv420", "yuv422", "yuv444", "nv12", "nv16"};
+    static const char* const names[] = {"gray",   "gray-alpha", "rgb",  "rgba", "mono",     "yuv420",
+                                        "yuv422", "yuv444",     "nv12", "nv16", "bgra",     "bgrx",
+                                        "yuy2",   "uyvy",       "yvyu", "yuva420", "yuva422", "yuva444"};
     return std::string(names[f.layout]) + " " + std::to_string(f.width) + "x" + std::to_string(f.height) + " " +
-           std::to_string(f.bit_depth) + "-bit" + (f.full_range ? " full" : "") +
+           (IsFloat(f) ? std::string("float") : std::to_string(f.bit_depth) + "-bit") + (f.full_range ? " full" : "") +
            (f.sample_shift ? " shift " + std::to_string(f.sample_shift) : "");
+}
+
+// A format of 32-bit float samples.
+inline morvinta_format FloatFormat(morvinta_layout layout, int width, int height) {
+    morvinta_format f;
+    morvinta_format_default(&f, MORVINTA_API_VERSION);
+    f.layout = layout;
+    f.width = width;
+    f.height = height;
+    f.bit_depth = 32;
+    f.sample_type = MORVINTA_SAMPLE_FLOAT;
+    return f;
 }
 
 // How a picture's planes lie in memory.
@@ -115,12 +144,13 @@ struct TestPicture {
 
 // Packed samples with edges of every strength and direction: blocks of
 // random values, a bright diagonal band, and a little noise, each value
-// within the depth and above the format's shift.
+// within the depth and above the format's shift; float samples are 8-bit
+// values over 255.
 inline std::vector<unsigned char> EdgySamples(const morvinta_format& f, uint32_t seed) {
     const size_t bytes = morvinta_packed_size(&f);
     const int sample = SampleBytes(f);
     const size_t count = bytes / static_cast<size_t>(sample);
-    const uint32_t maximum = (1u << f.bit_depth) - 1;
+    const uint32_t maximum = IsFloat(f) ? 255u : (1u << f.bit_depth) - 1;
     uint32_t state = seed * 2654435761u + 1;
     auto next = [&] {
         state = state * 1664525u + 1013904223u;
@@ -138,7 +168,10 @@ inline std::vector<unsigned char> EdgySamples(const morvinta_format& f, uint32_t
         if ((x + 2 * y) % 23 < 3) value = maximum - value / 4;
         value = (value + next() % 3) % (maximum + 1);
         value <<= f.sample_shift;
-        if (sample == 1) {
+        if (IsFloat(f)) {
+            const float real = static_cast<float>(value) / 255.0f;
+            std::memcpy(&packed[4 * i], &real, 4);
+        } else if (sample == 1) {
             packed[i] = static_cast<unsigned char>(value);
         } else {
             const uint16_t word = static_cast<uint16_t>(value);

@@ -68,7 +68,10 @@ static void free_scene(Scene *scene)
 /* The whole picture through libmorvinta, with the settings as given. */
 static void expect(const guchar *input, const morvinta_settings *settings, guchar *expected)
 {
-    const morvinta_format format = {MORVINTA_API_VERSION, MORVINTA_RGBA, WIDTH, HEIGHT, 8, 0, 0};
+    morvinta_format format;
+    morvinta_format_default(&format, MORVINTA_API_VERSION);
+    format.width = WIDTH;
+    format.height = HEIGHT;
     const int error = morvinta_filter_packed(&format, settings, input, expected, NULL);
     CHECK(error == MORVINTA_OK, "libmorvinta: %s", morvinta_error_string(error));
 }

@@ -26,14 +26,18 @@ constexpr int64_t kYcLimit = 16384;
 
 MORVINTA_KIT_INLINE int64_t Scaled(int32_t sample, int64_t maxSample) { return RoundDiv(int64_t{sample} * 4096, maxSample); }
 
-MORVINTA_KIT_INLINE YcPixel RgbToYc(int32_t red, int32_t green, int32_t blue, int64_t maxSample) {
-    const int64_t r = Scaled(red, maxSample), g = Scaled(green, maxSample), b = Scaled(blue, maxSample);
+// R, G and B already on the 0 to 4096 scale.
+MORVINTA_KIT_INLINE YcPixel ScaledRgbToYc(int64_t r, int64_t g, int64_t b) {
     const int64_t luma1000 = kRed * r + kGreen * g + kBlue * b;  // 1000 Y, exactly
     YcPixel pixel;
     pixel.y = ToYcValue(RoundDiv(luma1000, 1000));
     pixel.cb = ToYcValue(RoundDiv(kCb * (1000 * b - luma1000), 1000000));
     pixel.cr = ToYcValue(RoundDiv(kCr * (1000 * r - luma1000), 1000000));
     return pixel;
+}
+
+MORVINTA_KIT_INLINE YcPixel RgbToYc(int32_t red, int32_t green, int32_t blue, int64_t maxSample) {
+    return ScaledRgbToYc(Scaled(red, maxSample), Scaled(green, maxSample), Scaled(blue, maxSample));
 }
 
 MORVINTA_KIT_INLINE void YcToRgb(YcPixel pixel, int64_t maxSample, int32_t rgb[3]) {

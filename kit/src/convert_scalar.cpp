@@ -198,44 +198,46 @@ inline __attribute__((always_inline)) YcPixel BytesToYc(uint32_t red, uint32_t g
 
 // Max: the sample maximum when known here (the depths hosts use most), which
 // makes every division of the formulas a multiplication; 0 takes `maxSample`.
-template <typename Sample, int Channels, int64_t Max>
+// BlueFirst: B, G, R in that order (Bgra, Bgrx).
+template <typename Sample, int Channels, int64_t Max, bool BlueFirst = false>
 inline __attribute__((always_inline)) YcPixel PixelToYc(const uint8_t* in, size_t x, int64_t maxSample) {
     const int64_t max = Max != 0 ? Max : maxSample;
     const size_t at = x * Channels;
+    constexpr size_t red = BlueFirst ? 2 : 0, blue = 2 - red;
     if (Max == 255) {
         // Wider samples may hold more than the depth allows; those go by the formulas.
-        const uint32_t first = Load<Sample>(in, at);
+        const uint32_t first = Load<Sample>(in, at + red);
         if (Channels < 3 && first <= 255) return YcPixel{static_cast<int16_t>(kByteScale.of[first]), 0, 0};
         const uint32_t second = Channels >= 3 ? Load<Sample>(in, at + 1) : 0;
-        const uint32_t third = Channels >= 3 ? Load<Sample>(in, at + 2) : 0;
+        const uint32_t third = Channels >= 3 ? Load<Sample>(in, at + blue) : 0;
         if (Channels >= 3 && (first | second | third) <= 255) return BytesToYc(first, second, third);
     }
     if (Channels >= 3) {
-        return formulas::RgbToYc(static_cast<int32_t>(Load<Sample>(in, at)),
+        return formulas::RgbToYc(static_cast<int32_t>(Load<Sample>(in, at + red)),
                                  static_cast<int32_t>(Load<Sample>(in, at + 1)),
-                                 static_cast<int32_t>(Load<Sample>(in, at + 2)), max);
+                                 static_cast<int32_t>(Load<Sample>(in, at + blue)), max);
     }
     return formulas::GrayToYc(static_cast<int32_t>(Load<Sample>(in, at)), max);
 }
 
-template <typename Sample, int Channels, int64_t Max>
+template <typename Sample, int Channels, int64_t Max, bool BlueFirst = false>
 void RowToYc(const uint8_t* in, YcPixel* out, int32_t width, int64_t maxSample) {
     for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
         // Field by field: a whole six-byte pixel put together on the stack
         // and copied costs more than the arithmetic.
-        const YcPixel pixel = PixelToYc<Sample, Channels, Max>(in, x, maxSample);
+        const YcPixel pixel = PixelToYc<Sample, Channels, Max, BlueFirst>(in, x, maxSample);
         out[x].y = pixel.y;
         out[x].cb = pixel.cb;
         out[x].cr = pixel.cr;
     }
 }
 
-template <typename Sample, int Channels, int64_t Max>
+template <typename Sample, int Channels, int64_t Max, bool BlueFirst = false>
 void RowBack(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t width, int64_t maxSample) {
     const int64_t max = Max != 0 ? Max : maxSample;
     for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
         const size_t at = x * Channels;
-        if (SamePixel(image[x], PixelToYc<Sample, Channels, Max>(in, x, maxSample))) {
+        if (SamePixel(image[x], PixelToYc<Sample, Channels, Max, BlueFirst>(in, x, maxSample))) {
             if (in != out) std::memcpy(out + at * sizeof(Sample), in + at * sizeof(Sample), Channels * sizeof(Sample));
             continue;
         }
@@ -243,7 +245,7 @@ void RowBack(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t widt
             int32_t rgb[3];
             formulas::YcToRgb(image[x], max, rgb);
             for (size_t channel = 0; channel < 3; ++channel) {
-                Store<Sample>(out, at + channel, static_cast<uint32_t>(rgb[channel]));
+                Store<Sample>(out, at + (BlueFirst ? 2 - channel : channel), static_cast<uint32_t>(rgb[channel]));
             }
         } else {
             Store<Sample>(out, at, static_cast<uint32_t>(formulas::YcToGray(image[x], max)));
@@ -256,25 +258,25 @@ void RowBack(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t widt
 }
 
 // 8-bit samples in bytes, and 16-bit samples, have their maximum fixed.
-template <typename Sample, int Channels>
+template <typename Sample, int Channels, bool BlueFirst = false>
 void InterleavedToYc(const uint8_t* in, YcPixel* out, int32_t width, int32_t maxSample) {
     if (maxSample == 255) {
-        RowToYc<Sample, Channels, 255>(in, out, width, maxSample);
+        RowToYc<Sample, Channels, 255, BlueFirst>(in, out, width, maxSample);
     } else if (maxSample == 65535) {
-        RowToYc<Sample, Channels, 65535>(in, out, width, maxSample);
+        RowToYc<Sample, Channels, 65535, BlueFirst>(in, out, width, maxSample);
     } else {
-        RowToYc<Sample, Channels, 0>(in, out, width, maxSample);
+        RowToYc<Sample, Channels, 0, BlueFirst>(in, out, width, maxSample);
     }
 }
 
-template <typename Sample, int Channels>
+template <typename Sample, int Channels, bool BlueFirst = false>
 void InterleavedBack(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t width, int32_t maxSample) {
     if (maxSample == 255) {
-        RowBack<Sample, Channels, 255>(image, in, out, width, maxSample);
+        RowBack<Sample, Channels, 255, BlueFirst>(image, in, out, width, maxSample);
     } else if (maxSample == 65535) {
-        RowBack<Sample, Channels, 65535>(image, in, out, width, maxSample);
+        RowBack<Sample, Channels, 65535, BlueFirst>(image, in, out, width, maxSample);
     } else {
-        RowBack<Sample, Channels, 0>(image, in, out, width, maxSample);
+        RowBack<Sample, Channels, 0, BlueFirst>(image, in, out, width, maxSample);
     }
 }
 
@@ -292,11 +294,160 @@ constexpr InterleavedKernels InterleavedKernelsOf() {
     return k;
 }
 
+// Bgra and Bgrx have four samples only; the other entries are never used.
+template <typename Sample>
+constexpr InterleavedKernels BlueFirstKernelsOf() {
+    InterleavedKernels k = InterleavedKernelsOf<Sample>();
+    k.toYc[3] = InterleavedToYc<Sample, 4, true>;
+    k.back[3] = InterleavedBack<Sample, 4, true>;
+    return k;
+}
+
+// --- packed 4:2:2 ---------------------------------------------------------------
+
+// Where the samples of a pixel pair lie among its four.
+struct PairOrder {
+    size_t y0, cb, y1, cr;
+};
+constexpr PairOrder kYuy2{0, 1, 2, 3}, kUyvy{1, 0, 3, 2}, kYvyu{0, 3, 2, 1};
+
+template <typename Sample, const PairOrder& Order>
+void PackedToYc(const uint8_t* in, YcPixel* out, int32_t width, const YuvTables* tables) {
+    const int16_t* lumaToYc = tables->lumaToYc;
+    const int16_t* chromaToYc = tables->chromaToYc;
+    const size_t columns = static_cast<size_t>(width);
+    for (size_t x = 0; x < columns; x += 2) {
+        const size_t at = 2 * x;  // the pair's first sample
+        const int16_t cb = chromaToYc[Load<Sample>(in, at + Order.cb)];
+        const int16_t cr = chromaToYc[Load<Sample>(in, at + Order.cr)];
+        out[x] = YcPixel{lumaToYc[Load<Sample>(in, at + Order.y0)], cb, cr};
+        if (x + 1 < columns) out[x + 1] = YcPixel{lumaToYc[Load<Sample>(in, at + Order.y1)], cb, cr};
+    }
+}
+
+// Each pair read whole before it is written, so that `out` may be `in`.
+template <typename Sample, const PairOrder& Order>
+void PackedBack(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t width, const YuvTables* tables) {
+    const uint16_t* ycToLuma = tables->ycToLuma;
+    const int16_t* lumaToYc = tables->lumaToYc;
+    const int16_t* chromaToYc = tables->chromaToYc;
+    const size_t columns = static_cast<size_t>(width);
+    for (size_t x = 0; x < columns; x += 2) {
+        const size_t at = 2 * x;
+        const bool pair = x + 1 < columns;
+        const uint32_t y0 = Load<Sample>(in, at + Order.y0), y1 = Load<Sample>(in, at + Order.y1);
+        const uint32_t cb = Load<Sample>(in, at + Order.cb), cr = Load<Sample>(in, at + Order.cr);
+        auto luma = [&](const YcPixel& pixel, uint32_t stored) {
+            return pixel.y != lumaToYc[stored] ? uint32_t{ycToLuma[static_cast<size_t>(pixel.y + 32768)]} : stored;
+        };
+        const int16_t cbWas = chromaToYc[cb], crWas = chromaToYc[cr];
+        int32_t cbSum = image[x].cb, crSum = image[x].cr;
+        bool cbChanged = image[x].cb != cbWas, crChanged = image[x].cr != crWas;
+        if (pair) {
+            cbSum += image[x + 1].cb;
+            crSum += image[x + 1].cr;
+            cbChanged |= image[x + 1].cb != cbWas;
+            crChanged |= image[x + 1].cr != crWas;
+        }
+        const int32_t log2Count = pair ? 1 : 0;
+        Store<Sample>(out, at + Order.y0, luma(image[x], y0));
+        Store<Sample>(out, at + Order.y1, pair ? luma(image[x + 1], y1) : y1);
+        Store<Sample>(out, at + Order.cb, cbChanged ? static_cast<uint32_t>(ChromaFromSum(*tables, cbSum, log2Count)) : cb);
+        Store<Sample>(out, at + Order.cr, crChanged ? static_cast<uint32_t>(ChromaFromSum(*tables, crSum, log2Count)) : cr);
+    }
+}
+
+template <typename Sample>
+constexpr PackedKernels PackedKernelsOf(int order) {
+    if (order == 0) return PackedKernels{PackedToYc<Sample, kYuy2>, PackedBack<Sample, kYuy2>};
+    if (order == 1) return PackedKernels{PackedToYc<Sample, kUyvy>, PackedBack<Sample, kUyvy>};
+    return PackedKernels{PackedToYc<Sample, kYvyu>, PackedBack<Sample, kYvyu>};
+}
+
+// --- 32-bit floats --------------------------------------------------------------
+
+float LoadFloat(const uint8_t* plane, size_t index) {
+    float value;
+    std::memcpy(&value, plane + index * sizeof value, sizeof value);
+    return value;
+}
+
+void StoreFloat(uint8_t* plane, size_t index, double value) {
+    const float sample = static_cast<float>(value);
+    std::memcpy(plane + index * sizeof sample, &sample, sizeof sample);
+}
+
+// A sample on the 0 to 4096 scale, rounded half away from zero; beyond the
+// YC range (and NaN, as 0) it is held at the range's ends, for the edge test
+// alone: such a sample the filter leaves alone still comes back as it was.
+int64_t ScaledFloat(float sample) {
+    const double scaled = static_cast<double>(sample) * 4096.0;
+    if (!(scaled == scaled)) return 0;
+    const double limit = static_cast<double>(formulas::kYcLimit);
+    if (scaled >= limit) return formulas::kYcLimit;
+    if (scaled <= -limit) return -formulas::kYcLimit;
+    return static_cast<int64_t>(scaled >= 0 ? scaled + 0.5 : scaled - 0.5);
+}
+
+template <int Channels>
+YcPixel FloatPixelToYc(const uint8_t* in, size_t x) {
+    const size_t at = x * Channels;
+    if (Channels < 3) return YcPixel{ToYcValue(ScaledFloat(LoadFloat(in, at))), 0, 0};
+    return formulas::ScaledRgbToYc(ScaledFloat(LoadFloat(in, at)), ScaledFloat(LoadFloat(in, at + 1)),
+                                   ScaledFloat(LoadFloat(in, at + 2)));
+}
+
+template <int Channels>
+void FloatToYc(const uint8_t* in, YcPixel* out, int32_t width, int32_t) {
+    for (size_t x = 0; x < static_cast<size_t>(width); ++x) out[x] = FloatPixelToYc<Channels>(in, x);
+}
+
+// The integer formulas' fractions, divided out in double and not clipped.
+template <int Channels>
+void FloatBack(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t width, int32_t) {
+    using formulas::kCb;
+    using formulas::kCr;
+    using formulas::kGreen;
+    for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+        const size_t at = x * Channels;
+        if (SamePixel(image[x], FloatPixelToYc<Channels>(in, x))) {
+            if (in != out) std::memcpy(out + at * sizeof(float), in + at * sizeof(float), Channels * sizeof(float));
+            continue;
+        }
+        const int64_t y = ClampTo(image[x].y, -formulas::kYcLimit, formulas::kYcLimit);
+        if (Channels >= 3) {
+            const int64_t cb = ClampTo(image[x].cb, -formulas::kYcLimit, formulas::kYcLimit);
+            const int64_t cr = ClampTo(image[x].cr, -formulas::kYcLimit, formulas::kYcLimit);
+            const int64_t red = kCr * y + 1000 * cr;
+            const int64_t blue = kCb * y + 1000 * cb;
+            const int64_t green = 1000 * y * kCr * kCb - formulas::kRed * kCb * red - formulas::kBlue * kCr * blue;
+            StoreFloat(out, at, static_cast<double>(red) / static_cast<double>(kCr * 4096));
+            StoreFloat(out, at + 1, static_cast<double>(green) / static_cast<double>(kCr * kCb * kGreen * 4096));
+            StoreFloat(out, at + 2, static_cast<double>(blue) / static_cast<double>(kCb * 4096));
+        } else {
+            StoreFloat(out, at, static_cast<double>(y) / 4096.0);
+        }
+        if (Channels == 2 || Channels == 4) {
+            std::memcpy(out + (at + Channels - 1) * sizeof(float), in + (at + Channels - 1) * sizeof(float),
+                        sizeof(float));
+        }
+    }
+}
+
+constexpr InterleavedKernels kFloatKernels = {
+    {FloatToYc<1>, FloatToYc<2>, FloatToYc<3>, FloatToYc<4>},
+    {FloatBack<1>, FloatBack<2>, FloatBack<3>, FloatBack<4>},
+};
+
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "two-byte samples are little-endian, as y4m has them");
 
 constexpr ConversionKernels kScalar = {
     {YuvKernelsOf<uint8_t>(), YuvKernelsOf<uint16_t>()},
     {InterleavedKernelsOf<uint8_t>(), InterleavedKernelsOf<uint16_t>()},
+    {BlueFirstKernelsOf<uint8_t>(), BlueFirstKernelsOf<uint16_t>()},
+    {{PackedKernelsOf<uint8_t>(0), PackedKernelsOf<uint8_t>(1), PackedKernelsOf<uint8_t>(2)},
+     {PackedKernelsOf<uint16_t>(0), PackedKernelsOf<uint16_t>(1), PackedKernelsOf<uint16_t>(2)}},
+    kFloatKernels,
 };
 
 }  // namespace

@@ -73,6 +73,18 @@ const uint8_t* RowOf(const uint8_t* plane, ptrdiff_t stride, int32_t row) { retu
 
 uint8_t* RowOf(uint8_t* plane, ptrdiff_t stride, int32_t row) { return plane + stride * row; }
 
+// The kernels of an interleaved format.
+const InterleavedKernels& InterleavedSet(const ConversionKernels& kernels, const ImageFormat& format) {
+    if (format.floatSamples) return kernels.floats;
+    const size_t sample = static_cast<size_t>(format.sampleBytes - 1);
+    return IsBlueFirst(format.layout) ? kernels.blueFirst[sample] : kernels.interleaved[sample];
+}
+
+const PackedKernels& PackedSet(const ConversionKernels& kernels, const ImageFormat& format) {
+    const size_t order = static_cast<size_t>(format.layout) - static_cast<size_t>(Layout::Yuy2);
+    return kernels.packed[format.sampleBytes - 1][order];
+}
+
 }  // namespace
 
 Converter::~Converter() { ReleaseConverter(*this); }
@@ -88,12 +100,22 @@ ConverterStatus InitConverter(Converter& converter, const ImageFormat& format) {
     ReleaseConverter(converter);
     converter.format = format;
     if (FormatProblem(format) != nullptr) return ConverterStatus::BadFormat;
-    converter.maxSample = static_cast<int32_t>(MaxValue(format.bitDepth));
+    converter.maxSample = format.floatSamples ? 0 : static_cast<int32_t>(MaxValue(format.bitDepth));
     if (IsYuv(format.layout)) {
         if (!BuildYuvTables(converter)) return ConverterStatus::NoMemory;
         converter.roundTrips = EveryValueRoundTrips(converter);
     }
     return ConverterStatus::Ready;
+}
+
+void ShareConverter(const Converter& from, int32_t width, int32_t height, Converter& view) {
+    ReleaseConverter(view);
+    view.format = from.format;
+    view.format.width = width;
+    view.format.height = height;
+    view.tables = from.tables;  // tableMemory stays null: the tables remain `from`'s
+    view.maxSample = from.maxSample;
+    view.roundTrips = from.roundTrips;
 }
 
 int32_t RowsPerChromaRow(Layout layout) { return 1 << ChromaShiftY(layout); }
@@ -104,14 +126,21 @@ void RowsToYc(const Converter& converter, const ConversionKernels& kernels, cons
     const size_t sample = static_cast<size_t>(format.sampleBytes - 1);
     const int32_t width = format.width;
     if (IsInterleaved(format.layout)) {
-        const InterleavedRowToYc toYc = kernels.interleaved[sample].toYc[ChannelsOf(format.layout) - 1];
+        const InterleavedRowToYc toYc = InterleavedSet(kernels, format).toYc[ChannelsOf(format.layout) - 1];
         for (int32_t row = first; row < last; ++row, out += outStride) {
             toYc(RowOf(input.planes[0], input.strides[0], row), out, width, converter.maxSample);
         }
         return;
     }
-    const YuvKernels& yuv = kernels.yuv[sample];
     const YuvTables* tables = &converter.tables;
+    if (IsPacked422(format.layout)) {
+        const PackedRowToYc toYc = PackedSet(kernels, format).toYc;
+        for (int32_t row = first; row < last; ++row, out += outStride) {
+            toYc(RowOf(input.planes[0], input.strides[0], row), out, width, tables);
+        }
+        return;
+    }
+    const YuvKernels& yuv = kernels.yuv[sample];
     if (format.layout == Layout::Mono) {
         for (int32_t row = first; row < last; ++row, out += outStride) {
             yuv.monoToYc(RowOf(input.planes[0], input.strides[0], row), nullptr, nullptr, out, width, tables);
@@ -135,7 +164,7 @@ void RowsBack(const Converter& converter, const ConversionKernels& kernels, cons
     const size_t sample = static_cast<size_t>(format.sampleBytes - 1);
     const int32_t width = format.width;
     if (IsInterleaved(format.layout)) {
-        const InterleavedRowBack back = kernels.interleaved[sample].back[ChannelsOf(format.layout) - 1];
+        const InterleavedRowBack back = InterleavedSet(kernels, format).back[ChannelsOf(format.layout) - 1];
         const YcPixel* line = image;
         for (int32_t row = first; row < last; ++row, line += imageStride) {
             back(line, RowOf(input.planes[0], input.strides[0], row), RowOf(output.planes[0], output.strides[0], row),
@@ -143,8 +172,17 @@ void RowsBack(const Converter& converter, const ConversionKernels& kernels, cons
         }
         return;
     }
-    const YuvKernels& yuv = kernels.yuv[sample];
     const YuvTables* tables = &converter.tables;
+    if (IsPacked422(format.layout)) {
+        const PackedRowBack back = PackedSet(kernels, format).back;
+        const YcPixel* line = image;
+        for (int32_t row = first; row < last; ++row, line += imageStride) {
+            back(line, RowOf(input.planes[0], input.strides[0], row), RowOf(output.planes[0], output.strides[0], row),
+                 width, tables);
+        }
+        return;
+    }
+    const YuvKernels& yuv = kernels.yuv[sample];
     const int compare = converter.roundTrips ? 0 : 1;
     const YuvLumaBack lumaBack = yuv.lumaBack[compare];
     const YcPixel* line = image;

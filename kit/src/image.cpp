@@ -2,14 +2,23 @@
 
 namespace morvinta::kit {
 
-bool IsInterleaved(Layout layout) { return static_cast<int32_t>(layout) <= static_cast<int32_t>(Layout::Rgba); }
+bool IsBlueFirst(Layout layout) { return layout == Layout::Bgra || layout == Layout::Bgrx; }
+
+bool IsInterleaved(Layout layout) {
+    return static_cast<int32_t>(layout) <= static_cast<int32_t>(Layout::Rgba) || IsBlueFirst(layout);
+}
 
 bool IsSemiPlanar(Layout layout) { return layout == Layout::Nv12 || layout == Layout::Nv16; }
 
-int32_t ChannelsOf(Layout layout) { return IsInterleaved(layout) ? static_cast<int32_t>(layout) + 1 : 0; }
+bool IsPacked422(Layout layout) { return layout == Layout::Yuy2 || layout == Layout::Uyvy || layout == Layout::Yvyu; }
+
+int32_t ChannelsOf(Layout layout) {
+    if (IsBlueFirst(layout)) return 4;
+    return IsInterleaved(layout) ? static_cast<int32_t>(layout) + 1 : 0;
+}
 
 int32_t PlaneCount(Layout layout) {
-    if (IsInterleaved(layout) || layout == Layout::Mono) return 1;
+    if (IsInterleaved(layout) || layout == Layout::Mono || IsPacked422(layout)) return 1;
     return IsSemiPlanar(layout) ? 2 : 3;
 }
 
@@ -19,6 +28,9 @@ int32_t ChromaShiftX(Layout layout) {
         case Layout::Yuv422:
         case Layout::Nv12:
         case Layout::Nv16:
+        case Layout::Yuy2:
+        case Layout::Uyvy:
+        case Layout::Yvyu:
             return 1;
         default:
             return 0;
@@ -39,6 +51,7 @@ size_t PlaneRowBytes(const ImageFormat& format, int32_t plane) {
     const size_t sample = static_cast<size_t>(format.sampleBytes);
     const size_t width = static_cast<size_t>(format.width);
     if (IsInterleaved(format.layout)) return width * static_cast<size_t>(ChannelsOf(format.layout)) * sample;
+    if (IsPacked422(format.layout)) return (width + 1) / 2 * 4 * sample;
     if (plane == 0) return width * sample;
     const int32_t shift = ChromaShiftX(format.layout);
     const size_t chromaWidth = (width + (size_t{1} << shift) - 1) >> shift;
@@ -47,8 +60,14 @@ size_t PlaneRowBytes(const ImageFormat& format, int32_t plane) {
 
 const char* FormatProblem(const ImageFormat& format) {
     const int32_t layout = static_cast<int32_t>(format.layout);
-    if (layout < 0 || layout > static_cast<int32_t>(Layout::Nv16)) return "unknown pixel layout";
+    if (layout < 0 || layout >= kLayoutCount) return "unknown pixel layout";
     if (format.width < 1 || format.height < 1) return "the picture is empty";
+    if (format.floatSamples) {
+        if (layout > static_cast<int32_t>(Layout::Rgba)) return "float samples come in gray, gray + alpha, RGB and RGBA";
+        if (format.sampleBytes != 4 || format.bitDepth != 32) return "float samples take 4 bytes of 32 bits";
+        if (format.sampleShift != 0) return "only YUV samples may sit above bit 0";
+        return nullptr;
+    }
     if (format.sampleBytes != 1 && format.sampleBytes != 2) return "samples must take 1 or 2 bytes";
     const int32_t lowest = IsInterleaved(format.layout) ? 1 : 8;
     if (format.bitDepth < lowest || format.bitDepth > 16) {

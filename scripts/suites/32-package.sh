@@ -68,7 +68,8 @@ echo "package: contents" >&2
 owner() {
   case "$1" in
     usr/lib/*/libmorvinta.so.2 | usr/lib/*/"libmorvinta.so.$version" | usr/share/doc/libmorvinta2/*) echo libmorvinta2 ;;
-    usr/include/morvinta/morvinta.h | usr/lib/*/libmorvinta.so | usr/lib/*/libmorvinta.a) echo libmorvinta-dev ;;
+    usr/include/morvinta/morvinta.h | usr/include/morvinta/morvinta.hpp) echo libmorvinta-dev ;;
+    usr/lib/*/libmorvinta.so | usr/lib/*/libmorvinta.a) echo libmorvinta-dev ;;
     usr/lib/*/pkgconfig/morvinta.pc | usr/lib/*/cmake/Morvinta/*.cmake) echo libmorvinta-dev ;;
     usr/share/man/man3/morvinta.3.gz | usr/share/doc/libmorvinta-dev/*) echo libmorvinta-dev ;;
     usr/lib/*/gegl-0.4/morvinta.so | usr/lib/gimp/2.0/plug-ins/morvinta/* | usr/share/doc/morvinta-gimp/*) echo morvinta-gimp ;;
@@ -104,7 +105,7 @@ if [ -f "$build/gegl/morvinta.so" ]; then
   if grep -q 'libgimp\|libgegl' <<<"$(field morvinta Depends)"; then fail "morvinta depends on GIMP's libraries"; fi
 fi
 expect_in libmorvinta2 'usr/lib/.*/libmorvinta.so.2' "usr/lib/.*/libmorvinta.so.$version"
-expect_in libmorvinta-dev usr/include/morvinta/morvinta.h 'usr/lib/.*/libmorvinta.so' 'usr/lib/.*/libmorvinta.a' \
+expect_in libmorvinta-dev usr/include/morvinta/morvinta.h usr/include/morvinta/morvinta.hpp 'usr/lib/.*/libmorvinta.so' 'usr/lib/.*/libmorvinta.a' \
   'usr/lib/.*/pkgconfig/morvinta.pc' 'usr/lib/.*/cmake/Morvinta/MorvintaConfig.cmake' usr/share/man/man3/morvinta.3.gz
 
 echo "package: the packages unpacked together" >&2

@@ -59,10 +59,12 @@ extern "C" {
 #define MORVINTA_VERSION_PATCH 0
 
 /* The API version: what the records' `version` fields hold. Its major part
-   is the SONAME's; its minor part grows with every field or call added. */
-#define MORVINTA_MAKE_API_VERSION(major, minor) ((unsigned)(((major) << 8) | (minor)))
+   is the SONAME's; its minor part grows with every field added to a record.
+   2.0 was the first version-2 header; 2.1 added the options' instruction
+   set and pool and the format's sample type. */
+#define MORVINTA_MAKE_API_VERSION(major, minor) ((major) * 256u + (minor))
 #define MORVINTA_API_VERSION_MAJOR 2
-#define MORVINTA_API_VERSION_MINOR 0
+#define MORVINTA_API_VERSION_MINOR 1
 #define MORVINTA_API_VERSION MORVINTA_MAKE_API_VERSION(MORVINTA_API_VERSION_MAJOR, MORVINTA_API_VERSION_MINOR)
 
 /* "2.0.0": the project's version. */
@@ -85,7 +87,9 @@ enum {
     MORVINTA_ERROR_NO_MEMORY = 6,     /* an allocation failed */
     MORVINTA_ERROR_BAD_THREADS = 7,   /* a thread count outside 0 to 256 */
     MORVINTA_ERROR_UNKNOWN_PRESET = 8, /* a preset name no preset has */
-    MORVINTA_ERROR_BAD_VERSION = 9    /* a record's version is not one this library knows */
+    MORVINTA_ERROR_BAD_VERSION = 9,   /* a record's version is not one this library knows */
+    MORVINTA_ERROR_BAD_INSTRUCTION_SET = 10, /* an instruction set this build or this CPU lacks */
+    MORVINTA_ERROR_BAD_REGION = 11    /* a region outside the picture, empty, or across chroma samples */
 };
 
 /* Words for a user on what went wrong and what to do; never null. */
@@ -262,23 +266,44 @@ MORVINTA_API const char *morvinta_preset_summary(int index);
 typedef enum morvinta_layout {
     MORVINTA_GRAY, MORVINTA_GRAY_ALPHA, MORVINTA_RGB, MORVINTA_RGBA,     /* interleaved */
     MORVINTA_MONO, MORVINTA_YUV420, MORVINTA_YUV422, MORVINTA_YUV444,    /* planar */
-    MORVINTA_NV12, MORVINTA_NV16                                         /* semi-planar */
+    MORVINTA_NV12, MORVINTA_NV16,                                        /* semi-planar */
+    /* Interleaved B, G, R and a fourth sample that passes through untouched
+       (alpha, or a byte the host does not use). */
+    MORVINTA_BGRA = 10, MORVINTA_BGRX = 11,
+    /* Packed 4:2:2, one plane: two pixels in four samples, in this order. Of an
+       odd width, the last pair's second luma passes through. */
+    MORVINTA_YUY2 = 12, /* Y0 Cb Y1 Cr */
+    MORVINTA_UYVY = 13, /* Cb Y0 Cr Y1 */
+    MORVINTA_YVYU = 14, /* Y0 Cr Y1 Cb */
+    /* Planar Y, Cb, Cr and a fourth plane of alpha, as large as Y, that passes
+       through untouched. */
+    MORVINTA_YUVA420 = 15, MORVINTA_YUVA422 = 16, MORVINTA_YUVA444 = 17
 } morvinta_layout;
+
+typedef enum morvinta_sample_type {
+    MORVINTA_SAMPLE_INTEGER = 0, /* unsigned integers of bit_depth bits */
+    MORVINTA_SAMPLE_FLOAT = 1    /* 32-bit floats (bit_depth 32) for GRAY, GRAY_ALPHA, RGB and RGBA: 0 is
+                                    black and 1 white, values beyond taken as they are and never clipped;
+                                    a pixel the filter leaves alone comes back bit for bit */
+} morvinta_sample_type;
 
 typedef struct morvinta_format {
     unsigned version;       /* MORVINTA_API_VERSION, set by morvinta_format_default */
     morvinta_layout layout;
     int width, height;
-    int bit_depth;      /* significant bits: 1-16 interleaved, 8-16 otherwise; a sample
-                           takes one byte, or a 16-bit word in native byte order when
-                           bit_depth + sample_shift is more than 8 */
+    int bit_depth;      /* significant bits: 1-16 for the RGB and gray layouts, 8-16 for YUV,
+                           32 for float samples; an integer sample takes one byte, or a 16-bit
+                           word in native byte order when bit_depth + sample_shift is more
+                           than 8 */
     int full_range;     /* YUV: 1 full range, 0 limited; 0 or 1, unused otherwise */
     int sample_shift;   /* YUV only: bits the value sits above bit 0 (6 for P010); the bits
                            below are read as 0 and written as 0 where a sample changes */
+    /* Since API 2.1. */
+    int sample_type;    /* a morvinta_sample_type; MORVINTA_SAMPLE_INTEGER by default */
 } morvinta_format;
 
-/* Sets `version` and the defaults: RGBA, 8 bits, limited range, no shift,
-   and a size of 0 x 0, which the caller sets. Does nothing for a null record
+/* Sets `version` and the defaults: RGBA, 8-bit integers, limited range, no
+   shift, and a size of 0 x 0, which the caller sets. Does nothing for a null record
    or a version of another major. */
 MORVINTA_API void morvinta_format_default(morvinta_format *format, unsigned version);
 
@@ -301,11 +326,54 @@ MORVINTA_API size_t morvinta_packed_size(const morvinta_format *format);
 
 typedef struct morvinta_filter morvinta_filter;
 
+/* Instruction sets the filter's code comes in. Every one gives the same
+   bytes; a slower one is for comparing, or for a CPU that misreports. */
+typedef enum morvinta_instruction_set {
+    MORVINTA_ISA_BEST = 0,    /* the fastest this CPU runs */
+    MORVINTA_ISA_SCALAR = 1,  /* the reference code, in every build */
+    MORVINTA_ISA_SSE2 = 2,    /* x86 builds */
+    MORVINTA_ISA_AVX2 = 3,    /* x86 builds */
+    MORVINTA_ISA_SIMD128 = 4  /* WebAssembly builds */
+} morvinta_instruction_set;
+
+/* The name of an instruction set ("scalar", "sse2", "avx2", "simd128", as
+   the tool's --cpu takes them; "best" for MORVINTA_ISA_BEST), or NULL for one
+   this build lacks. */
+MORVINTA_API const char *morvinta_instruction_set_name(int instruction_set);
+
+/* 1 when this build has the instruction set and this CPU runs it, else 0. */
+MORVINTA_API int morvinta_instruction_set_runs(int instruction_set);
+
+/* Threads that several filters share: hosts that filter several pictures
+   at once (frames in flight, tiles) start one pool rather than one per
+   filter. A filter that finds the pool busy with another filter's picture
+   filters on its calling thread, with the same result. The pool lives until
+   it is freed and no filter uses it any more. */
+typedef struct morvinta_pool morvinta_pool;
+
+/* Starts a pool; threads as for morvinta_filter_options (0: one per core,
+   1: none besides the caller's, up to 256). Returns 0 and sets *pool,
+   MORVINTA_ERROR_NULL_POINTER, MORVINTA_ERROR_BAD_THREADS or
+   MORVINTA_ERROR_NO_MEMORY. Should the system refuse the threads, the pool
+   has the calling thread alone. */
+MORVINTA_API int morvinta_pool_new(morvinta_pool **pool, int threads);
+
+/* Threads of the pool, the caller's included (0 for a null pool). */
+MORVINTA_API int morvinta_pool_threads(const morvinta_pool *pool);
+
+/* Gives up the caller's hold; the threads stop once no filter uses the
+   pool. Null does nothing. */
+MORVINTA_API void morvinta_pool_free(morvinta_pool *pool);
+
 typedef struct morvinta_filter_options {
     unsigned version; /* MORVINTA_API_VERSION, set by morvinta_filter_options_default */
     int threads;      /* 0 (the default): one per core the calling thread may run on (its CPU
                          affinity on Linux; no more than the picture has rows to share out);
                          1: the calling thread only; up to 256 */
+    /* Since API 2.1. */
+    int instruction_set;  /* a morvinta_instruction_set; MORVINTA_ISA_BEST by default */
+    morvinta_pool *pool;  /* NULL (the default): threads of the filter's own, as `threads` says;
+                             else the filter runs on this pool, `threads` unused */
 } morvinta_filter_options;
 
 /* Sets `version` and the defaults. Does nothing for a null record or a
@@ -321,8 +389,8 @@ MORVINTA_API int morvinta_filter_new(morvinta_filter **filter, const morvinta_fo
                                      const morvinta_filter_options *options);
 
 /* Filters one picture. Planes and strides (bytes) as the layout has them: one plane
-   for the interleaved layouts, Y for MONO, Y and Cb Cr pairs for NV12 and NV16, else Y,
-   Cb and Cr. Entries past the layout's planes are ignored (null, any stride). A stride may
+   for the interleaved and packed layouts, Y for MONO, Y and Cb Cr pairs for NV12 and
+   NV16, Y, Cb, Cr and alpha for the YUVA layouts, else Y, Cb and Cr. Entries past the layout's planes are ignored (null, any stride). A stride may
    be negative (rows running upwards) and must span at least a row of its plane unless
    the plane has one row; out may equal in, or overlap it. The thresholds go through
    the filter's link (see above). Returns 0 or an error code; on an error nothing is
@@ -344,6 +412,65 @@ MORVINTA_API void morvinta_filter_link_reset(morvinta_filter *filter);
 
 /* Threads the filter runs on (1 or more; 0 for a null filter). */
 MORVINTA_API int morvinta_filter_threads(const morvinta_filter *filter);
+
+/* The instruction set the filter runs (never MORVINTA_ISA_BEST; 0 for a
+   null filter). */
+MORVINTA_API int morvinta_filter_instruction_set(const morvinta_filter *filter);
+
+/* A new filter for the same format, instruction set and threads (it shares
+   the filter's pool, its own or the one it was given) with the filter's link
+   as it stands, for a host that filters several pictures at once: each on a
+   filter of its own, which may run at the same time as the others. Returns 0
+   and sets *clone, or an error code and leaves *clone as it was. */
+MORVINTA_API int morvinta_filter_clone(morvinta_filter **clone, const morvinta_filter *filter);
+
+/* ------------------------------------------------------------------------
+ * Regions, for hosts that hand a picture over in tiles
+ *
+ * A region of the picture filters exactly as the same pixels of the whole
+ * picture do, from the region and the pixels around it as far as the filter
+ * reads. The filter is made for the whole picture's format and stays open
+ * from tile to tile; each call runs on the calling thread, and a host that
+ * filters tiles on several threads gives each thread a clone.
+ */
+
+/* A rectangle of the picture, in pixels from its top left corner. A plain
+   rectangle, which will not grow. */
+typedef struct morvinta_region {
+    int x, y, width, height;
+} morvinta_region;
+
+/* Columns to the left and right of a region, and rows above and below it,
+   that the filter reads for pictures of `format` under `settings`: a pixel
+   changes only from pixels that near, counted in whole chroma samples for
+   subsampled layouts. Returns 0, MORVINTA_ERROR_NULL_POINTER (columns and
+   rows may each be null), MORVINTA_ERROR_BAD_VERSION, MORVINTA_ERROR_BAD_FORMAT
+   or MORVINTA_ERROR_BAD_SETTING. */
+MORVINTA_API int morvinta_reach(const morvinta_format *format, const morvinta_settings *settings, int *columns,
+                                int *rows);
+
+/* The rectangle whose pixels morvinta_filter_process_region reads for
+   `region`: the region grown by the reach on every side and cut to the
+   picture. The region must lie within the picture and, for subsampled
+   layouts, begin and end on whole chroma samples (even columns for 4:2:x,
+   even rows for 4:2:0), its end being allowed at the picture's odd edge;
+   otherwise MORVINTA_ERROR_BAD_REGION. Other codes as for morvinta_reach. */
+MORVINTA_API int morvinta_region_input(const morvinta_format *format, const morvinta_settings *settings,
+                                       const morvinta_region *region, morvinta_region *input);
+
+/* Filters one region. in_planes hold the pixels of the rectangle
+   morvinta_region_input gives (their first row and column its first),
+   out_planes receive the region's (their first row and column the region's);
+   planes and strides as for morvinta_filter_process, out may overlap in. The
+   thresholds go through the filter's link, so the tiles of one picture,
+   handed the same settings, filter alike. Returns 0 or an error code; on an
+   error nothing is written and the link is left as it was. */
+MORVINTA_API int morvinta_filter_process_region(morvinta_filter *filter, const morvinta_settings *settings,
+                                                const morvinta_region *region,
+                                                const unsigned char *const in_planes[MORVINTA_MAX_PLANES],
+                                                const ptrdiff_t in_strides[MORVINTA_MAX_PLANES],
+                                                unsigned char *const out_planes[MORVINTA_MAX_PLANES],
+                                                const ptrdiff_t out_strides[MORVINTA_MAX_PLANES]);
 
 MORVINTA_API void morvinta_filter_free(morvinta_filter *filter); /* null does nothing */
 

@@ -63,6 +63,13 @@ enum class ConverterStatus : int32_t {
 ConverterStatus InitConverter(Converter& converter, const ImageFormat& format);
 void ReleaseConverter(Converter& converter);
 
+// Makes `view` convert pictures of `width` x `height` in the format of
+// `from`, with the tables of `from`, which must outlive it; what `view` held
+// before is released. For a part of a picture (a region and its reach) that
+// begins on whole chroma samples: its rows convert as the same pixels of the
+// whole picture do.
+void ShareConverter(const Converter& from, int32_t width, int32_t height, Converter& view);
+
 // Rows first to last - 1 of `input` to YC, row `first` going to `out` and each
 // next row `outStride` pixels further.
 void RowsToYc(const Converter& converter, const ConversionKernels& kernels, const ImageIn& input, int32_t first,

@@ -84,9 +84,28 @@ struct InterleavedKernels {
     InterleavedRowBack back[4];
 };
 
+// Packed 4:2:2 rows (two pixels in four samples, in the order of the
+// layout), through the format's YUV tables. The way back rewrites a luma
+// sample or a chroma pair only where the filter changed what it stands for,
+// as the planar kernels with compare do.
+using PackedRowToYc = void (*)(const uint8_t* in, YcPixel* out, int32_t width, const YuvTables* tables);
+using PackedRowBack = void (*)(const YcPixel* image, const uint8_t* in, uint8_t* out, int32_t width,
+                               const YuvTables* tables);
+
+struct PackedKernels {
+    PackedRowToYc toYc;
+    PackedRowBack back;
+};
+
 struct ConversionKernels {
     YuvKernels yuv[2];                  // by sample bytes - 1
     InterleavedKernels interleaved[2];  // likewise
+    InterleavedKernels blueFirst[2];    // Bgra and Bgrx, by sample bytes - 1 (only [3] is used)
+    PackedKernels packed[2][3];         // by sample bytes - 1, then Yuy2, Uyvy, Yvyu
+    // 32-bit float gray, gray + alpha, RGB and RGBA: R, G and B times 4096
+    // rounded (within the YC range), and back as the exact fractions of the
+    // integer formulas, never clipped; maxSample is not used.
+    InterleavedKernels floats;
 };
 
 // The reference kernels.

@@ -1,5 +1,6 @@
 // Pictures as hosts hand them over: a layout, a size, a depth, and up to
-// three planes, each with a stride of its own in bytes.
+// three planes, each with a stride of its own in bytes. (A host's alpha
+// plane beside Y, Cb and Cr never reaches the filter: it passes through.)
 #ifndef MORVINTA_KIT_IMAGE_H
 #define MORVINTA_KIT_IMAGE_H
 
@@ -22,7 +23,17 @@ enum class Layout : int32_t {
     // Semi-planar: a Y plane and one plane of Cb, Cr pairs.
     Nv12 = 8,  // chroma halved both ways
     Nv16 = 9,  // chroma halved across only
+    // Interleaved B, G, R and a fourth sample that passes through untouched:
+    // alpha, or a byte the host does not use.
+    Bgra = 10,
+    Bgrx = 11,
+    // Packed 4:2:2: one plane, two pixels in four samples, chroma halved
+    // across. Of an odd width, the last pair's second luma passes through.
+    Yuy2 = 12,  // Y0 Cb Y1 Cr
+    Uyvy = 13,  // Cb Y0 Cr Y1
+    Yvyu = 14,  // Y0 Cr Y1 Cb
 };
+constexpr int32_t kLayoutCount = 15;
 
 struct ImageFormat {
     Layout layout;
@@ -40,6 +51,11 @@ struct ImageFormat {
     // values in the high bits of 16-bit words (6); the bits below are read as
     // nothing and written as 0 where a sample is rewritten.
     int32_t sampleShift = 0;
+    // Gray, gray + alpha, RGB and RGBA only: 32-bit floats in native byte
+    // order (sampleBytes 4, bitDepth 32), 0 black and 1 white; values beyond
+    // are taken as they are, and a pixel the filter leaves alone comes back
+    // bit for bit.
+    bool floatSamples = false;
 };
 
 // Plane pointers and their strides in bytes from one row to the next. An
@@ -54,8 +70,13 @@ struct ImageOut {
     ptrdiff_t strides[3];
 };
 
+// The RGB and gray layouts, one plane of whole pixels (Bgra and Bgrx among
+// them); every other layout is YUV.
 bool IsInterleaved(Layout layout);
 bool IsSemiPlanar(Layout layout);
+bool IsPacked422(Layout layout);
+// Bgra and Bgrx: blue first.
+bool IsBlueFirst(Layout layout);
 // Interleaved: samples per pixel (1 to 4). Otherwise 0.
 int32_t ChannelsOf(Layout layout);
 // Planes the layout uses: 1, 2 or 3.

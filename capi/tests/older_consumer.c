@@ -1,0 +1,86 @@
+/* A program built against the first version-2 header (API 2.0), whose
+   records are smaller than this library's: its filter options end before
+   the instruction set and the pool that API 2.1 added. Each such record lies
+   at the very end of a page followed by one that may not be read, so a
+   library that read past the record's version would crash here; the
+   filters it makes must give the bytes that today's records give. */
+#define _DEFAULT_SOURCE
+#include <morvinta/morvinta.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+/* morvinta_filter_options as API 2.0 had it. */
+typedef struct options_2_0 {
+    unsigned version;
+    int threads;
+} options_2_0;
+
+enum { WIDTH = 67, HEIGHT = 41, BYTES = WIDTH * HEIGHT * 4 };
+
+/* Room for `size` bytes that end where an unreadable page begins. */
+static void *before_guard(size_t size) {
+    const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    unsigned char *pages = mmap(NULL, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED || mprotect(pages + page, page, PROT_NONE) != 0) return NULL;
+    return pages + page - size;
+}
+
+static int failed(const char *what, int code) {
+    fprintf(stderr, "older consumer: %s: %s\n", what, morvinta_error_string(code));
+    return 1;
+}
+
+int main(void) {
+    static unsigned char picture[BYTES], now[BYTES], older[BYTES], older_packed[BYTES];
+    morvinta_format format;
+    morvinta_settings settings;
+    morvinta_filter *filter = NULL;
+    options_2_0 *options = before_guard(sizeof *options);
+    const unsigned char *in[MORVINTA_MAX_PLANES] = {picture, NULL, NULL, NULL};
+    unsigned char *out[MORVINTA_MAX_PLANES] = {older, NULL, NULL, NULL};
+    const ptrdiff_t strides[MORVINTA_MAX_PLANES] = {4 * WIDTH, 0, 0, 0};
+    unsigned state = 7;
+    int code, i;
+    if (options == NULL) {
+        perror("older consumer: mmap");
+        return 1;
+    }
+    for (i = 0; i < BYTES; ++i) {
+        state = state * 1664525u + 1013904223u;
+        picture[i] = (unsigned char)((i / 4 / 9 + i / (4 * WIDTH) / 7) % 2 ? 230 - (state >> 28) : 20 + (state >> 28));
+    }
+    morvinta_format_default(&format, MORVINTA_API_VERSION);
+    format.width = WIDTH;
+    format.height = HEIGHT;
+    morvinta_settings_default(&settings, MORVINTA_API_VERSION);
+    settings.passes = 2;
+    code = morvinta_filter_packed(&format, &settings, picture, now, NULL);
+    if (code != MORVINTA_OK) return failed("today's records", code);
+
+    /* The older options, filled as the older header's call filled them. */
+    morvinta_filter_options_default((morvinta_filter_options *)options, MORVINTA_MAKE_API_VERSION(2, 0));
+    if (options->version != MORVINTA_MAKE_API_VERSION(2, 0) || options->threads != 0) {
+        fprintf(stderr, "older consumer: the 2.0 options were filled wrongly\n");
+        return 1;
+    }
+    options->threads = 3;
+    code = morvinta_filter_new(&filter, &format, (const morvinta_filter_options *)options);
+    if (code != MORVINTA_OK) return failed("morvinta_filter_new with 2.0 options", code);
+    code = morvinta_filter_process(filter, &settings, in, strides, out, strides);
+    if (code != MORVINTA_OK) return failed("morvinta_filter_process", code);
+    if (morvinta_filter_threads(filter) < 1 || morvinta_filter_instruction_set(filter) == MORVINTA_ISA_BEST) {
+        fprintf(stderr, "older consumer: the filter did not take the defaults for what 2.0 lacks\n");
+        return 1;
+    }
+    morvinta_filter_free(filter);
+    code = morvinta_filter_packed(&format, &settings, picture, older_packed, (const morvinta_filter_options *)options);
+    if (code != MORVINTA_OK) return failed("morvinta_filter_packed with 2.0 options", code);
+    if (memcmp(now, older, BYTES) != 0 || memcmp(now, older_packed, BYTES) != 0 || memcmp(now, picture, BYTES) == 0) {
+        fprintf(stderr, "older consumer: the older records filter differently\n");
+        return 1;
+    }
+    printf("older consumer: API 2.0 options at a page's end filter as today's records do\n");
+    return 0;
+}
