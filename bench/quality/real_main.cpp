@@ -523,15 +523,17 @@ Table RowTable(const Run& run) {
     return t;
 }
 
-// Crops of real pictures for the contact sheet: for drawings and aliased
-// photographs of the report half, the most aliased picture and the one the
-// best preset does worst on; for clean photographs, the one it changes most.
+// Crops of real pictures for the contact sheet, from the report half: for
+// drawings and aliased photographs, the most aliased picture and the one the
+// best preset (best on both sets) does worst on; for clean photographs, the
+// one it changes most.
 std::vector<SheetRow> SheetRows(Run& run, const Options& options, Folders& folders, std::vector<Picture>& keep) {
     std::vector<SheetRow> rows;
     size_t bestPreset = RowIndex(run, "default");
     double bestGain = -1e300;
     for (size_t r = 0; r < run.rows.size(); ++r) {
-        if (run.rows[r].kind != RowKind::Tool || !run.rows[r].measured || run.rows[r].name == "default") continue;
+        const bool preset = run.rows[r].toolArgs.size() == 2 && run.rows[r].toolArgs[0] == "--preset";
+        if (!preset || !run.rows[r].measured) continue;
         const HalfFigures f = Figures(run, r, 0, Half::Report), g = Figures(run, r, 1, Half::Report);
         if (f.complete && g.complete && f.meanGain + g.meanGain > bestGain) {
             bestGain = f.meanGain + g.meanGain;
@@ -562,6 +564,7 @@ std::vector<SheetRow> SheetRows(Run& run, const Options& options, Folders& folde
             if (p < s.pictures.size() && std::find(chosen.begin(), chosen.end(), p) == chosen.end()) chosen.push_back(p);
         }
         for (size_t p : chosen) {
+            const bool worstOne = p == worst;
             const RealPicture& pic = s.pictures[p];
             // The best peer on this picture.
             size_t bestPeer = run.rows.size();
@@ -570,7 +573,8 @@ std::vector<SheetRow> SheetRows(Run& run, const Options& options, Folders& folde
                 if (bestPeer == run.rows.size() || run.cells[r][set][p].psnr > run.cells[bestPeer][set][p].psnr) bestPeer = r;
             }
             std::vector<const Picture*> panels = {&pic.input, &pic.truth};
-            std::string label = s.name + ": " + pic.name + " - " + run.rows[bestPreset].name;
+            const std::string shortName = pic.name.substr(pic.name.rfind('/') + 1);
+            std::string label = s.name + ": " + shortName + " - " + run.rows[bestPreset].name;
             for (size_t r : {RowIndex(run, "default"), bestPreset, bestPeer}) {
                 if (r >= run.rows.size()) {
                     panels.push_back(nullptr);
@@ -592,8 +596,9 @@ std::vector<SheetRow> SheetRows(Run& run, const Options& options, Folders& folde
             if (bestPeer < run.rows.size()) label += ", " + run.rows[bestPeer].name;
             TestScene scene;
             scene.truth = pic.truth;
-            // Clean photographs: the crop the preset changes most.
-            scene.input = s.kind == SetKind::CleanPhotos && panels[3] != nullptr ? *panels[3] : pic.input;
+            // The most aliased picture: the crop where the input strays
+            // furthest from the truth; the preset's worst: where its output does.
+            scene.input = worstOne && panels[3] != nullptr ? *panels[3] : pic.input;
             SheetRow row;
             // The sheet's bitmap font has lower case only.
             for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -639,6 +644,7 @@ std::string Markdown(const Run& run, const std::vector<Table>& tables, double se
 int main(int argc, char** argv) {
     Options options;
     options.material.cache = "build/quality/real";
+    bool threadsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         long value = 0;
@@ -646,6 +652,7 @@ int main(int argc, char** argv) {
         if (arg == "--threads" && hasValue) {
             if (!ParseNumber(argv[++i], 1, 256, value)) return Usage("--threads takes a number from 1 to 256");
             options.material.threads = static_cast<int32_t>(value);
+            threadsGiven = true;
         } else if (arg == "--drawings" && hasValue) {
             if (!ParseNumber(argv[++i], 2, 8000, value)) return Usage("--drawings takes a number from 2 to 8000");
             options.material.drawings = static_cast<int32_t>(value);
@@ -674,7 +681,7 @@ int main(int argc, char** argv) {
             return Usage("unknown or incomplete argument '" + arg + "'");
         }
     }
-    if (options.material.threads <= 1 && options.material.threads != 1) options.material.threads = kit::ThreadsFor(0);
+    if (!threadsGiven) options.material.threads = kit::ThreadsFor(0);
     if (options.tool.empty()) {
         options.tool = (std::filesystem::path(argv[0]).parent_path() / "../../tool/morvinta").lexically_normal().string();
     }
