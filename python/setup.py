@@ -86,12 +86,13 @@ class BuildWithLibrary(build_ext):
 
 def pybind11_include() -> list:
     # Debian's pybind11-dev puts the headers in /usr/include, where the
-    # compiler looks anyway; pybind11 from elsewhere says where it has them.
+    # compiler looks anyway; pybind11 from elsewhere says where it has them,
+    # given as system headers so that our warnings stay on our own code.
     try:
         import pybind11
     except ImportError:
         return []
-    return [pybind11.get_include()]
+    return ["-isystem", pybind11.get_include()]
 
 
 warnings = ["-Wall", "-Wextra", "-Wpedantic", "-Wshadow", "-Wconversion"]
@@ -101,9 +102,9 @@ if os.environ.get("MORVINTA_WERROR") == "1":
 core = Extension(
     "morvinta._core",
     sources=["csrc/core.cpp"],
-    include_dirs=pybind11_include(),
     language="c++",
-    extra_compile_args=["-std=c++17", "-O2", "-fvisibility=hidden", "-DMORVINTA_STATIC_BUILD", *warnings],
+    extra_compile_args=["-std=c++17", "-O2", "-fvisibility=hidden", "-DMORVINTA_STATIC_BUILD", *pybind11_include(),
+                        *warnings],
     # The library's symbols stay inside the extension; besides the C++ runtime
     # it needs the threads library (its pool) and the maths library.
     extra_link_args=["-Wl,--exclude-libs,ALL", "-pthread", "-lm"],

@@ -31,7 +31,10 @@
  * later, so a program built against an older header of this major version
  * keeps working with a newer library. Fields are never removed or moved
  * within a major version; new ones are added at the end, marked with the API
- * version that added them.
+ * version that added them. Handed a newer minor version than its own, a
+ * *_default call fills in the fields the library knows and sets `version`
+ * to the library's, so that the record says what the library will read;
+ * the other calls refuse a record of a newer minor.
  *
  * Nothing here aborts, prints or throws. A filter may be used from one
  * thread at a time; different filters may be used from different threads at
