@@ -189,6 +189,11 @@ function(morvinta_install_host_file host file override system_prefix system_fold
     get_filename_component(name "${file}" NAME)
   endif()
   morvinta_host_folder(${host} "${override}" "${system_prefix}" "${system_folder}" "${name}" folder note)
+  # A folder chosen now, outside the prefix perhaps: the uninstall takes
+  # away what of it this install makes.
+  if(COMMAND morvinta_record_folder)
+    morvinta_record_folder("${folder}")
+  endif()
   if(row_AS)
     # A plug-in that its host runs, by a name of its own (GIMP runs
     # plug-ins/<name>/<name>).

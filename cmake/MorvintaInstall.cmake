@@ -10,14 +10,21 @@
 # `licence`, `frei0r`, `gstreamer`, `gegl` and `gimp` (the plug-ins, when they
 # are built), `editors` (Kdenlive's and Shotcut's descriptions of the frei0r
 # plug-in, installed by frei0r/CMakeLists.txt).
-# `cmake --build <build> --target uninstall` removes what the last install
-# from that build put in place (install_manifest*.txt).
+# `cmake --build <build> --target uninstall` removes what the installs from
+# that build put in place, as their record lists it (install_record.txt,
+# MorvintaInstallRecord.cmake): so the first install rule notes the folders
+# that are not there yet, and the last notes what was installed.
 #
 # A plug-in installs itself with one call from its own CMakeLists:
 #   morvinta_install_plugin(<target> FREI0R|GSTREAMER|GEGL|GIMP)
 # MORVINTA_FREI0R_DIR, MORVINTA_GSTREAMER_DIR, MORVINTA_GEGL_DIR and
 # MORVINTA_GIMP_DIR are cache variables, empty by default, so that a
 # packager can name a folder of its own (relative to the prefix, or absolute).
+
+set(morvinta_cmake_dir ${CMAKE_CURRENT_LIST_DIR})
+# The first install rule: include this file before any other.
+install(CODE "include(\"${morvinta_cmake_dir}/MorvintaInstallRecord.cmake\")
+morvinta_record_begin(\"${PROJECT_BINARY_DIR}\")" ALL_COMPONENTS)
 
 set(CMAKE_INSTALL_DOCDIR share/doc/morvinta CACHE PATH "Documentation folder, under the prefix")
 include(GNUInstallDirs)
@@ -69,24 +76,31 @@ endif()
 function(morvinta_install_plugin target host)
   morvinta_host_row(${host})
   morvinta_host_own_folder(${host} system_prefix system_folder)
-  install(CODE "include(\"${PROJECT_SOURCE_DIR}/cmake/MorvintaHostFolders.cmake\")
+  install(CODE "include(\"${morvinta_cmake_dir}/MorvintaHostFolders.cmake\")
 morvinta_install_host_file(${host} \"$<TARGET_FILE:${target}>\" \"${${row_OVERRIDE}}\" \"${system_prefix}\"
                            \"${system_folder}\" \"${CMAKE_STRIP}\")"
           COMPONENT ${row_COMPONENT})
 endfunction()
 
 # The last install rule, after every plug-in's (call it at the end of the
-# top-level CMakeLists): says where a host will not find its plug-in.
+# top-level CMakeLists): notes what the install put in place, for the
+# uninstall, and says where a host will not find its plug-in, or a program
+# or pkg-config the C library, or Shotcut the panel (MorvintaInstallNotes.cmake).
 function(morvinta_install_report)
-  install(CODE "include(\"${PROJECT_SOURCE_DIR}/cmake/MorvintaHostFolders.cmake\")
+  install(CODE "include(\"${morvinta_cmake_dir}/MorvintaInstallRecord.cmake\")
+morvinta_record_end(\"${PROJECT_BINARY_DIR}\" \"\${CMAKE_INSTALL_MANIFEST_FILES}\")
+include(\"${morvinta_cmake_dir}/MorvintaInstallNotes.cmake\")
+morvinta_library_report(\"\${CMAKE_INSTALL_MANIFEST_FILES}\")
+morvinta_shotcut_report(\"\${CMAKE_INSTALL_MANIFEST_FILES}\")
+include(\"${morvinta_cmake_dir}/MorvintaHostFolders.cmake\")
 morvinta_install_report()" ALL_COMPONENTS)
 endfunction()
 
-# `cmake --build <build> --target uninstall`: removes every file the
-# manifests of the installs from this build name.
+# `cmake --build <build> --target uninstall`: removes what the installs
+# from this build put in place.
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMORVINTA_BUILD_DIR=${PROJECT_BINARY_DIR}
-          -P ${PROJECT_SOURCE_DIR}/cmake/MorvintaUninstall.cmake
+          -P ${morvinta_cmake_dir}/MorvintaUninstall.cmake
   COMMENT "Removing what cmake --install put in place"
   VERBATIM)
 

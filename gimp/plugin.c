@@ -74,6 +74,12 @@ static void run(const gchar *name, gint n_params, const GimpParam *params, gint 
     if (drawable == -1 || !gimp_item_is_valid(drawable) || !gimp_item_is_drawable(drawable)) {
         message = g_strdup_printf("%s: the third argument must be a layer or channel of an open image",
                                   MORVINTA_GIMP_PROCEDURE);
+    } else if (gimp_item_is_group(drawable)) {
+        /* GIMP merges no filter's result into a group, and would leave the
+           call looking done with nothing changed. */
+        status = GIMP_PDB_EXECUTION_ERROR;
+        message = g_strdup("Smooth Edges filters a layer, not a layer group; choose one of the group's layers, or "
+                           "merge the group into one layer first");
     } else if (!gimp_drawable_is_rgb(drawable) && !gimp_drawable_is_gray(drawable)) {
         status = GIMP_PDB_EXECUTION_ERROR;
         message = g_strdup("Smooth Edges filters RGB and grayscale layers; turn an indexed image into RGB first "

@@ -85,9 +85,14 @@ class BuildWithLibrary(build_ext):
 
 
 def pybind11_include() -> list:
-    # Debian's pybind11-dev puts the headers in /usr/include, where the
-    # compiler looks anyway; pybind11 from elsewhere says where it has them,
-    # given as system headers so that our warnings stay on our own code.
+    """The compiler's flags for pybind11's headers, as system headers.
+
+    Debian's pybind11-dev puts them in /usr/include, where the compiler looks
+    anyway; the pybind11 module (python3-pybind11, or one from pip) names
+    another folder. There they must be system headers too (-isystem), or the
+    extension's own warnings, as errors, stop at pybind11's: -Wshadow fires
+    inside its headers.
+    """
     try:
         import pybind11
     except ImportError:

@@ -17,9 +17,12 @@
 #  - transcodes of 1080p H.264 through each host: ffmpeg alone, two ffmpeg
 #    commands joined by a pipe, the tool's pipe recipe, the GStreamer element
 #    and the frei0r plug-in (medians of interleaved runs), and what the
-#    frei0r route's conversions to RGBA and back do to the samples.
+#    frei0r route's conversions to RGBA and back do to the samples;
+#  - the tool on many files against a shell loop and GNU parallel, and the
+#    Dask recipe for a video on this machine (scripts/bench-batch.sh).
 # Each timing is the best of a few runs, as the machine may be shared.
-# `bash scripts/bench.sh transcode` prints the transcodes alone.
+# `bash scripts/bench.sh transcode` prints the transcodes alone, `bash
+# scripts/bench.sh batch` the figures of many files.
 # Other arguments go to the pass benchmark (e.g. --benchmark_min_time=1).
 # MORVINTA_JOBS caps the build jobs; MORVINTA_NATIVE_ONLY=1 leaves out Wine;
 # MORVINTA_BENCH_RUNS sets the runs per timing (default 5).
@@ -27,6 +30,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
+if [ "${1:-}" = batch ]; then
+  exec bash scripts/bench-batch.sh
+fi
 only_transcodes=0
 if [ "${1:-}" = transcode ]; then
   only_transcodes=1
@@ -260,6 +266,9 @@ MORVINTA_JOBS=$jobs "$venv/bin/pip" install --quiet --no-build-isolation --no-in
 bash scripts/bench-shader.sh
 
 transcodes
+
+echo
+bash scripts/bench-batch.sh
 
 if [ "${MORVINTA_NATIVE_ONLY:-0}" = 1 ]; then exit 0; fi
 echo

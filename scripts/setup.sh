@@ -21,9 +21,10 @@ native_pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchm
 capi_pkgs=(python3 python3-numpy)
 # Encoders and decoders of other projects that read and write the tool's streams.
 codec_pkgs=(x264 aom-tools dav1d mjpegtools)
-# The frei0r plug-in and the hosts it is tested in, and the GStreamer element.
+# The frei0r plug-in and the hosts it is tested in, and the GStreamer element,
+# with the X video sinks that docs/gstreamer.md's display example shows it in.
 plugin_pkgs=(frei0r-plugins-dev melt gstreamer1.0-tools libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-             gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad)
+             gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-x)
 # The benchmark's transcodes: GStreamer's H.264 decoder and x264 encoder,
 # and numpy for what the frei0r route's conversions change.
 bench_pkgs=(gstreamer1.0-libav gstreamer1.0-plugins-ugly python3-numpy)
@@ -37,9 +38,14 @@ quality_pkgs=(imagemagick)
 web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 lld
           nodejs npm chromium fonts-ipafont-gothic)
 # The Python package: built with pybind11 and Debian's setuptools into a
-# virtual environment, tested with pytest against numpy and Pillow.
-python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel pybind11-dev
+# virtual environment, tested with pytest against numpy and Pillow. With
+# python3-pybind11 too, as many users have it: the build then takes the
+# headers from the folder its module names.
+python_pkgs=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel pybind11-dev python3-pybind11
              python3-numpy python3-pil python3-pytest)
+# Many machines: the Python package's recipes on a Dask cluster, tested on
+# a local one of several worker processes.
+scale_pkgs=(python3-distributed)
 # The Debian packages: file sorts their binaries for stripping, lintian checks them.
 package_pkgs=(file lintian)
 # The GEGL operation and the GIMP plug-in: their development files, and
@@ -61,7 +67,8 @@ windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 editor_pkgs=(kdenlive shotcut xvfb xauth dbus-x11 xdotool imagemagick)
 
 want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${bench_pkgs[@]}"
-      "${cross_pkgs[@]}" "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}")
+      "${cross_pkgs[@]}" "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}"
+      "${scale_pkgs[@]}")
 if [ "$for_demo" != 1 ]; then want+=("${image_pkgs[@]}"); fi
 if [ "$for_demo" != 1 ]; then want+=("${shader_pkgs[@]}"); fi
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi

@@ -1,7 +1,11 @@
 #include "file_bytes.h"
 
+#include <unistd.h>
+
 #include "atomic_output.h"
+#include "file_kind.h"
 #include "output_sink.h"
+#include "pipe_buffer.h"
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     AtomicOutput output;
@@ -11,4 +15,10 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
         return false;
     }
     return CommitAtomicOutput(output, error);
+}
+
+bool WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    if (!NamesStandardOutput(path)) return WriteFileAtomically(path, bytes, error);
+    EnlargePipeBuffer(STDOUT_FILENO);
+    return WriteAll(STDOUT_FILENO, bytes.data(), bytes.size(), error);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "atomic_output.h"
+#include "batch/batch_run.h"
 #include "demo.h"
 #include "morvinta/filter_table.h"
 #include "morvinta/kit/handle.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
 
     InstallOutputCleanup();
     if (options.command == Command::Shader) return RunShaderCommand(options, descriptor);
+    if (options.command == Command::Batch) {
+        return RunBatch(options, morvinta::kit::SettledSettings(descriptor, options.settings, options.loneThreshold));
+    }
     ToolInput input;
     if (options.command == Command::Filter) {
         std::string error;

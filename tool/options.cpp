@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "batch/batch_args.h"
 #include "morvinta/kit/pool.h"
 #include "morvinta/kit/presets.h"
 #include "morvinta/version.h"
@@ -158,6 +159,7 @@ public:
     std::string make_usage(const CLI::App* app, std::string) const override {
         if (app->get_parent() == nullptr) {
             return "\nUsage: morvinta [options] INPUT OUTPUT\n"
+                   "       morvinta [options] INPUT... --output-dir DIR\n"
                    "       morvinta [options] demo [DIR]\n"
                    "       morvinta shader [options] [--range RANGE] [-o FILE]\n";
         }
@@ -227,6 +229,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         ->type_name("LEVEL");
     app.add_flag("-q,--quiet", options.quiet, "no progress and no summary line");
     ranges.push_back({"--cpu", LevelChoices()});
+    const BatchArgNames batchNames = AddBatchOptions(app, options.batch);
+    for (const auto& [name, takes] : batchNames.takes) ranges.push_back({name, takes});
+    std::vector<std::string> flags = {"--show-edges", "--quiet", "-q"};
+    flags.insert(flags.end(), batchNames.flags.begin(), batchNames.flags.end());
 
     app.add_option("INPUT", options.input, "a PNG picture or a y4m stream, or - for standard input")
         ->type_name("");
@@ -267,11 +273,12 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         std::cout << version.what() << "\n";
         return {false, kExitSuccess};
     } catch (const CLI::ParseError& failure) {
-        return {false, ReportUsageError(OwnWords(failure, ranges, {"--show-edges", "--quiet", "-q"}))};
+        return {false, ReportUsageError(OwnWords(failure, ranges, flags))};
     }
+    const bool batch = AsksForBatch(options.batch) && !demo->parsed() && !shader->parsed();
     // "--" only ends the options, so that a file name may begin with "-".
     for (const std::string& extra : app.remaining(true)) {
-        if (extra != "--") return {false, ReportUsageError(LeftOverText(extra, demo->parsed()))};
+        if (extra != "--" && !batch) return {false, ReportUsageError(LeftOverText(extra, demo->parsed()))};
     }
 
     // The preset first, so that every setting given overrides its value.
@@ -305,6 +312,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         if (!options.input.empty()) {
             return {false, ReportUsageError("shader takes no INPUT or OUTPUT; give -o FILE to write a file")};
         }
+        // An empty name is no file, as for a picture's OUTPUT; standard output is "-".
+        if (options.shaderFile.empty()) {
+            return {false, ReportUsageError("--output: an empty name; give FILE, or - for standard output")};
+        }
         options.command = Command::Shader;
         if (range == "full") options.shaderRange = morvinta::shader::SampleRange::Full;
         return {true, kExitSuccess};
@@ -313,7 +324,18 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         if (!options.input.empty()) {
             return {false, ReportUsageError("demo takes no INPUT or OUTPUT, only a folder, DIR")};
         }
+        if (options.demoFolder.empty()) {
+            return {false, ReportUsageError("DIR: an empty name; give a folder, or . for this one")};
+        }
         options.command = Command::Demo;
+        return {true, kExitSuccess};
+    }
+    if (batch) {
+        std::string error;
+        if (!GatherBatchArgs(options.input, options.output, app.remaining(true), options.batch, error)) {
+            return {false, ReportUsageError(error)};
+        }
+        options.command = Command::Batch;
         return {true, kExitSuccess};
     }
     if (options.input.empty()) return {false, ReportUsageError("missing INPUT and OUTPUT")};

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "batch/batch_options.h"
 #include "file_kind.h"
 #include "morvinta/host.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/settings.h"
 #include "morvinta/shader/user_shader.h"
 
-enum class Command { Filter, Demo, Shader };
+enum class Command { Filter, Demo, Shader, Batch };
 
 struct ToolOptions {
     Command command = Command::Filter;
@@ -19,13 +20,14 @@ struct ToolOptions {
     std::string output;  // "-" is standard output
     std::string demoFolder = ".";
     morvinta::shader::SampleRange shaderRange = morvinta::shader::SampleRange::Limited;
-    std::string shaderFile;  // empty: standard output
+    std::string shaderFile = "-";  // "-" is standard output
     morvinta::kit::Settings settings;
     morvinta::kit::LoneThreshold loneThreshold = morvinta::kit::LoneThreshold::None;  // given on its own
     int32_t threads = 1;
     bool cpuGiven = false;  // false: the descriptor's processFrame chooses, as in the module
     const morvinta::engine::KernelLevel* cpuLevel = nullptr;  // when given; the CPU has it
     bool quiet = false;
+    BatchOptions batch;  // --output-dir: many inputs into a folder
 };
 
 // Exit statuses of the tool.

@@ -1,16 +1,11 @@
 #include "png_job.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <new>
 #include <vector>
 
 #include "file_bytes.h"
-#include "file_kind.h"
-#include "output_sink.h"
-#include "pipe_buffer.h"
 #include "png_io.h"
 #include "y4m_format.h"
 
@@ -81,12 +76,8 @@ int RunPngFile(const ToolOptions& options, ToolFilter& filter, ToolInput& input)
     file.shrink_to_fit();
     const PngPicture before = picture;
     if (!FilterPicture(filter, picture, error)) return Fail(input.name, error);
-    const bool toStandardOutput = NamesStandardOutput(options.output);
     const std::string outputName = options.output == "-" ? "standard output" : options.output;
-    if (toStandardOutput) EnlargePipeBuffer(STDOUT_FILENO);
-    if (!EncodePng(picture, file, error) ||
-        !(toStandardOutput ? WriteAll(STDOUT_FILENO, file.data(), file.size(), error)
-                           : WriteFileAtomically(options.output, file, error))) {
+    if (!EncodePng(picture, file, error) || !WriteOutputFile(options.output, file, error)) {
         return Fail(outputName, error);
     }
     if (!options.quiet) {

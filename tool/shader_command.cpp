@@ -1,16 +1,14 @@
 #include "shader_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "file_bytes.h"
+#include "file_kind.h"
 #include "morvinta/kit/handle.h"
 #include "morvinta/shader/user_shader.h"
-#include "output_sink.h"
 
 int RunShaderCommand(const ToolOptions& options, const FilterDescriptor& descriptor) {
     // The settings as the filter would run them: a lone threshold is carried
@@ -21,15 +19,13 @@ int RunShaderCommand(const ToolOptions& options, const FilterDescriptor& descrip
     const morvinta::kit::Settings settings = morvinta::kit::ReadSettings(handle);
     const std::string text = morvinta::shader::UserShaderText(settings, options.shaderRange);
 
+    // Written by the rule a picture's output follows, so that -o /dev/stdout
+    // appends where standard output appends.
     std::string error;
-    const bool toStandardOutput = options.shaderFile.empty() || options.shaderFile == "-";
-    const bool written = toStandardOutput
-                             ? WriteAll(STDOUT_FILENO, text.data(), text.size(), error)
-                             : WriteFileAtomically(options.shaderFile, std::vector<uint8_t>(text.begin(), text.end()),
-                                                   error);
-    if (!written) {
-        std::fprintf(stderr, "morvinta: %s: %s\n", toStandardOutput ? "standard output" : options.shaderFile.c_str(),
-                     error.c_str());
+    const bool toStandardOutput = NamesStandardOutput(options.shaderFile);
+    const std::string outputName = options.shaderFile == "-" ? "standard output" : options.shaderFile;
+    if (!WriteOutputFile(options.shaderFile, std::vector<uint8_t>(text.begin(), text.end()), error)) {
+        std::fprintf(stderr, "morvinta: %s: %s\n", outputName.c_str(), error.c_str());
         return kExitFailure;
     }
     if (!options.quiet && !toStandardOutput) {

@@ -50,18 +50,16 @@ std::vector<std::string> SplitFields(const std::string& line) {
     return fields;
 }
 
-// A byte that has no place in a header line: a control character, such as
-// the carriage return of a file saved with Windows line ends or a NUL byte.
-// Found, it is named with where it stands, since in a message it would be
-// invisible or cut the text short.
-bool FindControlByte(const std::string& line, std::string& error) {
-    for (size_t at = 0; at < line.size(); ++at) {
+}  // namespace
+
+bool FindHeaderControlByte(const std::string& line, const std::string& header, size_t from, std::string& error) {
+    for (size_t at = from; at < line.size(); ++at) {
         const unsigned char byte = static_cast<unsigned char>(line[at]);
         if (byte >= 0x20 && byte != 0x7f) continue;
         const size_t space = line.rfind(' ', at);
         const size_t fieldStart = space == std::string::npos ? 0 : space + 1;
         const std::string field = line.substr(fieldStart, at - fieldStart);
-        error = "the stream header holds " + ByteName(byte) + " at byte " + std::to_string(at + 1) +
+        error = header + " holds " + ByteName(byte) + " at byte " + std::to_string(at + 1) +
                 (field.empty() ? std::string() : ", after \"" + PrintableBytes(field) + "\"") +
                 "; a header is printable text, its fields separated by spaces, ended by a newline alone";
         if (byte == '\r') error += " (was the file saved with Windows line ends?)";
@@ -69,8 +67,6 @@ bool FindControlByte(const std::string& line, std::string& error) {
     }
     return false;
 }
-
-}  // namespace
 
 int32_t ChromaWidth(const Y4mFormat& format) {
     return format.mono ? 0 : (format.width + (1 << format.chromaShiftX) - 1) >> format.chromaShiftX;
@@ -100,7 +96,7 @@ bool ParseY4mHeader(const std::string& line, int64_t maxPixels, Y4mFormat& forma
         error = "bad magic: not a YUV4MPEG2 stream";
         return false;
     }
-    if (FindControlByte(line, error)) return false;
+    if (FindHeaderControlByte(line, "the stream header", 0, error)) return false;
     format = Y4mFormat{};
     format.headerLine = line;
     int64_t width = -1, height = -1;

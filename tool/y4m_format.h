@@ -30,6 +30,14 @@ int32_t ChromaHeight(const Y4mFormat& format);
 size_t BytesPerSample(const Y4mFormat& format);
 size_t FrameDataBytes(const Y4mFormat& format);
 
+// A byte that has no place in a header line, the stream's or a frame's: a
+// control character, such as the carriage return of a file saved with
+// Windows line ends, a NUL byte or an escape that would recolour a terminal.
+// Found at or after byte `from`, it is named in `error` with where it
+// stands, as "<header> holds ...", since in a message (or copied into the
+// output) it would be invisible or cut the text short.
+bool FindHeaderControlByte(const std::string& line, const std::string& header, size_t from, std::string& error);
+
 // Parses a stream header line (newline excluded). On failure returns false and
 // says what is wrong in `error`. Frames of more than `maxPixels` are refused.
 bool ParseY4mHeader(const std::string& line, int64_t maxPixels, Y4mFormat& format, std::string& error);

@@ -157,6 +157,11 @@ Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& erro
                 return Y4mReadResult::Failed;
         }
     }
+    // The fields after FRAME are copied into the output: they follow the
+    // stream header's rule.
+    if (FindHeaderControlByte(frame.headerLine, which + "'s header", wordLength, error)) {
+        return Y4mReadResult::Failed;
+    }
     const size_t bytes = FrameDataBytes(reader.format);
     const size_t got = ReadFrameData(reader.file, frame.data, bytes);
     if (got != bytes) {

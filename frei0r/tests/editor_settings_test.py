@@ -13,6 +13,10 @@ import re
 import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "schema" / "tests"))
+import settings_table  # noqa: E402
 
 failures = []
 
@@ -99,14 +103,10 @@ def check_shotcut(folder, table, node):
 
 def main():
     table_path, kdenlive, shotcut, node = sys.argv[1:5]
-    with open(table_path, encoding="utf-8") as file:
-        table = json.load(file)["settings"]
+    table = settings_table.load(table_path)
     check_kdenlive(kdenlive, table)
     check_shotcut(shotcut, table, node)
-    for failure in failures:
-        print(f"editor settings: FAILED: {failure}", file=sys.stderr)
-    print(f"editor settings: {len(table)} settings, {len(failures)} failures")
-    return 1 if failures else 0
+    return settings_table.report("editor settings", table, failures)
 
 
 if __name__ == "__main__":

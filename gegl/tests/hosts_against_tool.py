@@ -53,11 +53,21 @@ PICTURES = [
 LARGE = ("large-rgba8", 6, 8, 1920, 1080)
 LARGE_SETTINGS = [0, 2, 5]
 GEGL_SMALL_PIECES = {"GEGL_TILE_SIZE": "16x16", "GEGL_CHUNK_SIZE": "4096"}
-# Calls GIMP must refuse, each with its message: the arguments, then what
-# the message says.
+# Calls GIMP must refuse, each with its message: the call, on the picture
+# `loaded` and its layer, then what the message says.
+REFUSED_CALL = ("(let* ((layer (car (gimp-image-get-active-drawable loaded))) %s) "
+                "(plug-in-morvinta RUN-NONINTERACTIVE loaded %s))")
 REFUSED = [
-    ("300 -1 8 128 1 FALSE TRUE", "threshold-a takes 0 to 256 (or -1, not given), not 300"),
-    ("-1 -1 8 128 0 FALSE TRUE", "passes takes 1 to 8, not 0"),
+    (REFUSED_CALL % ("", "layer 300 -1 8 128 1 FALSE TRUE"),
+     "plug-in-morvinta: threshold-a takes 0 to 256 (or -1, not given), not 300"),
+    (REFUSED_CALL % ("", "layer -1 -1 8 128 0 FALSE TRUE"), "plug-in-morvinta: passes takes 1 to 8, not 0"),
+    # GIMP merges no filter's result into a layer group: the call must fail,
+    # not succeed with nothing changed. The group holds a copy of the layer.
+    (REFUSED_CALL % ("(group (car (gimp-layer-group-new loaded))) "
+                     "(inserted (gimp-image-insert-layer loaded group 0 0)) "
+                     "(copied (gimp-image-insert-layer loaded (car (gimp-layer-copy layer TRUE)) group 0))",
+                     "group -1 -1 8 128 1 FALSE TRUE"),
+     "Smooth Edges filters a layer, not a layer group"),
 ]
 # A rectangle selected in GIMP, on the RGBA picture: x, y, width, height.
 SELECTION = (17, 9, 60, 41)
@@ -234,9 +244,8 @@ def main():
     print("hosts: GIMP in batch mode, %d pictures, %d cases" % (len(commands), len(gimp_cases) + 1),
           file=sys.stderr)
     # The refusals last, each a command of its own, as each stops its command.
-    for arguments, _ in REFUSED:
-        commands.append(picture_command(rgba, ["(plug-in-morvinta RUN-NONINTERACTIVE loaded "
-                                               "(car (gimp-image-get-active-drawable loaded)) %s)" % arguments]))
+    for call, _ in REFUSED:
+        commands.append(picture_command(rgba, [call]))
     batch = ["gimp", "-i", "-n", "-d", "-f", "--batch-interpreter", "plug-in-script-fu-eval"]
     for command in commands:
         batch += ["-b", command]
@@ -245,7 +254,7 @@ def main():
     print("hosts: GIMP took %.1f s" % (time.monotonic() - started), file=sys.stderr)
     check.checks += 1
     errors = said.count("batch command experienced an execution error")
-    refusals_said = all("plug-in-morvinta: " + words in said for _, words in REFUSED)
+    refusals_said = all(words in said for _, words in REFUSED)
     if done.returncode != 0 or errors != len(REFUSED) or not refusals_said:
         check.fail("GIMP's batch run (exit %d, %d commands failed, %d should have been refused, each with its "
                    "message) says:\n%s" % (done.returncode, errors, len(REFUSED), said.strip()[-3000:]))

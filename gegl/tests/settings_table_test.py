@@ -7,10 +7,13 @@ its words, range and default.
 usage: settings_table_test.py SETTINGS_JSON
 (GEGL_PATH leads GEGL to the operation under test.)
 """
-import json
 import sys
+from pathlib import Path
 
-import gi
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "schema" / "tests"))
+import settings_table  # noqa: E402
+
+import gi  # noqa: E402
 
 gi.require_version("Gegl", "0.4")
 from gi.repository import Gegl  # noqa: E402
@@ -19,8 +22,7 @@ OPERATION = "morvinta:smooth-edges"
 
 
 def main():
-    with open(sys.argv[1], encoding="utf-8") as file:
-        table = json.load(file)["settings"]
+    table = settings_table.load(sys.argv[1])
     Gegl.init(None)
     try:
         if not Gegl.has_operation(OPERATION):
@@ -47,10 +49,7 @@ def main():
         for field, want in wanted.items():
             if shown[field] != want:
                 failures.append(f"{row['key']}: its {field} is {shown[field]!r}, the table's {want!r}")
-    for failure in failures:
-        print(f"gegl settings: FAILED: {failure}", file=sys.stderr)
-    print(f"gegl settings: {len(table)} settings, {len(failures)} failures")
-    return 1 if failures else 0
+    return settings_table.report("gegl settings", table, failures)
 
 
 if __name__ == "__main__":

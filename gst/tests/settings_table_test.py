@@ -6,10 +6,13 @@ key, of its kind, with its range, default and one-line description.
 usage: settings_table_test.py GST_INSPECT SETTINGS_JSON
 (GST_PLUGIN_PATH_1_0 leads GStreamer to the element under test.)
 """
-import json
 import re
 import subprocess
 import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "schema" / "tests"))
+import settings_table  # noqa: E402
 
 
 def properties(text):
@@ -29,14 +32,9 @@ def properties(text):
     return found
 
 
-def sentence(text):
-    return text[:1].upper() + text[1:]
-
-
 def main():
     inspect, table_path = sys.argv[1:3]
-    with open(table_path, encoding="utf-8") as file:
-        table = json.load(file)["settings"]
+    table = settings_table.load(table_path)
     text = subprocess.run([inspect, "morvinta"], check=True, capture_output=True, text=True).stdout
     shown = properties(text)
     failures = []
@@ -46,18 +44,16 @@ def main():
             failures.append(f"{key}: gst-inspect shows no such property (it shows {sorted(shown)})")
             continue
         blurb, details = shown[key]
-        if blurb != sentence(row["description"]):
-            failures.append(f"{key}: described as {blurb!r}, the table says {sentence(row['description'])!r}")
+        want = settings_table.sentence(row["description"])
+        if blurb != want:
+            failures.append(f"{key}: described as {blurb!r}, the table says {want!r}")
         if row["kind"] == "switch":
             want = f"Boolean. Default: {'true' if row['default'] else 'false'}"
         else:
             want = f"Integer. Range: {row['minimum']} - {row['maximum']} Default: {row['default']}"
         if want not in details:
             failures.append(f"{key}: gst-inspect shows {details.strip().splitlines()[-1]!r}, the table {want!r}")
-    for failure in failures:
-        print(f"gst settings: FAILED: {failure}", file=sys.stderr)
-    print(f"gst settings: {len(table)} settings, {len(failures)} failures")
-    return 1 if failures else 0
+    return settings_table.report("gst settings", table, failures)
 
 
 if __name__ == "__main__":

@@ -33,40 +33,48 @@ def test_the_page_has_the_three_examples():
     assert len(examples()) == 3
 
 
-@pytest.mark.parametrize("channels, maximum", [(4, 255), (1, 65535), (2, 255)], ids=["rgba", "gray16", "gray+alpha"])
-def test_one_picture_with_pillow(tmp_path, monkeypatch, channels, maximum):
-    picture = line_art(120, 160, channels, maximum)
-    write_png(tmp_path / "drawing.png", picture)
-    run(examples()[0], tmp_path, monkeypatch)
-    assert np.array_equal(read_png(tmp_path / "smooth.png"), morvinta.filter(picture, threshold_a=64))
+# The kinds of picture every example must take, as Pillow opens their files.
+KINDS = ["1-bit", "gray8", "gray16", "gray+alpha", "palette", "rgb", "rgba"]
 
 
-def test_one_bit_and_palette_pictures_with_pillow(tmp_path, monkeypatch):
-    art = line_art(120, 160, 1, 255)
-    Image.fromarray(art > 127).save(tmp_path / "drawing.png")
+def picture_of_kind(kind, path, height, width, seed=7):
+    """Writes a picture of the kind to `path` and returns the samples the
+    filter must be given for it."""
+    if kind == "1-bit":
+        art = line_art(height, width, 1, 255, seed) > 127
+        Image.fromarray(art).save(path)
+        return np.where(art, 255, 0).astype(np.uint8)
+    if kind == "palette":
+        Image.fromarray(line_art(height, width, 3, 255, seed)).convert("P").save(path)
+        return np.asarray(Image.open(path).convert("RGBA"))
+    channels, maximum = {"gray8": (1, 255), "gray16": (1, 65535), "gray+alpha": (2, 255), "rgb": (3, 255),
+                         "rgba": (4, 255)}[kind]
+    picture = line_art(height, width, channels, maximum, seed)
+    write_png(path, picture)
+    return picture
+
+
+@pytest.mark.parametrize("kind", KINDS)
+def test_one_picture_with_pillow(tmp_path, monkeypatch, kind):
+    given = picture_of_kind(kind, tmp_path / "drawing.png", 120, 160)
     run(examples()[0], tmp_path, monkeypatch)
-    assert np.array_equal(read_png(tmp_path / "smooth.png"),
-                          morvinta.filter(np.where(art > 127, 255, 0).astype(np.uint8), threshold_a=64))
-    Image.fromarray(line_art(120, 160, 3, 255)).convert("P").save(tmp_path / "drawing.png")
-    run(examples()[0], tmp_path, monkeypatch)
-    assert read_png(tmp_path / "smooth.png").shape == (120, 160, 4)
+    assert np.array_equal(read_png(tmp_path / "smooth.png"), morvinta.filter(given, threshold_a=64))
 
 
 def test_a_folder_with_a_progress_line(tmp_path, monkeypatch, capsys):
     (tmp_path / "pictures").mkdir()
-    pictures = {f"{name}.png": line_art(60 + 7 * seed, 80, channels, 255, seed=seed)
-                for seed, (name, channels) in enumerate([("a", 3), ("b", 4), ("c", 1)])}
-    for name, picture in pictures.items():
-        write_png(tmp_path / "pictures" / name, picture)
+    given = {f"{kind}.png": picture_of_kind(kind, tmp_path / "pictures" / f"{kind}.png", 60 + 7 * seed, 80, seed)
+             for seed, kind in enumerate(KINDS)}
     run(examples()[1], tmp_path, monkeypatch)
-    for name, picture in pictures.items():
-        assert np.array_equal(read_png(tmp_path / "smooth" / name), morvinta.filter(picture, threshold_a=64, passes=2))
-    assert "3/3 c.png" in capsys.readouterr().err
+    for name, picture in given.items():
+        assert np.array_equal(read_png(tmp_path / "smooth" / name),
+                              morvinta.filter(picture, threshold_a=64, passes=2)), name
+    assert f"{len(KINDS)}/{len(KINDS)} rgba.png" in capsys.readouterr().err
 
 
-def test_two_settings_side_by_side(tmp_path, monkeypatch, capsys):
-    picture = line_art(300, 400, 3, 255)
-    write_png(tmp_path / "frame.png", picture)
+@pytest.mark.parametrize("kind", KINDS)
+def test_two_settings_side_by_side(tmp_path, monkeypatch, capsys, kind):
+    picture = picture_of_kind(kind, tmp_path / "frame.png", 240, 340)
     shown = run(examples()[2], tmp_path, monkeypatch)
     assert isinstance(shown, Image.Image) and shown.size == (3 * 128 * 4, 128 * 4)
     strong = np.asarray(shown)[::4, 2 * 128 * 4::4]

@@ -49,6 +49,19 @@ std::string KdenliveParameter(const SettingRow& row) {
 // keyframes rather than gliding along a curve.
 bool GlidesBetweenKeyframes(const SettingRow& row) { return row.maximum - row.minimum > 8; }
 
+// The tooltip of a control: the setting's details.
+std::string HoverTip(const SettingRow& row) {
+    return "            Shotcut.HoverTip {\n"
+           "                text: qsTr(" + JsQuoted(row.details) + ")\n"
+           "            }\n";
+}
+
+// A cell of the grid left empty.
+const char* const kEmptyCell =
+    "        Item {\n"
+    "            width: 1\n"
+    "        }\n";
+
 std::string ShotcutSliderRow(const SettingRow& row) {
     const std::string index = "Morvinta." + CamelName(row);
     const std::string slider = CamelName(row) + "Slider";
@@ -56,10 +69,7 @@ std::string ShotcutSliderRow(const SettingRow& row) {
     return "        Label {\n"
            "            text: qsTr(" + JsQuoted(row.label) + ")\n"
            "            Layout.alignment: Qt.AlignRight\n"
-           "\n"
-           "            Shotcut.HoverTip {\n"
-           "                text: qsTr(" + JsQuoted(row.details) + ")\n"
-           "            }\n"
+           "\n" + HoverTip(row) +
            "        }\n"
            "\n"
            "        Shotcut.SliderSpinner {\n"
@@ -87,9 +97,7 @@ std::string ShotcutSliderRow(const SettingRow& row) {
 std::string ShotcutSwitchRow(const SettingRow& row) {
     const std::string entry = "Morvinta." + CamelName(row);
     const std::string box = CamelName(row) + "CheckBox";
-    return "        Item {\n"
-           "            width: 1\n"
-           "        }\n"
+    return std::string(kEmptyCell) +
            "\n"
            "        CheckBox {\n"
            "            id: " + box + "\n"
@@ -99,19 +107,13 @@ std::string ShotcutSwitchRow(const SettingRow& row) {
            "                if (!blockUpdate)\n"
            "                    filter.set(" + entry + ".property, Morvinta.switchToFrei0r(checked));\n"
            "            }\n"
-           "\n"
-           "            Shotcut.HoverTip {\n"
-           "                text: qsTr(" + JsQuoted(row.details) + ")\n"
-           "            }\n"
+           "\n" + HoverTip(row) +
            "        }\n"
            "\n"
            "        Shotcut.UndoButton {\n"
            "            onClicked: " + box + ".checked = " + entry + ".initial\n"
            "        }\n"
-           "\n"
-           "        Item {\n"
-           "            width: 1\n"
-           "        }\n";
+           "\n" + kEmptyCell;
 }
 
 std::string ShotcutKeyframeParameter(const SettingRow& row) {

@@ -22,7 +22,7 @@ cleanup() {
   local entry
   for entry in "${opened[@]}"; do chmod "${entry%% *}" "${entry#* }"; done
   # The manifests a user's install wrote into this build, given back.
-  if [ "$(id -u)" -eq 0 ]; then chown root: "$build"/install_manifest*.txt 2>/dev/null || true; fi
+  if [ "$(id -u)" -eq 0 ]; then chown root: "$build"/install_manifest*.txt "$build"/install_record.txt 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 failed=0
@@ -51,7 +51,7 @@ tool_works() {
 
 echo "install: cmake --install into a DESTDIR, prefix /opt/morvinta-check" >&2
 prefix=/opt/morvinta-check
-rm -f "$build"/install_manifest*.txt
+rm -f "$build"/install_manifest*.txt "$build"/install_record.txt
 DESTDIR="$work/dest" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1
 root=$work/dest$prefix
 present "$root" bin/morvinta share/man/man1/morvinta.1.gz share/doc/morvinta/README.md share/doc/morvinta/LICENSE \
@@ -84,8 +84,8 @@ echo "install: every link of the README and docs/ leads somewhere, in the clone 
 /usr/bin/python3 scripts/check-doc-links.py "$root/share/doc/morvinta" ||
   fail "a link of the installed README or docs/ is broken (above): install what it links to"
 DESTDIR="$work/dest" cmake --build "$build" --target uninstall >"$work/uninstall.log"
-left=$(find "$work/dest" -type f)
-[ -z "$left" ] || fail "the uninstall target left: $left"
+# The folders the install made go too: the DESTDIR was not there before.
+[ ! -e "$work/dest" ] || fail "the uninstall target left: $(find "$work/dest")"
 
 # as_user COMMAND...: runs COMMAND as a user who is not root, with its own
 # home: as root, the user nobody; else the caller, with a home of the test's.
@@ -113,8 +113,8 @@ if [ "$(id -u)" -eq 0 ]; then
   [ ${#opened[@]} -eq 0 ] || echo "install: let others enter ${#opened[@]} folder(s) above the clone for the test" >&2
   as_user test -r "$PWD/$build/cmake_install.cmake" ||
     { fail "the user nobody cannot read $build; put the clone where others may read it"; exit 1; }
-  touch "$build/install_manifest.txt"
-  chown nobody "$build/install_manifest.txt"
+  touch "$build/install_manifest.txt" "$build/install_record.txt"
+  chown nobody "$build/install_manifest.txt" "$build/install_record.txt"
 else
   as_user() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$@"; }
 fi
@@ -122,8 +122,28 @@ echo "install: cmake --install --prefix ~/.local as $(as_user id -un 2>/dev/null
 as_user cmake --install "$build" --prefix "$home/.local" >"$work/home-install.log" 2>&1 ||
   { cat "$work/home-install.log" >&2; fail "the home install failed"; }
 present "$home" .local/bin/morvinta .frei0r-1/lib/morvinta.so .local/share/gstreamer-1.0/plugins/libgstmorvinta.so
-! grep -q -e "export " -e "not every host looks" "$work/home-install.log" ||
-  fail "the home install says a host will not find its plug-in: $(cat "$work/home-install.log")"
+! grep -q -e "export FREI0R_PATH" -e "export GST_PLUGIN_PATH" -e "export GEGL_PATH" -e "GIMP looks in" \
+  "$work/home-install.log" || fail "the home install says a host will not find its plug-in: $(cat "$work/home-install.log")"
+# The C library's folders are none that programs or pkg-config search: the
+# install says what to set for each.
+for variable in "LD_LIBRARY_PATH=$home/.local/lib" "PKG_CONFIG_PATH=$home/.local/lib/pkgconfig"; do
+  grep -qF "export $variable" "$work/home-install.log" || fail "the home install does not say to set ${variable%%=*}"
+done
+# Shotcut reads its panels only beside its executable: the install says how
+# to link the home's folder there, and the line, run as root in a user and
+# mount namespace over a Shotcut folder of the test's own, makes Shotcut's
+# folder hold the panel.
+link=$(grep -A1 "Shotcut.* reads filters only from" "$work/home-install.log" | sed -n 's/^ *sudo \(ln -s .*\)/\1/p' || true)
+[ -n "$link" ] || fail "the home install does not say how Shotcut finds its panel: $(cat "$work/home-install.log")"
+shotcut_filters=$(dirname "$(readlink -f "$(command -v shotcut || echo /usr/bin/shotcut)")")/../share/shotcut/qml/filters
+if [ -n "$link" ] && [ -d "$shotcut_filters" ] && unshare -rm true 2>/dev/null; then
+  mkdir -p "$work/filters-upper" "$work/filters-work"
+  # shellcheck disable=SC2016  # expanded in the namespace
+  unshare -rm bash -euc 'mount -t overlay morvinta-test -o "lowerdir=$1,upperdir=$2-upper,workdir=$2-work" "$1"
+    eval "$3"; test -s "$1/morvinta/meta_frei0r.qml" && test -s "$1/morvinta/presets.js"' _ \
+    "$(readlink -f "$shotcut_filters")" "$work/filters" "$link" ||
+    fail "after '$link', Shotcut's folder holds no panel"
+fi
 # The hosts find the plug-ins there by themselves, as the user.
 found=$(as_user gst-inspect-1.0 morvinta 2>&1 | sed -n 's/^ *Filename *//p')
 [ "$found" = "$home/.local/share/gstreamer-1.0/plugins/libgstmorvinta.so" ] ||
@@ -137,10 +157,12 @@ as_user "$home/.local/bin/morvinta" --version >/dev/null || fail "the home insta
 # The uninstall (the script the uninstall target runs), as the same user.
 as_user cmake -DMORVINTA_BUILD_DIR="$PWD/$build" -P cmake/MorvintaUninstall.cmake >"$work/home-uninstall.log" 2>&1 ||
   fail "the home uninstall failed: $(cat "$work/home-uninstall.log")"
-left=$(find "$home/.local" "$home/.frei0r-1" "$home/.config" -type f 2>/dev/null || true)
+# Nothing is left of the install, not even the folders it made; GStreamer's
+# registry in ~/.cache is the hosts' own.
+left=$(find "$home" -mindepth 1 -not -path "$home/.cache" -not -path "$home/.cache/*")
 [ -z "$left" ] || fail "the home uninstall left: $left"
 ! frei0r_run 2>/dev/null || fail "ffmpeg still finds a frei0r plug-in after the uninstall"
-rm -f "$build"/install_manifest*.txt
+rm -f "$build"/install_manifest*.txt "$build"/install_record.txt
 
 
 [ "$failed" = 0 ] || exit 1

@@ -109,6 +109,100 @@ for run in "clip.y4m|" "clip.y4m|64" "full.y4m|40"; do
   cmp -s "$work/smooth-out.y4m" "$work/$clip" && fail "smooth $threshold left $clip as it was"
 done
 head -n 1 "$work/full.y4m" | grep -q XCOLORRANGE=FULL || fail "the full-range clip does not say so"
+"$tool" --quiet "$work/clip.y4m" "$work/clip-tool.y4m"
+
+# doc_commands MARK: the lines of the block after "<!-- commands: MARK -->" in docs/c-library.md.
+doc_commands() { sed -n "/^<!-- commands: $1 -->\$/,/^\`\`\`\$/p" docs/c-library.md | sed '1,2d;$d'; }
+# smooths_as_tool DIR [ENV...]: DIR/smooth, run with ENV, smooths clip.y4m as the tool does.
+smooths_as_tool() {
+  local dir=$1
+  shift
+  env "$@" "$dir/smooth" <"$work/clip.y4m" >"$dir/out.y4m" && cmp -s "$dir/out.y4m" "$work/clip-tool.y4m"
+}
+
+echo "capi: the page's pkg-config lines as pasted, under plain prefixes, one with a space and one with a quote" >&2
+# Each line builds smooth.c in a folder of its own.
+for mark in "pkg-config" "pkg-config, a prefix with a space"; do
+  prefix=$root
+  [ "$mark" = "pkg-config" ] || { prefix="$work/my libs"; cp -a "$root" "$prefix"; }
+  lines=$(doc_commands "$mark")
+  [ -n "$lines" ] || { fail "docs/c-library.md has no commands marked '$mark'"; continue; }
+  n=0
+  while IFS= read -r line; do
+    n=$((n + 1))
+    dir="$work/pasted-$n-${mark//[^a-z]/}"
+    mkdir -p "$dir" && cp "$work/smooth.c" "$dir/"
+    (cd "$dir" && export PKG_CONFIG_PATH="$prefix/lib/pkgconfig" && eval "$line") >"$dir/log" 2>&1 ||
+      fail "under $prefix, the page's '$line' fails: $(cat "$dir/log")"
+    smooths_as_tool "$dir" LD_LIBRARY_PATH="$prefix/lib" || fail "under $prefix, '$line' gives a program unlike the tool"
+  done <<<"$lines"
+done
+# A quote: pkg-config gives none of the library's flags, as the page says,
+# and CMake builds against the library there.
+quoted="$work/it's here"
+cp -a "$root" "$quoted"
+if PKG_CONFIG_PATH="$quoted/lib/pkgconfig" pkg-config --libs morvinta 2>/dev/null | grep -q -- -lmorvinta; then
+  fail "pkg-config gives the flags under a prefix with a quote, where the page says it gives none"
+fi
+cmake -S "$consumer" -B "$work/cmake-quoted" -G Ninja -DCMAKE_PREFIX_PATH="$quoted" >"$work/cmake-quoted.log" 2>&1 &&
+  cmake --build "$work/cmake-quoted" >>"$work/cmake-quoted.log" 2>&1 ||
+  fail "CMake does not build against the library under a prefix with a quote: $(tail -5 "$work/cmake-quoted.log")"
+loaded=$(ldd "$work/cmake-quoted/consumer" | sed -n 's/^[[:space:]]*libmorvinta\.so\.1 => \(.*\) (0x[0-9a-f]*)$/\1/p')
+[ "$loaded" = "$quoted/lib/libmorvinta.so.1" ] || fail "the consumer built under a prefix with a quote loads '$loaded'"
+
+echo "capi: the page's home install as pasted, and the variables the install says to set" >&2
+# As a user would, from the top of the clone, with a home of the test's own
+# and nothing set before.
+home_install() {
+  env -u PKG_CONFIG_PATH -u LD_LIBRARY_PATH -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/home" bash -euc "$1"
+}
+lines=$(doc_commands "home install" | sed "s|build/default|$build|g")
+grep -q '^cmake --install' <<<"$lines" || fail "docs/c-library.md has no home install marked"
+mkdir -p "$work/home" "$work/home-said" "$work/home-page"
+cp "$work/smooth.c" "$work/home-said/"
+cp "$work/smooth.c" "$work/home-page/"
+said=$(home_install "$(grep '^cmake --install' <<<"$lines")" 2>&1) || fail "the page's home install fails: $said"
+exports=$(grep '^ *export ' <<<"$said" | sed 's/^ *//' || true)
+grep -q '^export PKG_CONFIG_PATH=' <<<"$exports" && grep -q '^export LD_LIBRARY_PATH=' <<<"$exports" ||
+  fail "the home install does not say what to set for pkg-config and the loader: $said"
+build_line=$(doc_commands pkg-config | head -n 1)
+for way in said page; do
+  case $way in
+    said) setting=$exports ;;
+    page) setting=$(grep -v '^cmake --install' <<<"$lines") ;;
+  esac
+  home_install "$setting
+cd '$work/home-$way' && $build_line && ./smooth <'$work/clip.y4m' >out.y4m" >"$work/home-$way/log" 2>&1 ||
+    fail "with what the $way sets, the page's pkg-config line and its program fail: $(cat "$work/home-$way/log")"
+  cmp -s "$work/home-$way/out.y4m" "$work/clip-tool.y4m" || fail "with what the $way sets, smooth differs from the tool"
+done
+
+# As root into /usr/local, as the page does with sudo, in a user and mount
+# namespace: a /usr/local and a /etc (over the real one) of the test's own,
+# and a record of the install of its own, so that nothing of it reaches the
+# machine or the build's uninstall.
+if unshare -rm true 2>/dev/null; then
+  echo "capi: the page's install as root into /usr/local, in a namespace of its own" >&2
+  installs=$(sed -n 's/^sudo \(cmake --install build\/default --component [a-z]*\).*/\1/p' docs/c-library.md |
+    sed "s|build/default|$build|")
+  [ "$(wc -l <<<"$installs")" = 2 ] || fail "the page's sudo installs are not the library's two components: $installs"
+  mkdir -p "$work/etc-upper" "$work/etc-work" "$work/root-build"
+  cp "$work/smooth.c" "$work/root-build/"
+  : >"$work/root-record.txt"
+  touch "$build/install_record.txt"
+  # shellcheck disable=SC2016  # expanded inside the namespace
+  unshare -rm env -u PKG_CONFIG_PATH -u LD_LIBRARY_PATH bash -euc '
+    mount -t tmpfs morvinta-test /usr/local
+    mount -t overlay morvinta-test -o "lowerdir=/etc,upperdir=$1/etc-upper,workdir=$1/etc-work" /etc
+    mount --bind "$1/root-record.txt" "$2/install_record.txt"
+    eval "$3"
+    cd "$1/root-build" && eval "$4" && ./smooth <"$1/clip.y4m" >out.y4m' _ \
+    "$work" "$build" "$installs" "$build_line" >"$work/root.log" 2>&1 ||
+    fail "installed as root into /usr/local, the library does not serve the page's program: $(tail -5 "$work/root.log")"
+  cmp -s "$work/root-build/out.y4m" "$work/clip-tool.y4m" || fail "installed into /usr/local, smooth differs from the tool"
+else
+  echo "capi: no user namespace here: the install as root into /usr/local is not tried" >&2
+fi
 
 [ "$failed" = 0 ] || exit 1
 echo "capi: the installed library, its package files and the example in docs/c-library.md work" >&2

@@ -116,3 +116,29 @@ found=$(env -u GST_PLUGIN_PATH_1_0 -u GST_REGISTRY_1_0 GST_PLUGIN_PATH="$work/ot
 [ "$found" = "$work/other$other/libgstmorvinta.so" ] ||
   { echo "gst: GST_PLUGIN_PATH as the install says does not find the element there (found '$found')" >&2; exit 1; }
 echo "gst: cmake --install puts the plug-in into $plugins_dir under $gst_prefix, and into $other with its GST_PLUGIN_PATH" >&2
+
+# The page's display example (docs/gstreamer.md) as pasted, under a virtual
+# X server: shown through autovideosink, it runs until stopped, without a
+# crash, with the sink the page names installed.
+echo "gst: the page's 10-bit display example under Xvfb" >&2
+gst_example=$(sed -n '/^# A 10-bit test source/,/^```$/p' docs/gstreamer.md | sed '1d;$d' | sed "s|build/default|$build|g")
+[ -n "$gst_example" ] || { echo "gst: docs/gstreamer.md has no 10-bit display example" >&2; exit 1; }
+gst-inspect-1.0 ximagesink >/dev/null 2>&1 ||
+  echo "gst: ximagesink is missing: the package gstreamer1.0-x holds it; bash scripts/setup.sh installs it" >&2
+# shellcheck source=scripts/lib/xvfb.sh
+source scripts/lib/xvfb.sh
+xvfb_pid=""
+trap '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_xvfb gst 1280x800x24 "$work" 10 || exit 1
+# The registry is made first, so that the seconds the example is given go to the pipeline.
+page_env=(env -u GST_PLUGIN_PATH_1_0 -u GST_REGISTRY_1_0 GST_REGISTRY="$work/page-registry.bin"
+          GST_PLUGIN_PATH="$PWD/$build/gst")
+"${page_env[@]}" gst-inspect-1.0 morvinta >/dev/null
+shown=0
+"${page_env[@]}" timeout 4 bash -euc "export GST_PLUGIN_PATH=$PWD/$build/gst; $gst_example" >"$work/page.log" 2>&1 ||
+  shown=$?
+if [ "$shown" != 124 ] || grep -q '^ERROR' "$work/page.log"; then
+  echo "gst: the page's display example ended (status $shown) before it was stopped: $(tail -5 "$work/page.log")" >&2
+  exit 1
+fi
+echo "gst: the page's display example shows the video until stopped" >&2

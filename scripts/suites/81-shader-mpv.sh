@@ -120,6 +120,52 @@ cases=$work/cases
 echo "shader-mpv: fixtures" >&2
 awk '{ print $1, $2, $3, $4 }' "$cases" | sort -u | xargs -P "$jobs" -L 1 bash -c 'fixture "$@"' _
 echo "shader-mpv: $(wc -l <"$cases") cases in mpv ($DISPLAY), $jobs at a time" >&2
+# The page's commands (docs/mpv.md) as pasted, in a home of the test's own
+# with the page's input.conf and a script that says which output mpv took
+# and the passes of a frame before and after the page's toggle key: without
+# a GPU, mpv's own choice runs no shader, as the page says, and the software
+# route runs the shader's passes until the key takes it off.
+echo "shader-mpv: the commands of docs/mpv.md, as pasted" >&2
+page_failed=0
+page_fail() { echo "shader-mpv: FAILED: $*" >&2; page_failed=1; }
+page_lines() {
+  awk -v mark="<!-- commands: $1 -->" '$0 == mark { at = 1; next } at == 1 && /^```/ { at = 2; next }
+    at == 2 && /^```$/ { exit } at == 2' docs/mpv.md
+}
+page_home=$work/page-home
+mkdir -p "$page_home/.config/mpv/scripts" "$work/page"
+cp scripts/mpv/passes.lua "$page_home/.config/mpv/scripts/"
+page_lines "mpv input.conf" >"$page_home/.config/mpv/input.conf"
+ffmpeg -v error -f lavfi -i testsrc=size=160x90:rate=25 -frames:v 25 -pix_fmt yuv420p -y "$work/page/episode.mkv"
+as_page_user() {
+  (cd "$work/page" && env -u XDG_CONFIG_HOME HOME="$page_home" PATH="$(dirname "$tool"):$PATH" \
+    timeout 120 bash -euc "$1")
+}
+first=$(page_lines mpv)
+as_page_user "$first" >"$work/page/default.log" 2>&1 || page_fail "the page's first commands fail: $(tail -3 "$work/page/default.log")"
+# On a GPU output the shader runs; on the others the page names, without a word, it does not.
+said=$(grep '^\[passes\] passes: before the key' "$work/page/default.log" || true)
+case $said in
+  *": vo gpu,"* | *": vo gpu-next,"*) grep -qF "morvinta: luma plane" <<<"$said" ;;
+  *": vo sdl,"* | *": vo xv,"* | *": vo x11,"*) ! grep -q "morvinta:" <<<"$said" ;;
+  *) false ;;
+esac || page_fail "mpv's own output is not as the page says: $(grep -e '^VO:' -e '^\[passes\]' "$work/page/default.log")"
+n=0
+while IFS= read -r line; do
+  n=$((n + 1))
+  as_page_user "$line" >"$work/page/sw-$n.log" 2>&1 || page_fail "'$line' fails: $(tail -3 "$work/page/sw-$n.log")"
+  vo=$(sed -n 's/.*--vo=\([a-z-]*\).*/\1/p' <<<"$line")
+  grep -q "^VO: \[$vo\]" "$work/page/sw-$n.log" || page_fail "'$line' does not say VO: [$vo]"
+  before=$(grep '^\[passes\] passes: before the key' "$work/page/sw-$n.log" || true)
+  after=$(grep '^\[passes\] passes: after the key' "$work/page/sw-$n.log" || true)
+  for pass in "morvinta: luma, pass 1 of 1" "morvinta: luma plane" "morvinta: chroma plane, pass 1 of 1"; do
+    grep -qF "$pass" <<<"$before" || page_fail "'$line': no pass '$pass' in the frame: $before"
+  done
+  [ -n "$after" ] && ! grep -q 'morvinta:' <<<"$after" && grep -qF 'shaders []' <<<"$after" ||
+    page_fail "'$line': the page's key does not take the shader off: $after"
+done < <(page_lines "mpv without a GPU")
+[ "$n" = 2 ] || page_fail "docs/mpv.md gives $n software commands, not the two of --vo=gpu and --vo=gpu-next"
+
 # shellcheck source=scripts/lib/case_table.sh
 source scripts/lib/case_table.sh
-run_case_table shader-mpv "$cases" "$jobs" "$work/results"
+run_case_table shader-mpv "$cases" "$jobs" "$work/results" && [ "$page_failed" = 0 ]

@@ -109,6 +109,46 @@ TEST(OutputTargets, StandardOutputByItsOtherNames) {
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.png", "in.y4m"}));
 }
 
+// A shell's `>> log` appends what the tool writes to standard output by any
+// of its names, whichever command writes it: nothing of the log is lost and
+// no file is put in its place.
+TEST(OutputTargets, StandardOutputByNameAppendsWhereTheShellAppends) {
+    TempFolder folder;
+    const Input& picture = LargeInputs()[0];
+    WriteBytes(folder.File(picture.name), picture.bytes);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;  // the output's name follows
+        std::string written;
+    } commands[] = {
+        {"a picture", {"--quiet", folder.File(picture.name)}, Reference(folder.File(picture.name))},
+        {"the shader", {"--quiet", "shader", "-o"}, RunTool({"shader"}).out},
+    };
+    const std::string earlier = "an earlier line of the log\n";
+    for (const auto& command : commands) {
+        for (const char* name : {"/dev/stdout", "/proc/self/fd/1"}) {
+            SCOPED_TRACE(std::string(command.what) + " to " + name);
+            const std::string log = folder.File("log.txt");
+            WriteBytes(log, earlier);
+            const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(appending, 0);
+            std::vector<std::string> args = command.args;
+            args.push_back(name);
+            TempFolder scratch;
+            const pid_t pid = StartTool(args, -1, scratch, appending);
+            ::close(appending);
+            const ToolRun run = WaitTool(pid, scratch);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_FALSE(command.written.empty());
+            EXPECT_TRUE(ReadBytes(log) == earlier + command.written);
+            struct stat info {};
+            EXPECT_EQ(::lstat(log.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+        }
+    }
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.png", "log.txt"}));
+}
+
 // Every pipe the tool reads or writes gets a buffer of 1 MiB (or the
 // system's limit): standard input and output and a named pipe.
 TEST(OutputTargets, PipesAreEnlarged) {

@@ -76,6 +76,8 @@ TEST(ShaderCommand, UsageErrorsExitTwoAndSayWhatToGive) {
         {{"shader", "smooth.glsl"}, {"shader takes no INPUT or OUTPUT", "-o FILE"}},
         {{"shader", "--passes", "9"}, {"--passes", "1 to 8"}},
         {{"shader", "-o"}, {"--output needs a value"}},
+        // An empty name is no file, as for a picture's OUTPUT.
+        {{"shader", "-o", ""}, {"--output: an empty name", "- for standard output"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said.front());

@@ -50,6 +50,7 @@ TEST(ToolCli, UsageErrorsExitTwoAndNameTheOptionAndRange) {
         {{"a.png", "b"}, {"b: cannot tell the output's kind"}},
         {{"a.png", "b.png", "c.png"}, {"unexpected argument 'c.png'"}},
         {{"demo", "x", "y"}, {"demo takes no INPUT or OUTPUT"}},
+        {{"demo", ""}, {"DIR: an empty name", "."}},
         {{"--cpu", "neon", "a.png", "b.png"}, {"--cpu", "'neon'", "scalar, sse2 or avx2"}},
         {{"--cpu", "AVX2", "a.png", "b.png"}, {"--cpu", "'AVX2'", "scalar, sse2 or avx2"}},
         {{"--cpu", "", "a.png", "b.png"}, {"--cpu", "''", "scalar, sse2 or avx2"}},
@@ -85,7 +86,8 @@ TEST(ToolCli, HelpListsEveryOptionWithRangeAndDefault) {
     size_t usageLines = 0;
     for (size_t at = run.out.find("Usage:"); at != std::string::npos; at = run.out.find("Usage:", at + 1)) ++usageLines;
     EXPECT_EQ(usageLines, 1u) << run.out;
-    EXPECT_TRUE(Contains(run.out, "\nUsage: morvinta [options] INPUT OUTPUT\n       morvinta [options] demo [DIR]\n"))
+    EXPECT_TRUE(Contains(run.out, "\nUsage: morvinta [options] INPUT OUTPUT\n       morvinta [options] INPUT... --output-dir DIR\n"
+                                      "       morvinta [options] demo [DIR]\n"))
         << run.out;
     EXPECT_FALSE(Contains(run.out, "[INPUT]"));
     for (const char* flags : {"-h,--help", "-q,--quiet", "-V,--version"}) {

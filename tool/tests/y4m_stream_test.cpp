@@ -72,6 +72,16 @@ TEST(Y4mStream, MalformedInputFailsWithStatusOneAndSaysWhy) {
         {"a frame header with CR LF", good.substr(0, headerSize) + "FRAME\r\n" + good.substr(headerSize + 6),
          "frame 1: its header holds a carriage return (byte 0x0d) after \"FRAME\", where a space or a newline should "
          "be (was the file saved with Windows line ends?)"},
+        // A frame header's fields are copied into the output: the same rule holds for them.
+        {"a frame header's field with CR LF", good.substr(0, headerSize) + "FRAME Ip\r\n" + good.substr(headerSize + 6),
+         "frame 1's header holds a carriage return (byte 0x0d) at byte 9, after \"Ip\"; a header is printable text, "
+         "its fields separated by spaces, ended by a newline alone (was the file saved with Windows line ends?)"},
+        {"a NUL byte and a terminal escape in a frame header",
+         good.substr(0, headerSize + frameSize) + std::string("FRAME X\0\x1b[31m\n", 14) +
+             good.substr(headerSize + frameSize + 6),
+         "frame 2's header holds a NUL byte (0x00) at byte 8, after \"X\""},
+        {"a terminal escape in a frame header", good.substr(0, headerSize) + "FRAME I\x1b[31m\n" + good.substr(headerSize + 6),
+         "frame 1's header holds byte 0x1b at byte 8, after \"I\""},
         {"bytes past ASCII in a size", "YUV4MPEG2 W6\xc3\xa4 H4\n", "header field W is not a valid size: 6\\xc3\\xa4"},
         {"over-long frame header", good.substr(0, headerSize) + "FRAME " + std::string(5000, 'b') + "\n",
          "frame 1: frame header longer than 4096 bytes"},

@@ -9,15 +9,20 @@
             out = smoother.process(frame)
 
 Results equal the morvinta tool's, byte for byte, on the same samples and
-settings. ``defaults()`` and ``ranges()`` describe the settings, ``presets()``
+settings. ``filter_files(inputs, output_dir)`` filters files and folders
+through the tool, ``filter_video(source, output)`` a video through its y4m
+pipe, each on this machine or, with ``client=``, on a Dask cluster.
+``defaults()`` and ``ranges()`` describe the settings, ``presets()``
 the tool's presets; ``command_line()`` gives the tool's options for them.
 """
 
 from ._core import version as _version
+from ._batch import BatchReport, FileResult, filter_files
 from ._filters import Filter, filter, filter_yuv
 from ._settings import Settings, command_line, defaults, presets, ranges
+from ._video import VideoReport, filter_video
 
 __version__: str = _version()
 
-__all__ = ["Filter", "Settings", "command_line", "defaults", "filter", "filter_yuv", "presets", "ranges",
-           "__version__"]
+__all__ = ["BatchReport", "FileResult", "Filter", "Settings", "VideoReport", "command_line", "defaults", "filter",
+           "filter_files", "filter_video", "filter_yuv", "presets", "ranges", "__version__"]
