@@ -273,9 +273,8 @@ def command_line(*, preset: Optional[str] = None, threads: int = 0, **settings: 
             if value != base[info.name]:
                 options += [f"--{info.key}", str(value)]
         elif value != info.default:
-            if info.default:
-                raise ValueError(f"{info.name}: the tool has no option to turn it off")
-            options.append(f"--{info.key}")
+            # The tool's switches: --KEY turns one on, --no-KEY one that is on by default off.
+            options.append(f"--no-{info.key}" if info.default else f"--{info.key}")
     if threads:
         options += ["--threads", str(threads)]
     return options
