@@ -176,8 +176,7 @@ def run_tool(source: Path, target: Path, options: Sequence[str]) -> None:
 
 class _Format(ctypes.Structure):
     _fields_ = [("version", ctypes.c_uint), ("layout", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("bit_depth", ctypes.c_int), ("full_range", ctypes.c_int), ("sample_shift", ctypes.c_int),
-                ("sample_type", ctypes.c_int)]
+                ("bit_depth", ctypes.c_int), ("full_range", ctypes.c_int), ("sample_shift", ctypes.c_int)]
 
 
 class _Settings(ctypes.Structure):
@@ -194,8 +193,10 @@ def library_filter(pixels: np.ndarray, bit_depth: int, **settings: int) -> np.nd
     assert LIBRARY.is_file(), f"libmorvinta is not at {LIBRARY}: build the ci preset, or set MORVINTA_LIBRARY"
     library = ctypes.CDLL(str(LIBRARY))
     channels = 1 if pixels.ndim == 2 else pixels.shape[2]
-    version = ctypes.c_uint(library.morvinta_api_version())
-    form = _Format(version, LAYOUTS[channels], pixels.shape[1], pixels.shape[0], bit_depth, 0, 0, 0)
+    # The version these records were written for (2.0), not the library's:
+    # a newer library reads only the fields a 2.0 record has.
+    version = ctypes.c_uint((2 << 8) | 0)
+    form = _Format(version, LAYOUTS[channels], pixels.shape[1], pixels.shape[0], bit_depth, 0, 0)
     values = _Settings()
     library.morvinta_settings_default(ctypes.byref(values), version)
     for name, value in settings.items():

@@ -25,6 +25,7 @@ from __future__ import annotations
 import argparse
 import concurrent.futures
 import hashlib
+import re
 import json
 import os
 import shutil
@@ -166,7 +167,9 @@ def tool_cases(work: Work) -> List[Case]:
 
     def shader_text_case(label: str, options: List[str]) -> Case:
         def go() -> bytes:
-            return run([str(TOOL), "shader", *options, "-o", "-"])
+            # The first line names the project's version, which a release
+            # changes on its own; the shader is what is compared.
+            return re.sub(rb"^// Morvinta [0-9.]+:", b"// Morvinta @VERSION@:", run([str(TOOL), "shader", *options, "-o", "-"]))
         return "shader-text-" + label, go
 
     cases.append(shader_text_case("defaults", []))

@@ -43,8 +43,11 @@ kept.release();
 const sample = morvinta.samplePicture();
 add('samplePicture', sample.data);
 add('samplePicture-filtered', morvinta.filterRgba(sample.data, sample.width, sample.height, {}));
-add('userShader-defaults', morvinta.userShader({}, 'limited'));
-add('userShader-lines-full', morvinta.userShader(morvinta.presetSettings('lines'), 'full'));
+// The shader's first line names the project's version, which a release
+// changes on its own; the shader is what is compared.
+const versionless = (text) => text.replace(/^\/\/ Morvinta [0-9.]+:/, '// Morvinta @VERSION@:');
+add('userShader-defaults', versionless(morvinta.userShader({}, 'limited')));
+add('userShader-lines-full', versionless(morvinta.userShader(morvinta.presetSettings('lines'), 'full')));
 // The values the module settles the settings to (the link's moves among them).
 for (const [label, settings] of settingsTable) {
   add(`effectiveSettings-${label}`, JSON.stringify(morvinta.effectiveSettings(settings)));
