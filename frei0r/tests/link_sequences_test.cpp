@@ -55,7 +55,9 @@ TEST(LinkSequences, ThePluginFiltersWithTheUsedValuesOfEveryStep) {
             EXPECT_TRUE(SamePicture(Update(instance, in), expected))
                 << "expected thresholds " << used.a << " and " << used.b;
             // The picture tells the link's outcome from the values handed.
-            if (used != step.handed) EXPECT_NE(expected, LibraryFiltered(in, step.handed));
+            if (used != step.handed) {
+                EXPECT_NE(expected, LibraryFiltered(in, step.handed));
+            }
         }
         plugin.destruct(instance);
     }
