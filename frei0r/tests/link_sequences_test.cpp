@@ -10,7 +10,7 @@
 namespace morvinta::frei0r::test {
 namespace {
 
-constexpr uint32_t kWidth = 61, kHeight = 37;
+constexpr uint32_t kWidth = 160, kHeight = 90;
 
 Picture LibraryFiltered(const Picture& in, schema::ThresholdPair used) {
     morvinta_format format;
@@ -34,6 +34,9 @@ TEST(LinkSequences, ThePluginFiltersWithTheUsedValuesOfEveryStep) {
     morvinta_settings_default(&defaults, MORVINTA_API_VERSION);
     const Picture in = TestPicture(kWidth, kHeight);
     const Plugin& plugin = LoadedPlugin();
+    // Steps whose link outcome differs from the values handed, and those of
+    // them the picture cannot tell apart: (70, 30) and (30, 30) filter alike.
+    int linkedSteps = 0, untold = 0;
     for (const schema::LinkSequence& sequence : schema::kLinkSequences) {
         SCOPED_TRACE(sequence.name);
         f0r_instance_t instance = plugin.construct(kWidth, kHeight);
@@ -54,13 +57,15 @@ TEST(LinkSequences, ThePluginFiltersWithTheUsedValuesOfEveryStep) {
             const Picture expected = LibraryFiltered(in, used);
             EXPECT_TRUE(SamePicture(Update(instance, in), expected))
                 << "expected thresholds " << used.a << " and " << used.b;
-            // The picture tells the link's outcome from the values handed.
             if (used != step.handed) {
-                EXPECT_NE(expected, LibraryFiltered(in, step.handed));
+                ++linkedSteps;
+                if (expected == LibraryFiltered(in, step.handed)) ++untold;
             }
         }
         plugin.destruct(instance);
     }
+    EXPECT_GE(linkedSteps, 8);
+    EXPECT_LE(untold, 1) << "the test picture no longer tells the link's outcomes apart";
 }
 
 }  // namespace
