@@ -245,7 +245,7 @@ async function watchedModule(tag) {
   };
   try {
     const api = (await import(`${pathToFileURL(modulePath).href}?${tag}`)).default;
-    return { api, memory: instance.exports.memory, held, handedOut };
+    return { api, memory: instance.exports.memory, raw: instance.exports, held, handedOut };
   } finally {
     WebAssembly.instantiate = instantiate;
   }
@@ -256,7 +256,7 @@ const grown = await watchedModule('past-2-GiB');
 const watched = await watchedModule('failures');
 
 describe('the module with its memory grown past 2 GiB', () => {
-  const { api, memory, handedOut } = grown;
+  const { api, memory, raw, handedOut } = grown;
   // The allocator takes the memory there is when it first runs; grown after
   // that, the memory's next blocks lie beyond the growth, past 2 GiB, whose
   // addresses a 32-bit export gives JavaScript as negative numbers.
@@ -289,6 +289,33 @@ describe('the module with its memory grown past 2 GiB', () => {
     }
     assert.deepEqual(api.samplePicture(), morvinta.samplePicture());
     assert.ok(handedOut.some((block) => block >= 2 ** 31), `no block past 2 GiB: ${handedOut.map((b) => b.toString(16))}`);
+  });
+
+  // Every other call that hands memory back to JavaScript: the shader's
+  // text, which the module allocates itself, the presets, the settings'
+  // words and the refusals' texts. The blocks below 2 GiB are filled first,
+  // so that what the module allocates lies past it.
+  it('userShader, the presets, the settings and the error texts give what they give below it', () => {
+    const filler = [];
+    try {
+      // Large blocks first, then small ones for the gaps they leave.
+      for (const size of [65536, 1024]) {
+        do filler.push(raw.allocate(size) >>> 0);
+        while (filler.length < 1e6 && filler.at(-1) < 2 ** 31);
+      }
+      assert.ok(filler.at(-1) >= 2 ** 31, 'the blocks below 2 GiB could not be filled');
+      for (const [settings, range] of [[{}, 'limited'], [{ thresholdA: 40, passes: 3 }, 'full'], [{ showEdges: true }, 'limited']]) {
+        const want = morvinta.userShader(settings, range);
+        assert.ok(want.length > 1024, 'the shader below 2 GiB');
+        assert.equal(api.userShader(settings, range), want, JSON.stringify(settings));
+      }
+      assert.deepEqual(api.presets, morvinta.presets);
+      assert.deepEqual(api.settings, morvinta.settings);
+      assert.deepEqual(api.presetSettings('lines', { passes: 2 }), morvinta.presetSettings('lines', { passes: 2 }));
+      assert.deepEqual(api.effectiveSettings({ thresholdB: 30 }), morvinta.effectiveSettings({ thresholdB: 30 }));
+    } finally {
+      for (const block of filler) raw.release(block);
+    }
   });
 });
 
