@@ -50,4 +50,9 @@ describe('the documented imports of morvinta.mjs', () => {
     const missing = named.filter((name) => !(name in module) || module[name] !== module.default[name]);
     assert.deepEqual(missing, [], `named in docs/tuner.md but not exported by name: ${missing.join(', ')}`);
   });
+
+  it('everything the default export holds is exported by name too', () => {
+    const missing = Object.keys(module.default).filter((name) => module[name] !== module.default[name]);
+    assert.deepEqual(missing, [], `not exported by name: ${missing.join(', ')}`);
+  });
 });

@@ -254,6 +254,69 @@ async function watchedModule(tag) {
 // Made one after the other, as each watches the next instance made.
 const grown = await watchedModule('past-2-GiB');
 const watched = await watchedModule('failures');
+const linked = await watchedModule('link-sequences');
+
+// The table of link sequences every host runs (settings.json carries it),
+// through the module's mirror of the C API: a link's used values, and a
+// filter kept across the steps, whose own link must filter each frame as
+// the tool filters the picture with the used values.
+describe('the link sequences through the module', () => {
+  const { raw } = linked;
+  const { linkSequences } = JSON.parse(readFileSync(settingsTablePath, 'utf8'));
+  const picture = blockPicture(160, 90, 17);
+  const toolOutputs = new Map();
+  const toolFiltered = ([a, b]) => {
+    const key = `${a},${b}`;
+    if (!toolOutputs.has(key)) toolOutputs.set(key, runTool(picture, ['--threshold-a', String(a), '--threshold-b', String(b)]));
+    return toolOutputs.get(key);
+  };
+  const version = raw.apiVersion() >>> 0;
+  const bytes = raw.settingsBytes();
+  const words = (record) => new Int32Array(raw.memory.buffer, record, bytes / 4);
+
+  it('every step uses what the table says', () => {
+    assert.ok(linkSequences.length >= 10, 'the table holds the sequences');
+    const pixels = picture.width * picture.height * 4;
+    const [handed, used, slot, input, output] = [bytes, bytes, 4, pixels, pixels].map((size) => raw.allocate(size) >>> 0);
+    let linkedSteps = 0;
+    let untold = 0;
+    try {
+      new Uint8Array(raw.memory.buffer, input, pixels).set(picture.data);
+      for (const sequence of linkSequences) {
+        assert.equal(raw.linkNew(slot), 0);
+        const link = new Uint32Array(raw.memory.buffer, slot, 1)[0];
+        assert.equal(raw.filterNewRgba(slot, picture.width, picture.height), 0);
+        const filter = new Uint32Array(raw.memory.buffer, slot, 1)[0];
+        try {
+          sequence.steps.forEach((step, i) => {
+            const where = `${sequence.name}, step ${i + 1}`;
+            raw.settingsDefault(handed, version);
+            raw.settingsDefault(used, version);
+            assert.equal(raw.settingsSet(handed, 0, step.handed[0]), 0);
+            assert.equal(raw.settingsSet(handed, 1, step.handed[1]), 0);
+            assert.equal(raw.settingsSet(handed, 6, step.linked ? 1 : 0), 0);
+            assert.equal(raw.linkNext(link, handed, used), 0);
+            assert.deepEqual([...words(used).subarray(1, 3)], step.used, where);
+            assert.equal(raw.filterProcessRgba(filter, handed, input, picture.width * 4, output, picture.width * 4), 0);
+            const out = new Uint8Array(raw.memory.buffer, output, pixels);
+            assert.equal(firstDifference(out, toolFiltered(step.used), picture.width), null, where);
+            if (step.used[0] !== step.handed[0] || step.used[1] !== step.handed[1]) {
+              ++linkedSteps;
+              if (firstDifference(toolFiltered(step.used), toolFiltered(step.handed), picture.width) === null) ++untold;
+            }
+          });
+        } finally {
+          raw.filterFree(filter);
+          raw.linkFree(link);
+        }
+      }
+    } finally {
+      for (const block of [handed, used, slot, input, output]) raw.release(block);
+    }
+    assert.ok(linkedSteps >= 8, `only ${linkedSteps} steps where the link changes a threshold`);
+    assert.ok(untold <= 1, `the picture tells ${untold} of the link's outcomes from the values handed`);
+  });
+});
 
 describe('the module with its memory grown past 2 GiB', () => {
   const { api, memory, raw, handedOut } = grown;
