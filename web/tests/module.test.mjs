@@ -362,7 +362,7 @@ describe('the module with its memory grown past 2 GiB', () => {
     const filler = [];
     try {
       // Large blocks first, then small ones for the gaps they leave.
-      for (const size of [65536, 1024]) {
+      for (const size of [1 << 20, 65536, 1024]) {
         do filler.push(raw.allocate(size) >>> 0);
         while (filler.length < 1e6 && filler.at(-1) < 2 ** 31);
       }
