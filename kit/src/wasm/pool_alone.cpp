@@ -3,7 +3,6 @@
 // turn on it, as a pool whose threads the system refused does.
 #include "morvinta/kit/pool.h"
 
-#include <new>
 
 #include "morvinta/kit/strips.h"
 
@@ -26,13 +25,6 @@ bool TryRunOnThreadPool(ThreadPool& pool, PoolTask task, void* context) {
 }
 
 void StopThreadPool(ThreadPool& pool) { pool.count = 1; }
-
-int32_t MORVINTA_CDECL RunBandsOnPool(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
-    worker(0, 1, handle, frame);
-    return 1;
-}
-
-void OfferPool(Handle& handle, ThreadPool& pool) { SetRunner(handle, RunBandsOnPool, &pool); }
 
 void RunStripsOnPool(void*, int32_t strips, int32_t threads, StripTask task, void* context) {
     RunStripsInTurn(nullptr, strips, threads, task, context);
