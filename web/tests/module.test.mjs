@@ -263,7 +263,21 @@ const linked = await watchedModule('link-sequences');
 describe('the link sequences through the module', () => {
   const { raw } = linked;
   const { linkSequences } = JSON.parse(readFileSync(settingsTablePath, 'utf8'));
-  const picture = blockPicture(160, 90, 17);
+  // Gray 8 x 8 blocks, each with diagonal edges of its own height, 4 to 252
+  // levels in steps of 8: as a sharp step, over a ramp, and as a step with
+  // an overshoot, so that thresholds a few steps apart filter it differently.
+  const picture = { width: 96, height: 64, data: new Uint8ClampedArray(96 * 64 * 4) };
+  for (let y = 0; y < picture.height; ++y) {
+    for (let x = 0; x < picture.width; ++x) {
+      const block = Math.floor(y / 8) * (picture.width / 8) + Math.floor(x / 8);
+      const rise = 4 + 8 * (block % 32);
+      const phase = (x + y) % 8;
+      const shape = Math.floor(block / 32) % 3;
+      const twice = shape === 0 ? (phase < 4 ? 0 : 2) : shape === 1 ? (phase < 3 ? 0 : phase === 3 ? 1 : 2) : phase < 4 ? 0 : phase === 4 ? 2 : 1;
+      const level = Math.floor((rise * twice) / 2);
+      picture.data.set([level, level, level, 255], (y * picture.width + x) * 4);
+    }
+  }
   const toolOutputs = new Map();
   const toolFiltered = ([a, b]) => {
     const key = `${a},${b}`;
@@ -278,8 +292,6 @@ describe('the link sequences through the module', () => {
     assert.ok(linkSequences.length >= 10, 'the table holds the sequences');
     const pixels = picture.width * picture.height * 4;
     const [handed, used, slot, input, output] = [bytes, bytes, 4, pixels, pixels].map((size) => raw.allocate(size) >>> 0);
-    let linkedSteps = 0;
-    let untold = 0;
     try {
       new Uint8Array(raw.memory.buffer, input, pixels).set(picture.data);
       for (const sequence of linkSequences) {
@@ -300,10 +312,6 @@ describe('the link sequences through the module', () => {
             assert.equal(raw.filterProcessRgba(filter, handed, input, picture.width * 4, output, picture.width * 4), 0);
             const out = new Uint8Array(raw.memory.buffer, output, pixels);
             assert.equal(firstDifference(out, toolFiltered(step.used), picture.width), null, where);
-            if (step.used[0] !== step.handed[0] || step.used[1] !== step.handed[1]) {
-              ++linkedSteps;
-              if (firstDifference(toolFiltered(step.used), toolFiltered(step.handed), picture.width) === null) ++untold;
-            }
           });
         } finally {
           raw.filterFree(filter);
@@ -313,8 +321,14 @@ describe('the link sequences through the module', () => {
     } finally {
       for (const block of [handed, used, slot, input, output]) raw.release(block);
     }
-    assert.ok(linkedSteps >= 8, `only ${linkedSteps} steps where the link changes a threshold`);
-    assert.ok(untold <= 1, `the picture tells ${untold} of the link's outcomes from the values handed`);
+    // The picture tells every pair apart, so that an output equal to the
+    // tool's proves the pair.
+    const pairs = [...toolOutputs.entries()];
+    for (let i = 0; i < pairs.length; ++i) {
+      for (let j = i + 1; j < pairs.length; ++j) {
+        assert.notEqual(firstDifference(pairs[i][1], pairs[j][1], picture.width), null, `${pairs[i][0]} and ${pairs[j][0]} filter alike`);
+      }
+    }
   });
 });
 
