@@ -369,7 +369,7 @@ describe('the module with its memory grown past 2 GiB', () => {
   });
 
   // Every other call that hands memory back to JavaScript: the shader's
-  // text, which the module allocates itself, the presets, the settings'
+  // text and the filter, which the module allocates itself, the presets, the settings'
   // words and the refusals' texts. The blocks below 2 GiB are filled first,
   // so that what the module allocates lies past it.
   it('userShader, the presets, the settings and the error texts give what they give below it', () => {
@@ -390,6 +390,10 @@ describe('the module with its memory grown past 2 GiB', () => {
       assert.deepEqual(api.settings, morvinta.settings);
       assert.deepEqual(api.presetSettings('lines', { passes: 2 }), morvinta.presetSettings('lines', { passes: 2 }));
       assert.deepEqual(api.effectiveSettings({ thresholdB: 30 }), morvinta.effectiveSettings({ thresholdB: 30 }));
+      // A filter made anew for a new size, which the module keeps past 2 GiB.
+      const small = blockPicture(33, 17, 45);
+      assert.equal(firstDifference(api.filterRgba(small.data, 33, 17, { passes: 2 }),
+        morvinta.filterRgba(small.data, 33, 17, { passes: 2 }), 33), null);
     } finally {
       for (const block of filler) raw.release(block);
     }
