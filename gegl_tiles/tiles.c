@@ -5,6 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+/* Pixels of one part at most, however large the region: the buffers of a
+   call stay bounded, at the cost of reading the reach once more per part. */
+enum { PART_PIXELS = 1 << 22 };
+
 struct morvinta_tiles {
     morvinta_tiles_form form;
     GeglRectangle picture;
@@ -274,8 +278,10 @@ int morvinta_tiles_filter(morvinta_tiles *tiles, GeglBuffer *input, GeglBuffer *
     int error = morvinta_reach(&tiles->format, &settings, &columns, &rows);
     if (error != MORVINTA_OK) return error;
     const int step_x = part_step(tiles->window.width, tiles->picture.width, columns);
-    const int step_y = part_step(tiles->window.height, tiles->picture.height, rows);
+    int step_y = part_step(tiles->window.height, tiles->picture.height, rows);
     if (step_x < 1 || step_y < 1) return MORVINTA_ERROR_TOO_LARGE;
+    const int region_width = MIN(step_x, own.width);
+    if ((gint64)region_width * MIN(step_y, own.height) > PART_PIXELS) step_y = MAX(1, PART_PIXELS / region_width);
     morvinta_filter *filter = take_filter(tiles);
     if (filter == NULL) return MORVINTA_ERROR_NO_MEMORY;
     for (int top = own.y; top < own.y + own.height && error == MORVINTA_OK; top += step_y)
