@@ -2,7 +2,10 @@
 
 #include <random>
 
+namespace morvinta::bench {
 namespace {
+
+using engine::YcPixel;
 
 struct Colour {
     int32_t y, cb, cr;
@@ -54,3 +57,5 @@ std::vector<YcPixel> MakeBenchPicture(int32_t width, int32_t height, uint32_t se
     }
     return out;
 }
+
+}  // namespace morvinta::bench

@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "morvinta/host.h"
+#include "morvinta/engine/frame.h"
 
-std::vector<YcPixel> MakeBenchPicture(int32_t width, int32_t height, uint32_t seed);
+namespace morvinta::bench {
+
+std::vector<engine::YcPixel> MakeBenchPicture(int32_t width, int32_t height, uint32_t seed);
+
+}  // namespace morvinta::bench
 
 #endif  // MORVINTA_BENCH_BENCH_PICTURE_H

@@ -73,7 +73,7 @@ Timing TimeLevel(const Converter& converter, const ConversionKernels& kernels, c
 }  // namespace
 
 int main() {
-    const std::vector<YcPixel> picture = MakeBenchPicture(kWidth, kHeight, 1);
+    const std::vector<YcPixel> picture = morvinta::bench::MakeBenchPicture(kWidth, kHeight, 1);
     std::printf("YUV conversions, 1080p, one thread, %d-row strips (ms per frame)\n", kStripRows);
     for (const FormatCase& f : kFormats) {
         const ImageFormat format{f.layout, kWidth, kHeight, f.bitDepth, f.bitDepth > 8 ? 2 : 1, false};

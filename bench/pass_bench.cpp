@@ -53,6 +53,7 @@ const SettingsCase kSettings[] = {
 };
 
 using morvinta::engine::KernelLevel;
+using morvinta::engine::YcPixel;
 using morvinta::engine::PassParams;
 using morvinta::engine::RowsKernel;
 
@@ -62,22 +63,22 @@ struct Variant {
     int32_t threads;
 };
 
-struct Frame {
+struct BenchFrame {
     std::vector<YcPixel> current;
     std::vector<YcPixel> scratch;
 };
 
-Frame& FrameOf(const Resolution& r) {
-    static std::map<std::string, std::unique_ptr<Frame>> frames;
-    std::unique_ptr<Frame>& f = frames[r.name];
+BenchFrame& FrameOf(const Resolution& r) {
+    static std::map<std::string, std::unique_ptr<BenchFrame>> frames;
+    std::unique_ptr<BenchFrame>& f = frames[r.name];
     if (!f) {
-        f = std::make_unique<Frame>();
+        f = std::make_unique<BenchFrame>();
         if (r.withThreads) {
-            f->current = MakeBenchPicture(r.width, r.height, 2024);
+            f->current = morvinta::bench::MakeBenchPicture(r.width, r.height, 2024);
         } else {
             // Cut from the 1080p picture, so that edges are as dense as there.
             const Resolution& full = kResolutions[0];
-            const std::vector<YcPixel> picture = MakeBenchPicture(full.width, full.height, 2024);
+            const std::vector<YcPixel> picture = morvinta::bench::MakeBenchPicture(full.width, full.height, 2024);
             for (int32_t y = 0; y < r.height; ++y) {
                 const YcPixel* row = picture.data() + static_cast<size_t>(y + 400) * static_cast<size_t>(full.width);
                 f->current.insert(f->current.end(), row + 800, row + 800 + r.width);
@@ -142,7 +143,7 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 }
 
 void TimePass(benchmark::State& state, const Resolution& r, const SettingsCase& s, const Variant& v) {
-    Frame& f = FrameOf(r);
+    BenchFrame& f = FrameOf(r);
     // The kit's pool: its threads live as long as it does, so that a run
     // costs a wake-up rather than thread start-up, as in a real host.
     morvinta::kit::ThreadPool pool;

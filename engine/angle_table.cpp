@@ -1,4 +1,6 @@
-#include "morvinta/engine.h"
+#include "morvinta/engine/edge_test.h"
+
+namespace morvinta::engine {
 
 // cot(d degrees) x 256, rounded, for d = 1 to 45. Entries 3, 7 and 35 are one
 // below the rounded value; they are kept as the filter has always had them.
@@ -9,3 +11,5 @@ const int32_t AngleTable[kAngleTableSize] = {
     443,  426,   410,  394,  380,  365,  352,  340,  328,  316,   // 30 to 39
     305,  294,   284,  275,  265,  256,                          // 40 to 45
 };
+
+}  // namespace morvinta::engine

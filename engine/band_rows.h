@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morvinta/host.h"
+#include "morvinta/engine/frame.h"
 
 // Internal linkage throughout: the vector kernels include this under their
 // own instruction-set flags, and the linker must never hand such an
 // out-of-line copy to code that runs on any CPU.
 namespace {
+
+using morvinta::engine::YcPixel;
 
 struct BandRows {
     const YcPixel* above;

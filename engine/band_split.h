@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morvinta/host.h"
+#include "morvinta/engine/frame.h"
+
+namespace morvinta::engine {
 
 // The rows one thread writes: interior rows first..last (none when
 // first > last), plus row 0 and/or row height - 1 as border rows.
@@ -48,5 +50,7 @@ static inline Band SplitBand(int32_t index, int32_t count, int32_t height) {
 static inline YcPixel* RowOf(YcPixel* image, int32_t row, int32_t stride) {
     return image + static_cast<ptrdiff_t>(row) * stride;
 }
+
+}  // namespace morvinta::engine
 
 #endif  // MORVINTA_ENGINE_BAND_SPLIT_H

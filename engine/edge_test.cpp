@@ -1,5 +1,6 @@
-#include "morvinta/engine.h"
+#include "morvinta/engine/edge_test.h"
 
+namespace morvinta::engine {
 namespace {
 
 // No threshold exceeds 16 x 256 luma steps. A magnitude beyond that passes a
@@ -39,3 +40,5 @@ bool IsEdgePixel(int32_t l, int32_t r, int32_t u, int32_t d, int32_t c, int32_t 
     if (angleFactor >= 0 && !PointsAwayFromAxes(hc, vc, angleFactor)) return false;
     return true;
 }
+
+}  // namespace morvinta::engine

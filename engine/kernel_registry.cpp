@@ -2,9 +2,7 @@
 // for how to add one.
 #include <cstring>
 
-#include "band_adapters.h"
 #include "level_kernels.h"
-#include "morvinta/engine.h"
 #include "morvinta/kernel_levels.h"
 
 namespace morvinta::engine {
@@ -12,17 +10,14 @@ namespace {
 
 // Slowest first: BestLevel takes the last one the CPU can run.
 const KernelLevel kLevels[] = {
-    {LevelId::Scalar, "scalar", 0, SmoothBand, PreviewBand, SmoothRowsScalar, PreviewRowsScalar},
+    {LevelId::Scalar, "scalar", 0, SmoothRowsScalar, PreviewRowsScalar},
 #if defined(MORVINTA_X86_LEVELS)
-    {LevelId::Sse2, "sse2", kCpuSse2, SmoothBandOf<SmoothRowsSse2>, PreviewBandOf<PreviewRowsSse2>, SmoothRowsSse2,
-     PreviewRowsSse2},
-    {LevelId::Avx2, "avx2", kCpuSse2 | kCpuAvx2, SmoothBandOf<SmoothRowsAvx2>, PreviewBandOf<PreviewRowsAvx2>,
-     SmoothRowsAvx2, PreviewRowsAvx2},
+    {LevelId::Sse2, "sse2", kCpuSse2, SmoothRowsSse2, PreviewRowsSse2},
+    {LevelId::Avx2, "avx2", kCpuSse2 | kCpuAvx2, SmoothRowsAvx2, PreviewRowsAvx2},
 #endif
 #if defined(MORVINTA_WASM_LEVELS)
     // A module with SIMD128 in it loads only where the engine has SIMD128.
-    {LevelId::Simd128, "simd128", 0, SmoothBandOf<SmoothRowsSimd128>, PreviewBandOf<PreviewRowsSimd128>,
-     SmoothRowsSimd128, PreviewRowsSimd128},
+    {LevelId::Simd128, "simd128", 0, SmoothRowsSimd128, PreviewRowsSimd128},
 #endif
 };
 

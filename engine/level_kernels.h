@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "morvinta/host.h"
 #include "morvinta/kernel_levels.h"
 
 namespace morvinta::engine {

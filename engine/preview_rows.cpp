@@ -2,7 +2,7 @@
 // elsewhere.
 #include "band_rows.h"
 #include "level_kernels.h"
-#include "morvinta/engine.h"
+#include "morvinta/engine/edge_test.h"
 
 namespace morvinta::engine {
 namespace {

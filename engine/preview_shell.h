@@ -19,7 +19,6 @@
 
 #include "band_rows.h"
 #include "level_kernels.h"
-#include "morvinta/host.h"
 #include "morvinta/kernel_levels.h"
 
 namespace morvinta::engine {

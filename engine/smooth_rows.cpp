@@ -1,7 +1,7 @@
 // The reference smoothing kernel. Every faster kernel must match it bit for bit.
 #include "band_rows.h"
 #include "level_kernels.h"
-#include "morvinta/engine.h"
+#include "morvinta/engine/edge_test.h"
 
 namespace morvinta::engine {
 namespace {

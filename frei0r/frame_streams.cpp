@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "morvinta/filter_table.h"
+#include "morvinta/schema/settings_schema.h"
 #include "morvinta/kit/pool.h"
 
 namespace morvinta::frei0r {
@@ -12,7 +12,7 @@ namespace {
 // As many threads as cores, but no more than the strips a frame of this size
 // can be cut into: the slices MLT hands over are often a single strip.
 int32_t PoolSize(const kit::ImageFormat& format) {
-    const kit::Settings lightest = kit::DefaultSettings(*GetFilterTable());
+    const kit::Settings lightest = kit::DefaultSettings();
     const int32_t strips = kit::StripCount(format.height, kit::ChooseStripRows(format, lightest));
     const int32_t threads = kit::ThreadsFor(0);
     return strips < threads ? (strips < 1 ? 1 : strips) : threads;
@@ -69,7 +69,7 @@ bool OpenFrameStreams(FrameStreams& streams, int32_t width, int32_t height) noex
            kit::StreamStatus::Done;
 }
 
-void FilterFrame(FrameStreams& streams, const kit::Settings& settings, const uint32_t* in, uint32_t* out) noexcept {
+void FilterFrei0rFrame(FrameStreams& streams, const kit::Settings& settings, const uint32_t* in, uint32_t* out) noexcept {
     const uint8_t* source = reinterpret_cast<const uint8_t*>(in);
     uint8_t* target = reinterpret_cast<uint8_t*>(out);
     bool done = false;

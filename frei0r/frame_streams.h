@@ -40,7 +40,7 @@ bool OpenFrameStreams(FrameStreams& streams, int32_t width, int32_t height) noex
 // pooled stream when it is free, else through a spare one on the calling
 // thread alone, as when no threads can be started. When memory runs short
 // the frame passes through unchanged.
-void FilterFrame(FrameStreams& streams, const kit::Settings& settings, const uint32_t* in, uint32_t* out) noexcept;
+void FilterFrei0rFrame(FrameStreams& streams, const kit::Settings& settings, const uint32_t* in, uint32_t* out) noexcept;
 
 }  // namespace morvinta::frei0r
 

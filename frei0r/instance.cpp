@@ -4,8 +4,7 @@
 #include <new>
 
 #include "frame_streams.h"
-#include "morvinta/filter_table.h"
-#include "morvinta/kit/handle.h"
+#include "morvinta/kit/settings.h"
 #include "parameters.h"
 
 namespace morvinta::frei0r {
@@ -15,7 +14,7 @@ struct Instance {
     kit::Settings handed{};    // as the host set them, which is what it reads back
     // What the link made of them at the last frame: one for the instance, as
     // concurrent updates filter through streams of their own.
-    kit::LinkTracker tracker;
+    schema::ThresholdLink link{};
 
     FrameStreams streams;
 };
@@ -28,12 +27,10 @@ Instance* CreateInstance(uint32_t width, uint32_t height) noexcept {
         delete instance;
         return nullptr;
     }
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    instance->handed = kit::DefaultSettings(descriptor);
-    kit::InitLinkTracker(instance->tracker, descriptor);
+    instance->handed = kit::DefaultSettings();
     // The defaults count as the last frame's values, so that a threshold
     // given alone before the first frame moves both, as in the tool.
-    kit::TrackFrameSettings(instance->tracker, instance->handed);
+    instance->link = kit::LinkFromDefaults();
     return instance;
 }
 
@@ -42,16 +39,14 @@ void DestroyInstance(Instance* instance) noexcept { delete instance; }
 
 void SetParameter(Instance& instance, int index, double value) noexcept {
     if (index < 0 || index >= kParameterCount) return;
-    const FilterDescriptor& descriptor = *GetFilterTable();
     const ParameterTarget target = TargetOf(index);
+    const schema::SettingRow& row = schema::Setting(target.setting);
     std::lock_guard<std::mutex> hold(instance.lock);
     if (target.kind == ParameterKind::Slider) {
-        const kit::SliderRange range = kit::RangeOfSlider(descriptor, target.index);
-        kit::SetSliderValue(instance.handed, target.index,
-                            SliderFromParam(value, range.minimum, range.maximum, range.byDefault));
+        kit::SetSettingValue(instance.handed, target.setting,
+                             SliderFromParam(value, row.minimum, row.maximum, row.byDefault));
     } else {
-        const int32_t fallback = kit::CheckValue(kit::DefaultSettings(descriptor), target.index);
-        kit::SetCheckValue(instance.handed, target.index, CheckboxFromParam(value, fallback));
+        kit::SetSettingValue(instance.handed, target.setting, CheckboxFromParam(value, row.byDefault));
     }
 }
 
@@ -59,9 +54,9 @@ double GetParameter(Instance& instance, int index) noexcept {
     if (index < 0 || index >= kParameterCount) return 0.0;
     const ParameterTarget target = TargetOf(index);
     std::lock_guard<std::mutex> hold(instance.lock);
-    if (target.kind == ParameterKind::Checkbox) return kit::CheckValue(instance.handed, target.index) != 0 ? 1.0 : 0.0;
-    const kit::SliderRange range = kit::RangeOfSlider(*GetFilterTable(), target.index);
-    return ParamFromSlider(kit::SliderValue(instance.handed, target.index), range.minimum, range.maximum);
+    if (target.kind == ParameterKind::Checkbox) return kit::SettingValue(instance.handed, target.setting) != 0 ? 1.0 : 0.0;
+    const schema::SettingRow& row = schema::Setting(target.setting);
+    return ParamFromSlider(kit::SettingValue(instance.handed, target.setting), row.minimum, row.maximum);
 }
 
 void UpdateFrame(Instance& instance, const uint32_t* in, uint32_t* out) noexcept {
@@ -71,9 +66,9 @@ void UpdateFrame(Instance& instance, const uint32_t* in, uint32_t* out) noexcept
         // since the last; the frame is then filtered from this copy, so that
         // concurrent updates and parameter changes never meet mid-frame.
         std::lock_guard<std::mutex> hold(instance.lock);
-        snapshot = kit::TrackFrameSettings(instance.tracker, instance.handed);
+        snapshot = kit::LinkedSettings(instance.link, instance.handed);
     }
-    FilterFrame(instance.streams, snapshot, in, out);
+    FilterFrei0rFrame(instance.streams, snapshot, in, out);
 }
 
 }  // namespace morvinta::frei0r

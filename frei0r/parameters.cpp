@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "morvinta/filter_table.h"
 #include "morvinta/schema/settings_schema.h"
 
 namespace morvinta::frei0r {
@@ -13,35 +12,35 @@ namespace {
 // The order is the plug-in's interface: hosts address parameters by index.
 // It is the settings table's, sliders first, then the two checkboxes.
 const ParameterTarget kTargets[kParameterCount] = {
-    {ParameterKind::Slider, ThresholdA},      {ParameterKind::Slider, ThresholdB}, {ParameterKind::Slider, AngleMask},
-    {ParameterKind::Slider, Strength},        {ParameterKind::Slider, PassCount},  {ParameterKind::Checkbox, ShowEdges},
-    {ParameterKind::Checkbox, LinkThresholds},
+    {ParameterKind::Slider, schema::SettingId::ThresholdA}, {ParameterKind::Slider, schema::SettingId::ThresholdB},
+    {ParameterKind::Slider, schema::SettingId::AngleMask},  {ParameterKind::Slider, schema::SettingId::Strength},
+    {ParameterKind::Slider, schema::SettingId::Passes},     {ParameterKind::Checkbox, schema::SettingId::ShowEdges},
+    {ParameterKind::Checkbox, schema::SettingId::LinkThresholds},
 };
 static_assert(kParameterCount == schema::kSettingCount, "a parameter for each setting of the table");
 
-// The explanations carry the ranges and defaults of the descriptor, so they
+// The explanations carry the ranges and defaults of the settings table, so they
 // are written once, on first use, into storage of their own.
 struct Explanations {
     char text[kParameterCount][256];
 
     Explanations() {
-        const FilterDescriptor& descriptor = *GetFilterTable();
         for (int i = 0; i < kParameterCount; ++i) {
             const ParameterTarget& target = kTargets[i];
-            const int32_t index = target.index;
+            const schema::SettingRow& row = schema::Setting(target.setting);
             // The table's one-line description, as a sentence.
             const char* meaning = schema::kSettingTable[i].description;
             const int first = std::toupper(static_cast<unsigned char>(meaning[0]));
             if (target.kind == ParameterKind::Slider) {
-                const int32_t minimum = descriptor.sliderMinimums[index];
-                const int32_t maximum = descriptor.sliderMaximums[index];
-                const int32_t fallback = descriptor.sliderDefaults[index];
+                const int32_t minimum = row.minimum;
+                const int32_t maximum = row.maximum;
+                const int32_t fallback = row.byDefault;
                 std::snprintf(text[i], sizeof text[i], "%c%s: %d to %d, given as 0 to 1; default %d (%.6g)", first,
                               meaning + 1, minimum, maximum, fallback,
                               ParamFromSlider(fallback, minimum, maximum));
             } else {
                 std::snprintf(text[i], sizeof text[i], "%c%s; default %s", first, meaning + 1,
-                              descriptor.checkDefaults[index] != 0 ? "on" : "off");
+                              row.byDefault != 0 ? "on" : "off");
             }
         }
     }

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "morvinta/host.h"
+
+#include "morvinta/schema/settings_schema.h"
 
 namespace morvinta::frei0r {
 
@@ -16,7 +17,7 @@ enum class ParameterKind { Slider, Checkbox };
 // Where a parameter lives among the filter's settings.
 struct ParameterTarget {
     ParameterKind kind;
-    int32_t index;  // a SliderIndex or a CheckIndex
+    schema::SettingId setting;  // its row of the settings table
 };
 
 struct ParameterInfo {

@@ -7,12 +7,11 @@
 #include <new>
 #include <string>
 
+#include "element_filter.h"
 #include "element_presets.h"
 #include "element_properties.h"
 #include "frame_checks.h"
-#include "frame_filter.h"
-#include "morvinta/kit/stream.h"
-#include "morvinta/filter_table.h"
+#include "morvinta/morvinta.h"
 #include "video_formats.h"
 
 GST_DEBUG_CATEGORY_STATIC(morvinta_debug);
@@ -23,9 +22,9 @@ namespace morvinta::gst {
 // Everything one element keeps; two elements share nothing.
 struct ElementState {
     std::mutex lock;  // guards `requested`, which the application may change while frames flow
-    RequestedSettings requested = DefaultSettings();
+    RequestedSettings requested = DefaultRequestedSettings();
     // The streaming thread's own:
-    FrameFilter filter;
+    ElementFilter filter;
     GstCaps* refusedCaps = nullptr;  // the caps last refused, so that an error is said once
 
     ~ElementState() { gst_caps_replace(&refusedCaps, nullptr); }
@@ -76,21 +75,24 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property)
     if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
 }
 
-// A preset sets the five sliders at once: the next frame takes both
-// thresholds as they stand, whatever the link would make of one that did
-// not change.
-void LoadPreset(GstElement* element, const morvinta::kit::Preset& preset) {
+// A preset sets the sliders at once: the next frame takes both thresholds
+// as they stand, whatever the link would make of one that did not change.
+bool LoadPreset(GstElement* element, const char* preset) {
     ElementState& state = StateOf(element);
     {
         std::lock_guard<std::mutex> hold(state.lock);
-        state.requested.filter = morvinta::kit::ApplyPreset(*GetFilterTable(), preset, state.requested.filter);
+        if (morvinta_settings_preset(&state.requested.filter, preset) != MORVINTA_OK) return false;
         state.requested.thresholdsTogether = true;
+        // Before the first frame too: both were given at once.
+        state.requested.givenA = true;
+        state.requested.givenB = true;
     }
     g_object_freeze_notify(G_OBJECT(element));
     for (const gchar* const* name = morvinta::gst::PresetPropertyNames(); *name != nullptr; ++name) {
         g_object_notify(G_OBJECT(element), *name);
     }
     g_object_thaw_notify(G_OBJECT(element));
+    return true;
 }
 
 void InitPresets(gpointer iface, gpointer) {
@@ -189,36 +191,40 @@ RequestedSettings TakeSettings(GstMorvinta* self) {
     return settings;
 }
 
-// When the threshold link moved a threshold, the property follows, as the
-// slider in a settings window would, unless the application has set it again
-// in the meantime.
-void PublishLinkedThresholds(GstMorvinta* self, const RequestedSettings& taken, const RequestedSettings& used) {
+// When the link moved a threshold, the property follows, as the slider in
+// a settings window would, unless the application has set it again in the
+// meantime. The link compares what is handed with what was handed before,
+// so it needs no word of the value written here.
+void ShowUsedThresholds(GstMorvinta* self, const RequestedSettings& taken, const morvinta_settings& used) {
     ElementState& state = self->state;
-    bool changed[2] = {false, false};
+    GParamSpec* changed[2] = {nullptr, nullptr};
     {
         std::lock_guard<std::mutex> hold(state.lock);
-        for (int32_t i : {ThresholdA, ThresholdB}) {
-            const int32_t now = morvinta::kit::SliderValue(used.filter, i);
-            const int32_t was = morvinta::kit::SliderValue(taken.filter, i);
-            if (now != was && morvinta::kit::SliderValue(state.requested.filter, i) == was) {
-                morvinta::kit::SetSliderValue(state.requested.filter, i, now);
-                // The link wrote this value, not the application: the next frame must not count it as a move.
-                morvinta::kit::NoteThresholdWrittenBack(state.filter.stream, i, now);
-                changed[i] = true;
+        int32_t slot = 0;
+        for (int setting : {MORVINTA_SETTING_THRESHOLD_A, MORVINTA_SETTING_THRESHOLD_B}) {
+            int now = 0, was = 0, shown = 0;
+            morvinta_settings_get(&used, setting, &now);
+            morvinta_settings_get(&taken.filter, setting, &was);
+            morvinta_settings_get(&state.requested.filter, setting, &shown);
+            if (now != was && shown == was) {
+                morvinta_settings_set(&state.requested.filter, setting, now);
+                changed[slot] = morvinta::gst::SettingSpec(setting);
             }
+            ++slot;
         }
     }
-    if (changed[0]) g_object_notify_by_pspec(G_OBJECT(self), morvinta::gst::PropertySpec(morvinta::gst::kPropThresholdA));
-    if (changed[1]) g_object_notify_by_pspec(G_OBJECT(self), morvinta::gst::PropertySpec(morvinta::gst::kPropThresholdB));
+    for (GParamSpec* spec : changed) {
+        if (spec != nullptr) g_object_notify_by_pspec(G_OBJECT(self), spec);
+    }
 }
 
 GstFlowReturn Filter(GstMorvinta* self, GstVideoFrame* in, GstVideoFrame* out) {
     const RequestedSettings taken = TakeSettings(self);
-    RequestedSettings used = taken;
+    morvinta_settings used = taken.filter;
     std::string problem, notice;
     bool filtered = false;
     try {
-        filtered = morvinta::gst::FilterFrame(self->state.filter, used, *in, *out, problem, notice);
+        filtered = morvinta::gst::FilterMappedFrame(self->state.filter, taken, used, *in, *out, problem, notice);
     } catch (const std::bad_alloc&) {
         problem = "not enough memory";
     }
@@ -228,7 +234,7 @@ GstFlowReturn Filter(GstMorvinta* self, GstVideoFrame* in, GstVideoFrame* out) {
                           (nullptr));
         return GST_FLOW_ERROR;
     }
-    PublishLinkedThresholds(self, taken, used);
+    ShowUsedThresholds(self, taken, used);
     return GST_FLOW_OK;
 }
 

@@ -1,25 +1,51 @@
 #include "element_presets.h"
 
+#include <vector>
+
+#include "morvinta/morvinta.h"
+
 namespace morvinta::gst {
 namespace {
 
 LoadPresetFn gLoad = nullptr;
 
-constexpr const gchar* kPropertyNames[] = {"threshold-a", "threshold-b", "angle-mask", "strength", "passes", nullptr};
+// The index of the preset of this name, or -1.
+int PresetIndex(const gchar* name) {
+    for (int i = 0; name != nullptr && i < morvinta_preset_count(); ++i) {
+        if (g_strcmp0(morvinta_preset_name(i), name) == 0) return i;
+    }
+    return -1;
+}
+
+// A preset sets the sliders (the switches keep their values), so the
+// property names are the keys of the library's sliders, in its order.
+struct SliderNames {
+    std::vector<const gchar*> names;
+
+    SliderNames() {
+        for (int i = 0; i < morvinta_setting_count(); ++i) {
+            morvinta_setting_info info{};
+            info.version = MORVINTA_API_VERSION;
+            if (morvinta_setting_describe(i, &info) == MORVINTA_OK && info.kind == MORVINTA_KIND_SLIDER) {
+                names.push_back(info.key);
+            }
+        }
+        names.push_back(nullptr);
+    }
+};
 
 gchar** PresetNames(GstPreset*) {
-    gchar** names = g_new0(gchar*, static_cast<gsize>(kit::PresetCount()) + 1);
-    for (int32_t i = 0; i < kit::PresetCount(); ++i) names[i] = g_strdup(kit::PresetAt(i)->name);
+    const int count = morvinta_preset_count();
+    gchar** names = g_new0(gchar*, static_cast<gsize>(count) + 1);
+    for (int i = 0; i < count; ++i) names[i] = g_strdup(morvinta_preset_name(i));
     return names;
 }
 
-gchar** PropertyNames(GstPreset*) { return g_strdupv(const_cast<gchar**>(kPropertyNames)); }
+gchar** PropertyNames(GstPreset*) { return g_strdupv(const_cast<gchar**>(PresetPropertyNames())); }
 
 gboolean Load(GstPreset* element, const gchar* name) {
-    const kit::Preset* preset = kit::FindPreset(name);
-    if (preset == nullptr || gLoad == nullptr) return FALSE;
-    gLoad(GST_ELEMENT(element), *preset);
-    return TRUE;
+    if (PresetIndex(name) < 0 || gLoad == nullptr) return FALSE;
+    return gLoad(GST_ELEMENT(element), name) ? TRUE : FALSE;
 }
 
 gboolean Refuse(GstPreset*, const gchar*) { return FALSE; }
@@ -29,9 +55,9 @@ gboolean RefuseMeta(GstPreset*, const gchar*, const gchar*, const gchar*) { retu
 // Each preset's summary is its "comment", the tag applications show beside it.
 gboolean Meta(GstPreset*, const gchar* name, const gchar* tag, gchar** value) {
     *value = nullptr;
-    const kit::Preset* preset = kit::FindPreset(name);
-    if (preset == nullptr || g_strcmp0(tag, "comment") != 0) return FALSE;
-    *value = g_strdup(preset->summary);
+    const int index = PresetIndex(name);
+    if (index < 0 || g_strcmp0(tag, "comment") != 0) return FALSE;
+    *value = g_strdup(morvinta_preset_summary(index));
     return TRUE;
 }
 
@@ -49,6 +75,9 @@ void InitPresetInterface(GstPresetInterface* iface, LoadPresetFn load) {
     iface->get_meta = Meta;
 }
 
-const gchar* const* PresetPropertyNames() { return kPropertyNames; }
+const gchar* const* PresetPropertyNames() {
+    static const SliderNames sliders;
+    return sliders.names.data();
+}
 
 }  // namespace morvinta::gst

@@ -3,127 +3,115 @@
 #include <gst/gst.h>
 
 #include <string>
-
-#include "morvinta/filter_table.h"
-#include "morvinta/kit/stream.h"
-#include "morvinta/schema/settings_schema.h"
+#include <vector>
 
 namespace morvinta::gst {
 namespace {
 
-struct SliderProperty {
-    PropertyId id;
-    SliderIndex slider;
-    schema::SettingId setting;
-};
-
-constexpr SliderProperty kSliderProperties[] = {
-    {kPropThresholdA, ThresholdA, schema::SettingId::ThresholdA},
-    {kPropThresholdB, ThresholdB, schema::SettingId::ThresholdB},
-    {kPropAngleMask, AngleMask, schema::SettingId::AngleMask},
-    {kPropStrength, Strength, schema::SettingId::Strength},
-    {kPropPasses, PassCount, schema::SettingId::Passes},
-};
-
-struct CheckProperty {
-    PropertyId id;
-    CheckIndex check;
-    schema::SettingId setting;
-};
-
-constexpr CheckProperty kCheckProperties[] = {
-    {kPropShowEdges, ShowEdges, schema::SettingId::ShowEdges},
-    {kPropLinkThresholds, LinkThresholds, schema::SettingId::LinkThresholds},
-};
-
-// A property's name is the setting's key, its nick the label, its blurb the
-// one-line description as a sentence. GLib keeps the pointers (static
-// strings), so the blurbs are written once into storage that lasts.
-struct Blurbs {
-    std::string text[schema::kSettingCount];
-
-    Blurbs() {
-        for (const schema::SettingRow& row : schema::kSettingTable) {
-            std::string& blurb = text[static_cast<int32_t>(row.id)];
-            blurb = row.description;
-            if (!blurb.empty()) blurb[0] = static_cast<char>(g_ascii_toupper(blurb[0]));
-        }
-    }
-};
-
-const char* Blurb(schema::SettingId setting) {
-    static const Blurbs blurbs;
-    return blurbs.text[static_cast<int32_t>(setting)].c_str();
-}
-
-GParamSpec* gSpecs[kPropEnd] = {};
+// The C API takes 0 to 256 threads (MORVINTA_ERROR_BAD_THREADS beyond).
+constexpr gint kMostThreads = 256;
 
 constexpr GParamFlags kFlags =
     static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING);
 
-}  // namespace
+// The specs, built once from the library's descriptions. GLib keeps the
+// name, nick and blurb pointers (static strings): the library's are static,
+// and the blurbs, the one-line descriptions as sentences, are kept here for
+// the life of the process.
+struct Specs {
+    std::vector<std::string> blurbs;
+    std::vector<GParamSpec*> settings;
+    GParamSpec* threads = nullptr;
 
-RequestedSettings DefaultSettings() { return RequestedSettings{kit::DefaultSettings(*GetFilterTable()), 0, false}; }
+    Specs() {
+        const int32_t count = morvinta_setting_count();
+        blurbs.resize(static_cast<size_t>(count));
+        settings.resize(static_cast<size_t>(count), nullptr);
+        for (int32_t i = 0; i < count; ++i) {
+            morvinta_setting_info info{};
+            info.version = MORVINTA_API_VERSION;
+            if (morvinta_setting_describe(i, &info) != MORVINTA_OK) continue;
+            std::string& blurb = blurbs[static_cast<size_t>(i)];
+            blurb = info.description;
+            if (!blurb.empty()) blurb[0] = static_cast<char>(g_ascii_toupper(blurb[0]));
+            settings[static_cast<size_t>(i)] =
+                info.kind == MORVINTA_KIND_SWITCH
+                    ? g_param_spec_boolean(info.key, info.label, blurb.c_str(), info.default_value != 0, kFlags)
+                    : g_param_spec_int(info.key, info.label, blurb.c_str(), info.minimum, info.maximum,
+                                       info.default_value, kFlags);
+        }
+        threads = g_param_spec_int("threads", "Threads", "Threads that filter each frame; 0 for one per core", 0,
+                                   kMostThreads, 0, kFlags);
+    }
+};
 
-void InstallProperties(GObjectClass* objectClass) {
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    const kit::Settings defaults = kit::DefaultSettings(descriptor);
-    for (const SliderProperty& p : kSliderProperties) {
-        const kit::SliderRange range = kit::RangeOfSlider(descriptor, p.slider);
-        const schema::SettingRow& row = schema::Setting(p.setting);
-        gSpecs[p.id] = g_param_spec_int(row.key, row.label, Blurb(p.setting), range.minimum, range.maximum,
-                                        range.byDefault, kFlags);
-    }
-    for (const CheckProperty& p : kCheckProperties) {
-        const schema::SettingRow& row = schema::Setting(p.setting);
-        gSpecs[p.id] = g_param_spec_boolean(row.key, row.label, Blurb(p.setting), kit::CheckValue(defaults, p.check) != 0,
-                                            kFlags);
-    }
-    gSpecs[kPropThreads] = g_param_spec_int("threads", "Threads", "Threads that filter each frame; 0 for one per core",
-                                            0, kit::kMaxThreads, 0, kFlags);
-    for (guint id = 1; id < kPropEnd; ++id) g_object_class_install_property(objectClass, id, gSpecs[id]);
+const Specs& AllSpecs() {
+    static const Specs specs;
+    return specs;
 }
 
-GParamSpec* PropertySpec(PropertyId id) { return gSpecs[id]; }
+guint ThreadsId() { return static_cast<guint>(AllSpecs().settings.size()) + 1; }
+
+// The setting behind a property id, or -1.
+int32_t SettingOf(guint id) {
+    return id >= 1 && id < ThreadsId() ? static_cast<int32_t>(id) - 1 : -1;
+}
+
+bool IsSwitch(int32_t setting) {
+    return G_IS_PARAM_SPEC_BOOLEAN(AllSpecs().settings[static_cast<size_t>(setting)]);
+}
+
+}  // namespace
+
+RequestedSettings DefaultRequestedSettings() {
+    RequestedSettings settings{};
+    morvinta_settings_default(&settings.filter, MORVINTA_API_VERSION);
+    return settings;
+}
+
+void InstallProperties(GObjectClass* objectClass) {
+    const Specs& specs = AllSpecs();
+    for (size_t i = 0; i < specs.settings.size(); ++i) {
+        if (specs.settings[i] != nullptr) g_object_class_install_property(objectClass, guint(i) + 1, specs.settings[i]);
+    }
+    g_object_class_install_property(objectClass, ThreadsId(), specs.threads);
+}
+
+GParamSpec* SettingSpec(int32_t setting) {
+    const Specs& specs = AllSpecs();
+    return setting >= 0 && size_t(setting) < specs.settings.size() ? specs.settings[size_t(setting)] : nullptr;
+}
 
 bool StoreProperty(RequestedSettings& settings, guint id, const GValue* value) {
-    for (const SliderProperty& p : kSliderProperties) {
-        if (p.id == id) {
-            kit::SetSliderValue(settings.filter, p.slider, g_value_get_int(value));
-            return true;
-        }
-    }
-    for (const CheckProperty& p : kCheckProperties) {
-        if (p.id == id) {
-            kit::SetCheckValue(settings.filter, p.check, g_value_get_boolean(value) ? 1 : 0);
-            return true;
-        }
-    }
-    if (id == kPropThreads) {
+    if (id == ThreadsId()) {
         settings.threads = g_value_get_int(value);
         return true;
     }
-    return false;
+    const int32_t setting = SettingOf(id);
+    if (setting < 0) return false;
+    // GObject has held the value to the spec's range, the library's own.
+    const int given = IsSwitch(setting) ? (g_value_get_boolean(value) ? 1 : 0) : g_value_get_int(value);
+    morvinta_settings_set(&settings.filter, setting, given);
+    if (setting == MORVINTA_SETTING_THRESHOLD_A) settings.givenA = true;
+    if (setting == MORVINTA_SETTING_THRESHOLD_B) settings.givenB = true;
+    return true;
 }
 
 bool LoadProperty(const RequestedSettings& settings, guint id, GValue* value) {
-    for (const SliderProperty& p : kSliderProperties) {
-        if (p.id == id) {
-            g_value_set_int(value, kit::SliderValue(settings.filter, p.slider));
-            return true;
-        }
-    }
-    for (const CheckProperty& p : kCheckProperties) {
-        if (p.id == id) {
-            g_value_set_boolean(value, kit::CheckValue(settings.filter, p.check) != 0);
-            return true;
-        }
-    }
-    if (id == kPropThreads) {
+    if (id == ThreadsId()) {
         g_value_set_int(value, settings.threads);
         return true;
     }
-    return false;
+    const int32_t setting = SettingOf(id);
+    if (setting < 0) return false;
+    int held = 0;
+    morvinta_settings_get(&settings.filter, setting, &held);
+    if (IsSwitch(setting)) {
+        g_value_set_boolean(value, held != 0);
+    } else {
+        g_value_set_int(value, held);
+    }
+    return true;
 }
 
 }  // namespace morvinta::gst

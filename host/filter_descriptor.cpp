@@ -12,9 +12,11 @@ namespace {
 using morvinta::schema::HostControl;
 using morvinta::schema::HostControlCount;
 using morvinta::schema::HostControlRow;
+using morvinta::host::kCheckCount;
+using morvinta::host::kSliderCount;
 
-static_assert(HostControlCount(HostControl::Slider) == SliderCount, "the host records name every slider");
-static_assert(HostControlCount(HostControl::Checkbox) == CheckCount, "the host records name every checkbox");
+static_assert(HostControlCount(HostControl::Slider) == kSliderCount, "the host records name every slider");
+static_assert(HostControlCount(HostControl::Checkbox) == kCheckCount, "the host records name every checkbox");
 
 const char kName[] = "Morvinta";
 const char kInformation[] = "Morvinta version " MORVINTA_VERSION " by the Morvinta developers";
@@ -28,17 +30,17 @@ constexpr int32_t CheckDefault(int32_t i) { return HostControlRow(HostControl::C
 
 // Constant data, filled at compile time: the module runs no code of its own
 // when it is loaded.
-constexpr const char* kSliderLabels[SliderCount] = {SliderLabel(0), SliderLabel(1), SliderLabel(2), SliderLabel(3),
+constexpr const char* kSliderLabels[kSliderCount] = {SliderLabel(0), SliderLabel(1), SliderLabel(2), SliderLabel(3),
                                                     SliderLabel(4)};
-constexpr int32_t kSliderDefaults[SliderCount] = {SliderDefault(0), SliderDefault(1), SliderDefault(2),
+constexpr int32_t kSliderDefaults[kSliderCount] = {SliderDefault(0), SliderDefault(1), SliderDefault(2),
                                                   SliderDefault(3), SliderDefault(4)};
-constexpr int32_t kSliderMinimums[SliderCount] = {SliderMinimum(0), SliderMinimum(1), SliderMinimum(2),
+constexpr int32_t kSliderMinimums[kSliderCount] = {SliderMinimum(0), SliderMinimum(1), SliderMinimum(2),
                                                   SliderMinimum(3), SliderMinimum(4)};
-constexpr int32_t kSliderMaximums[SliderCount] = {SliderMaximum(0), SliderMaximum(1), SliderMaximum(2),
+constexpr int32_t kSliderMaximums[kSliderCount] = {SliderMaximum(0), SliderMaximum(1), SliderMaximum(2),
                                                   SliderMaximum(3), SliderMaximum(4)};
 
-constexpr const char* kCheckLabels[CheckCount] = {CheckLabel(0), CheckLabel(1)};
-constexpr int32_t kCheckDefaults[CheckCount] = {CheckDefault(0), CheckDefault(1)};
+constexpr const char* kCheckLabels[kCheckCount] = {CheckLabel(0), CheckLabel(1)};
+constexpr int32_t kCheckDefaults[kCheckCount] = {CheckDefault(0), CheckDefault(1)};
 
 constexpr int32_t kDescriptorFlags = 0x00040000;
 
@@ -46,12 +48,12 @@ const FilterDescriptor kDescriptor = {
     kDescriptorFlags,   // 0
     {0, 0},             // 1, 2
     kName,              // 3
-    SliderCount,        // 4
+    kSliderCount,       // 4
     kSliderLabels,      // 5
     kSliderDefaults,    // 6
     kSliderMinimums,    // 7
     kSliderMaximums,    // 8
-    CheckCount,         // 9
+    kCheckCount,        // 9
     kCheckLabels,       // 10
     kCheckDefaults,     // 11
     ProcessFrame,       // 12

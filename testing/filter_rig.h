@@ -27,7 +27,7 @@ struct FilterRig {
         frame.stride = stride;
     }
 
-    void Apply(const Settings& s) { morvinta::kit::WriteSettings(host->kit, s); }
+    void Apply(const Settings& s) { morvinta::testing::WriteSettings(host->kit, s); }
 
     int32_t Run() { return host->kit.filter.processFrame(&host->kit.filter, &frame); }
     int32_t RunAtLevel(const morvinta::engine::KernelLevel& level) {

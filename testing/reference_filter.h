@@ -25,12 +25,13 @@ inline Settings DefaultFilterSettings() { return MakeSettings(96, 96, 8, 128); }
 // Puts the settings into a host's slider and checkbox values; the threshold
 // link, which no frame reads, is left as the host has it.
 inline void WriteSettings(const Settings& s, int32_t* sliderValues, int32_t* checkValues) {
-    sliderValues[ThresholdA] = s.thresholdA;
-    sliderValues[ThresholdB] = s.thresholdB;
-    sliderValues[AngleMask] = s.angleMask;
-    sliderValues[Strength] = s.strength;
-    sliderValues[PassCount] = s.passCount;
-    checkValues[ShowEdges] = s.showEdges ? 1 : 0;
+    namespace SliderIndex = morvinta::host::SliderIndex;
+    sliderValues[SliderIndex::ThresholdA] = s.thresholdA;
+    sliderValues[SliderIndex::ThresholdB] = s.thresholdB;
+    sliderValues[SliderIndex::AngleMask] = s.angleMask;
+    sliderValues[SliderIndex::Strength] = s.strength;
+    sliderValues[SliderIndex::PassCount] = s.passCount;
+    checkValues[morvinta::host::CheckIndex::ShowEdges] = s.showEdges ? 1 : 0;
 }
 
 inline const int64_t kReferenceAngles[46] = {

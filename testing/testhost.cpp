@@ -7,7 +7,7 @@
 static_assert(std::is_standard_layout<TestHost>::value, "services find the host from the handle");
 
 void InitTestHost(TestHost& host, const FilterDescriptor& descriptor, int32_t threads) {
-    morvinta::kit::InitHandle(host.kit, descriptor);
+    morvinta::testing::InitHandle(host.kit, descriptor);
     host.runCount = 0;
     SetHostThreads(host, threads);
 }
@@ -16,7 +16,7 @@ TestHost& HostOfHandle(FilterDescriptor* handle) { return *reinterpret_cast<Test
 
 void SetHostThreads(TestHost& host, int32_t threads) {
     host.threadCount = threads;
-    morvinta::kit::SetRunner(host.kit, threads > 0 ? RunOnThreads : nullptr, &host);
+    morvinta::testing::SetRunner(host.kit, threads > 0 ? RunOnThreads : nullptr, &host);
 }
 
 int32_t MORVINTA_CDECL RunOnThreads(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
@@ -30,4 +30,30 @@ int32_t MORVINTA_CDECL RunOnThreads(BandWorker worker, FilterDescriptor* handle,
     }
     for (std::thread& t : threads) t.join();
     return 1;
+}
+
+namespace {
+
+struct BandRun {
+    BandWorker worker;
+    FilterDescriptor* handle;
+    FrameInfo* frame;
+};
+
+void CallBandWorker(void* context, int32_t index, int32_t count) {
+    const BandRun* run = static_cast<const BandRun*>(context);
+    run->worker(index, count, run->handle, run->frame);
+}
+
+}  // namespace
+
+int32_t MORVINTA_CDECL RunBandsOnPool(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
+    BandRun run{worker, handle, frame};
+    morvinta::kit::RunOnThreadPool(*static_cast<morvinta::kit::ThreadPool*>(morvinta::testing::HandleOf(handle).runnerContext),
+                                   CallBandWorker, &run);
+    return 1;
+}
+
+void OfferPool(morvinta::testing::Handle& handle, morvinta::kit::ThreadPool& pool) {
+    morvinta::testing::SetRunner(handle, RunBandsOnPool, &pool);
 }

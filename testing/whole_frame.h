@@ -10,7 +10,7 @@
 
 #include "morvinta/filter_table.h"
 #include "morvinta/kit/convert.h"
-#include "morvinta/kit/handle.h"
+#include "test_handle.h"
 #include "test_picture.h"
 
 inline void FilterWholeFrame(const morvinta::kit::Converter& converter, const morvinta::kit::Settings& settings,
@@ -20,9 +20,9 @@ inline void FilterWholeFrame(const morvinta::kit::Converter& converter, const mo
     std::vector<YcPixel> image(static_cast<size_t>(f.width) * static_cast<size_t>(f.height)), scratch(image.size());
     const kit::ConversionKernels& kernels = kit::ScalarConversionKernels();
     kit::RowsToYc(converter, kernels, input.In(), 0, f.height, image.data(), f.width);
-    kit::Handle handle;
-    kit::InitHandle(handle, *GetFilterTable());
-    kit::WriteSettings(handle, settings);
+    morvinta::testing::Handle handle;
+    morvinta::testing::InitHandle(handle, *GetFilterTable());
+    morvinta::testing::WriteSettings(handle, settings);
     FrameInfo frame{0, image.data(), scratch.data(), f.width, f.height, f.width};
     handle.filter.processFrame(&handle.filter, &frame);
     kit::RowsBack(converter, kernels, frame.current, f.width, input.In(), output.Out(), 0, f.height);

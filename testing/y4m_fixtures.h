@@ -11,6 +11,7 @@
 // A stream of `frames` frames of random samples within the format's depth,
 // after the header line `header` (newline excluded).
 inline std::string MakeY4mStream(const std::string& header, int frames, uint32_t seed = 1) {
+    using namespace morvinta::tool;
     Y4mFormat format;
     std::string error;
     if (!ParseY4mHeader(header, kMaxFramePixels, format, error)) return std::string();

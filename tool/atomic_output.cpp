@@ -13,6 +13,8 @@
 
 #include "pipe_buffer.h"
 
+namespace morvinta::tool {
+
 namespace {
 
 // What the signal handler may touch: a fixed buffer and a lock-free flag.
@@ -227,3 +229,5 @@ CleanupSignalsBlocked::CleanupSignalsBlocked() {
 }
 
 CleanupSignalsBlocked::~CleanupSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+
+}  // namespace morvinta::tool

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace morvinta::tool {
+
 struct AtomicOutput {
     std::string path;      // the name the finished file gets
     std::string tempPath;  // where it is written until then; empty when written in place
@@ -44,5 +46,7 @@ struct CleanupSignalsBlocked {
     CleanupSignalsBlocked(const CleanupSignalsBlocked&) = delete;
     CleanupSignalsBlocked& operator=(const CleanupSignalsBlocked&) = delete;
 };
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_ATOMIC_OUTPUT_H

@@ -9,6 +9,8 @@
 #include "png_io.h"
 #include "png_job.h"
 
+namespace morvinta::tool {
+
 namespace {
 
 bool WritePicture(const std::string& path, const PngPicture& picture, std::string& error) {
@@ -63,3 +65,5 @@ int RunDemo(const ToolOptions& options, ToolFilter& filter) {
     }
     return kExitSuccess;
 }
+
+}  // namespace morvinta::tool

@@ -6,7 +6,11 @@
 #include "options.h"
 #include "tool_filter.h"
 
+namespace morvinta::tool {
+
 // Returns the exit status; failures are reported on standard error.
 int RunDemo(const ToolOptions& options, ToolFilter& filter);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_DEMO_H

@@ -7,6 +7,8 @@
 #include "output_sink.h"
 #include "pipe_buffer.h"
 
+namespace morvinta::tool {
+
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     AtomicOutput output;
     if (!BeginAtomicOutput(path, output, error)) return false;
@@ -22,3 +24,5 @@ bool WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes,
     EnlargePipeBuffer(STDOUT_FILENO);
     return WriteAll(STDOUT_FILENO, bytes.data(), bytes.size(), error);
 }
+
+}  // namespace morvinta::tool

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstring>
 
+namespace morvinta::tool {
+
 namespace {
 
 const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
@@ -63,3 +65,5 @@ const char* KindDescription(FileKind kind) {
 }
 
 const char* KindExtension(FileKind kind) { return kind == FileKind::Png ? ".png" : ".y4m"; }
+
+}  // namespace morvinta::tool

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace morvinta::tool {
+
 enum class FileKind { Png, Y4m };
 
 // Bytes of a file's start that tell its kind: the PNG signature is 8 bytes,
@@ -36,5 +38,7 @@ bool NamesStandardOutput(const std::string& path);
 const char* KindDescription(FileKind kind);
 // The extension an output of this kind takes.
 const char* KindExtension(FileKind kind);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_FILE_KIND_H

@@ -6,6 +6,8 @@
 #include <deque>
 #include <mutex>
 
+namespace morvinta::tool {
+
 // Holds at most as many items as there are slots in circulation, so pushing
 // never waits.
 template <typename Item>
@@ -41,5 +43,7 @@ bool PopFrame(FrameQueue<Item>& queue, Item& item) {
     queue.items.pop_front();
     return true;
 }
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_FRAME_QUEUE_H

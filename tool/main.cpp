@@ -1,5 +1,5 @@
-// morvinta: filters PNG pictures and YUV4MPEG2 streams with the filter
-// module's own descriptor and kernels, through the kit's stream.
+// morvinta: filters PNG pictures and YUV4MPEG2 streams with the filter's
+// settings table and kernels, through the kit's stream.
 #include <cstdio>
 #include <new>
 #include <string>
@@ -7,8 +7,6 @@
 #include "atomic_output.h"
 #include "batch/batch_run.h"
 #include "demo.h"
-#include "morvinta/filter_table.h"
-#include "morvinta/kit/handle.h"
 #include "morvinta/kit/pool.h"
 #include "options.h"
 #include "png_job.h"
@@ -16,6 +14,8 @@
 #include "tool_filter.h"
 #include "tool_input.h"
 #include "y4m_stream.h"
+
+using namespace morvinta::tool;
 
 namespace {
 
@@ -29,15 +29,14 @@ bool OutputFitsInput(const ToolOptions& options, const ToolInput& input) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const FilterDescriptor& descriptor = *GetFilterTable();
     ToolOptions options;
-    const ParseOutcome parsed = ParseCommandLine(argc, argv, descriptor, options);
+    const ParseOutcome parsed = ParseCommandLine(argc, argv, options);
     if (!parsed.run) return parsed.exitCode;
 
     InstallOutputCleanup();
-    if (options.command == Command::Shader) return RunShaderCommand(options, descriptor);
+    if (options.command == Command::Shader) return RunShaderCommand(options);
     if (options.command == Command::Batch) {
-        return RunBatch(options, morvinta::kit::SettledSettings(descriptor, options.settings, options.loneThreshold));
+        return RunBatch(options, morvinta::kit::SettledSettings(options.settings, options.givenThresholds));
     }
     ToolInput input;
     if (options.command == Command::Filter) {
@@ -59,7 +58,7 @@ int main(int argc, char** argv) {
         ~InputCloser() { CloseToolInput(input); }
     } closer{input};
     ToolFilter filter;
-    filter.settings = morvinta::kit::SettledSettings(descriptor, options.settings, options.loneThreshold);
+    filter.settings = morvinta::kit::SettledSettings(options.settings, options.givenThresholds);
     if (options.cpuGiven) filter.level = options.cpuLevel;
     {
         // The pool's threads never take the signals that clean up the output.

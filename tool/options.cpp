@@ -11,10 +11,15 @@
 #include "batch/batch_args.h"
 #include "morvinta/kit/pool.h"
 #include "morvinta/kit/presets.h"
+#include "morvinta/schema/settings_schema.h"
 #include "morvinta/version.h"
 #include "y4m_format.h"
 
+namespace morvinta::tool {
+
 namespace {
+
+namespace schema = morvinta::schema;
 
 const char kFormatsText[] =
     "Formats: the input's kind is told by its content, whatever its name; the output\n"
@@ -131,12 +136,12 @@ std::string PresetChoices() {
 }
 
 // Every preset with its five values, for the help's footer.
-std::string PresetsText(const FilterDescriptor& descriptor) {
+std::string PresetsText() {
     std::string text = "Presets (--preset NAME): threshold A, threshold B, angle mask, strength, passes\n";
-    const morvinta::kit::Settings defaults = morvinta::kit::DefaultSettings(descriptor);
+    const morvinta::kit::Settings defaults = morvinta::kit::DefaultSettings();
     for (int32_t i = 0; i < morvinta::kit::PresetCount(); ++i) {
         const morvinta::kit::Preset& preset = *morvinta::kit::PresetAt(i);
-        const morvinta::kit::Settings s = morvinta::kit::ApplyPreset(descriptor, preset, defaults);
+        const morvinta::kit::Settings s = morvinta::kit::ApplyPreset(preset, defaults);
         char line[160];
         std::snprintf(line, sizeof line, "  %-9s %3d %3d %2d %3d %d   %s\n", preset.name, static_cast<int>(s.thresholdA),
                       static_cast<int>(s.thresholdB), static_cast<int>(s.angleMask), static_cast<int>(s.strength),
@@ -168,24 +173,53 @@ public:
     }
 };
 
-// One slider as an option: the descriptor gives its range and default.
-CLI::Option* AddSlider(CLI::App& app, const FilterDescriptor& descriptor, int32_t slider, const std::string& name,
-                       const std::string& what, std::string& text, std::vector<OptionTakes>& ranges) {
-    const int32_t low = descriptor.sliderMinimums[slider], high = descriptor.sliderMaximums[slider];
-    ranges.push_back({name, "an integer from " + RangeText(low, high)});
-    const std::string help = what + " (" + std::to_string(low) + "-" + std::to_string(high) + ", default " +
-                             std::to_string(descriptor.sliderDefaults[slider]) + ")";
-    return app.add_option(name, text, help)->type_name("N")->check(IntegerIn(low, high));
+// What the command line gave for one row of the settings table.
+struct GivenSetting {
+    const schema::SettingRow* row;
+    std::string text;  // a slider's value as typed; empty when not given
+    bool flag = false;  // a switch's flag was given
+};
+
+// Every row of the settings table as an option named by its key: a slider
+// takes an integer in its range, a switch is a flag that turns it on, or,
+// for one that is on by default, --no-KEY that turns it off. The help is the
+// row's description with its range and default.
+void AddSettingOptions(CLI::App& app, std::vector<GivenSetting>& given, std::vector<OptionTakes>& ranges) {
+    given.reserve(schema::kSettingCount);
+    for (const schema::SettingRow& row : schema::kSettingTable) given.push_back(GivenSetting{&row, std::string(), false});
+    for (GivenSetting& setting : given) {
+        const schema::SettingRow& row = *setting.row;
+        if (row.kind == schema::SettingKind::Switch) {
+            const std::string name = std::string(row.byDefault != 0 ? "--no-" : "--") + row.key;
+            const std::string help = row.byDefault != 0 ? std::string("turn off: ") + row.description : row.description;
+            app.add_flag(name, setting.flag, help);
+            continue;
+        }
+        const std::string name = std::string("--") + row.key;
+        ranges.push_back({name, "an integer from " + RangeText(row.minimum, row.maximum)});
+        const std::string help = std::string(row.description) + " (" + std::to_string(row.minimum) + "-" +
+                                 std::to_string(row.maximum) + ", default " + std::to_string(row.byDefault) + ")";
+        app.add_option(name, setting.text, help)->type_name("N")->check(IntegerIn(row.minimum, row.maximum));
+    }
+}
+
+// The flags among the settings' options, which take no value.
+std::vector<std::string> SettingFlags() {
+    std::vector<std::string> flags;
+    for (const schema::SettingRow& row : schema::kSettingTable) {
+        if (row.kind == schema::SettingKind::Switch) flags.push_back(std::string(row.byDefault != 0 ? "--no-" : "--") + row.key);
+    }
+    return flags;
 }
 
 }  // namespace
 
-ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& descriptor, ToolOptions& options) {
+ParseOutcome ParseCommandLine(int argc, char** argv, ToolOptions& options) {
     options = ToolOptions{};
-    options.settings = morvinta::kit::DefaultSettings(descriptor);
+    options.settings = morvinta::kit::DefaultSettings();
 
     CLI::App app("Morvinta smooths the hard, aliased edges of pictures and video streams.", "morvinta");
-    app.footer(PresetsText(descriptor) + kFormatsText + SupportedY4mColourSpaces() + kConversionText);
+    app.footer(PresetsText() + kFormatsText + SupportedY4mColourSpaces() + kConversionText);
     auto formatter = std::make_shared<ToolFormatter>();
     formatter->column_width(30);
     app.formatter(formatter);
@@ -194,25 +228,16 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     // Left-over arguments are reported in our own words after parsing.
     app.allow_extras();
 
-    std::string preset, thresholdA, thresholdB, angleMask, strength, passes, threads, cpu;
+    std::string preset, threads, cpu;
     std::vector<OptionTakes> ranges;
+    std::vector<GivenSetting> settings;
     CLI::Option* presetOption =
         app.add_option("--preset", preset,
                        "start from a named set of the five settings: " + PresetChoices() +
                            " (their values are listed below); the settings given as well override it")
             ->type_name("NAME");
     ranges.push_back({"--preset", "the name of a preset: " + PresetChoices()});
-    AddSlider(app, descriptor, ThresholdA, "--threshold-a", "gradient threshold, in 16 luma steps; alone, sets both",
-              thresholdA, ranges);
-    AddSlider(app, descriptor, ThresholdB, "--threshold-b", "contrast threshold, in 16 luma steps; alone, sets both",
-              thresholdB, ranges);
-    AddSlider(app, descriptor, AngleMask, "--angle-mask",
-              "degrees from horizontal and vertical within which edges are left alone; 0 off", angleMask,
-              ranges);
-    AddSlider(app, descriptor, Strength, "--strength", "weight of the four neighbours in the blend, out of 256",
-              strength, ranges);
-    AddSlider(app, descriptor, PassCount, "--passes", "smoothing passes per frame", passes, ranges);
-    app.add_flag("--show-edges", options.settings.showEdges, "output the edge map instead of the smoothed picture");
+    AddSettingOptions(app, settings, ranges);
     const int32_t defaultThreads = morvinta::kit::ThreadsFor(0);  // one per core
     const int32_t maxThreads = morvinta::kit::kMaxThreads;
     app.add_option("--threads", threads,
@@ -231,7 +256,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
     ranges.push_back({"--cpu", LevelChoices()});
     const BatchArgNames batchNames = AddBatchOptions(app, options.batch);
     for (const auto& [name, takes] : batchNames.takes) ranges.push_back({name, takes});
-    std::vector<std::string> flags = {"--show-edges", "--quiet", "-q"};
+    std::vector<std::string> flags = SettingFlags();
+    flags.insert(flags.end(), {"--quiet", "-q"});
     flags.insert(flags.end(), batchNames.flags.begin(), batchNames.flags.end());
 
     app.add_option("INPUT", options.input, "a PNG picture or a y4m stream, or - for standard input")
@@ -287,14 +313,20 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& des
         if (chosen == nullptr) {
             return {false, ReportUsageError("--preset: unknown preset '" + preset + "'; choose " + PresetChoices())};
         }
-        options.settings = morvinta::kit::ApplyPreset(descriptor, *chosen, options.settings);
+        options.settings = morvinta::kit::ApplyPreset(*chosen, options.settings);
     }
-    if (!thresholdA.empty()) options.settings.thresholdA = ToInt(thresholdA);
-    if (!thresholdB.empty()) options.settings.thresholdB = ToInt(thresholdB);
-    options.loneThreshold = morvinta::kit::LoneThresholdOf(!thresholdA.empty(), !thresholdB.empty());
-    if (!angleMask.empty()) options.settings.angleMask = ToInt(angleMask);
-    if (!strength.empty()) options.settings.strength = ToInt(strength);
-    if (!passes.empty()) options.settings.passCount = ToInt(passes);
+    for (const GivenSetting& setting : settings) {
+        const schema::SettingRow& row = *setting.row;
+        if (row.kind == schema::SettingKind::Slider && !setting.text.empty()) {
+            morvinta::kit::SetSettingValue(options.settings, row.id, ToInt(setting.text));
+        }
+        if (row.kind == schema::SettingKind::Switch && setting.flag) {
+            morvinta::kit::SetSettingValue(options.settings, row.id, row.byDefault != 0 ? 0 : 1);
+        }
+    }
+    const auto given = [&](schema::SettingId id) { return !settings[static_cast<size_t>(id)].text.empty(); };
+    options.givenThresholds =
+        schema::MoveOfGiven(given(schema::SettingId::ThresholdA), given(schema::SettingId::ThresholdB));
     options.threads = threads.empty() ? defaultThreads : ToInt(threads);
     if (cpuOption->count() > 0) {
         options.cpuLevel = morvinta::engine::FindLevel(cpu.c_str());
@@ -352,3 +384,5 @@ int ReportUsageError(const std::string& message) {
     std::cerr << "morvinta: " << message << " (see morvinta --help)\n";
     return kExitUsage;
 }
+
+}  // namespace morvinta::tool

@@ -7,10 +7,11 @@
 
 #include "batch/batch_options.h"
 #include "file_kind.h"
-#include "morvinta/host.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/settings.h"
 #include "morvinta/shader/user_shader.h"
+
+namespace morvinta::tool {
 
 enum class Command { Filter, Demo, Shader, Batch };
 
@@ -22,9 +23,9 @@ struct ToolOptions {
     morvinta::shader::SampleRange shaderRange = morvinta::shader::SampleRange::Limited;
     std::string shaderFile = "-";  // "-" is standard output
     morvinta::kit::Settings settings;
-    morvinta::kit::LoneThreshold loneThreshold = morvinta::kit::LoneThreshold::None;  // given on its own
+    morvinta::schema::ThresholdMove givenThresholds = morvinta::schema::ThresholdMove::None;  // which were given
     int32_t threads = 1;
-    bool cpuGiven = false;  // false: the descriptor's processFrame chooses, as in the module
+    bool cpuGiven = false;  // false: the best level the CPU has, as in the module
     const morvinta::engine::KernelLevel* cpuLevel = nullptr;  // when given; the CPU has it
     bool quiet = false;
     BatchOptions batch;  // --output-dir: many inputs into a folder
@@ -40,13 +41,15 @@ struct ParseOutcome {
     int exitCode;
 };
 
-// Parses the command line, taking setting names, ranges and defaults from
-// the descriptor. Help and version go to standard output, usage errors to
+// Parses the command line, taking setting names, ranges, defaults and help
+// from the settings table. Help and version go to standard output, usage errors to
 // standard error. The output's name must tell its kind, or follow the
 // input's (see OutputKindFor); the input's kind is told later, from its content.
-ParseOutcome ParseCommandLine(int argc, char** argv, const FilterDescriptor& descriptor, ToolOptions& options);
+ParseOutcome ParseCommandLine(int argc, char** argv, ToolOptions& options);
 
 // Says what is wrong on standard error and where to look; returns kExitUsage.
 int ReportUsageError(const std::string& message);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_OPTIONS_H

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace morvinta::tool {
+
 namespace {
 
 // Waits until `fd` takes more bytes. False when it never will.
@@ -59,3 +61,5 @@ bool WriteAll(int fd, const void* data, size_t size, std::string& error) {
     const iovec piece{const_cast<void*>(data), size};
     return WritePieces(fd, &piece, 1, error);
 }
+
+}  // namespace morvinta::tool

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace morvinta::tool {
+
 // Writes every byte of the `count` pieces in one writev where the output
 // takes them (a pipe takes as much as its buffer holds at a time), retrying
 // short writes and interruptions, and waiting whenever a non-blocking output
@@ -19,5 +21,7 @@
 bool WritePieces(int fd, const iovec* pieces, int count, std::string& error);
 
 bool WriteAll(int fd, const void* data, size_t size, std::string& error);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_OUTPUT_SINK_H

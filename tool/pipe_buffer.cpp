@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace morvinta::tool {
+
 namespace {
 
 // The largest buffer an unprivileged process may give a pipe, or -1 when the
@@ -35,3 +37,5 @@ void EnlargePipeBuffer(int fd) {
     (void)fd;
 #endif
 }
+
+}  // namespace morvinta::tool

@@ -5,6 +5,8 @@
 #ifndef MORVINTA_TOOL_PIPE_BUFFER_H
 #define MORVINTA_TOOL_PIPE_BUFFER_H
 
+namespace morvinta::tool {
+
 // The buffer asked for: 1 MiB, the system's default limit for a user.
 constexpr int kWantedPipeBytes = 1 << 20;
 
@@ -14,5 +16,7 @@ constexpr int kWantedPipeBytes = 1 << 20;
 // is, and so is a pipe that may not be enlarged (a user over the system's
 // allowance of pipe memory): the tool works with any buffer, only slower.
 void EnlargePipeBuffer(int fd);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_PIPE_BUFFER_H

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+namespace morvinta::tool {
+
 namespace {
 
 enum PngColourType : uint8_t { kGray = 0, kRgb = 2, kPalette = 3, kGrayAlpha = 4, kRgba = 6 };
@@ -262,3 +264,5 @@ bool EncodePng(const PngPicture& picture, std::vector<uint8_t>& file, std::strin
     std::free(buffer);
     return true;
 }
+
+}  // namespace morvinta::tool

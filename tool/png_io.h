@@ -8,6 +8,8 @@
 
 #include "png_picture.h"
 
+namespace morvinta::tool {
+
 // Decodes any PNG. Palette and 1-, 2- and 4-bit pictures are expanded to
 // 8 bits (to RGB or gray, with alpha when they have transparency); 8- and
 // 16-bit pictures keep their channels and depth. Pictures of more than
@@ -16,5 +18,7 @@ bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& 
 
 // Encodes the picture with its channels and depth and its ancillary chunks.
 bool EncodePng(const PngPicture& picture, std::vector<uint8_t>& file, std::string& error);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_PNG_IO_H

@@ -9,6 +9,8 @@
 #include "png_io.h"
 #include "y4m_format.h"
 
+namespace morvinta::tool {
+
 namespace {
 
 int Fail(const std::string& name, const std::string& message) {
@@ -94,3 +96,5 @@ int RunPngFile(const ToolOptions& options, ToolFilter& filter, ToolInput& input)
     }
     return kExitSuccess;
 }
+
+}  // namespace morvinta::tool

@@ -9,6 +9,8 @@
 #include "tool_filter.h"
 #include "tool_input.h"
 
+namespace morvinta::tool {
+
 // Filters the picture with the filter's settings into a second copy that
 // then takes the first one's place. Returns false only when there is not
 // enough memory, with the reason in `error`.
@@ -26,5 +28,7 @@ int64_t CountEdgePixels(const PngPicture& edgeMap);
 // changed, or with --show-edges the pixels on an edge. Returns the
 // exit status; failures are reported on standard error.
 int RunPngFile(const ToolOptions& options, ToolFilter& filter, ToolInput& input);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_PNG_JOB_H

@@ -1,5 +1,7 @@
 #include "printable_bytes.h"
 
+namespace morvinta::tool {
+
 namespace {
 
 std::string Hex(unsigned char byte) {
@@ -36,3 +38,5 @@ std::string ByteName(unsigned char byte) {
             return "byte " + Hex(byte);
     }
 }
+
+}  // namespace morvinta::tool

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace morvinta::tool {
+
 namespace {
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -55,3 +57,5 @@ void AbandonProgress(Progress& progress) {
     if (progress.drawn) std::fprintf(stderr, "\r\033[K");
     progress.drawn = false;
 }
+
+}  // namespace morvinta::tool

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace morvinta::tool {
+
 struct Progress {
     bool live = false;     // redraw a status line as frames are done
     bool summary = true;   // print the summary line at the end
@@ -21,5 +23,7 @@ void UpdateProgress(Progress& progress, int64_t done);
 void FinishProgress(Progress& progress, int64_t done);
 // Takes the status line away without a summary, before an error message.
 void AbandonProgress(Progress& progress);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_PROGRESS_H

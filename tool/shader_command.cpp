@@ -7,16 +7,15 @@
 
 #include "file_bytes.h"
 #include "file_kind.h"
-#include "morvinta/kit/handle.h"
+#include "morvinta/kit/settings.h"
 #include "morvinta/shader/user_shader.h"
 
-int RunShaderCommand(const ToolOptions& options, const FilterDescriptor& descriptor) {
+namespace morvinta::tool {
+
+int RunShaderCommand(const ToolOptions& options) {
     // The settings as the filter would run them: a lone threshold is carried
     // over by the link, as for a picture.
-    morvinta::kit::Handle handle;
-    morvinta::kit::InitHandle(handle, descriptor);
-    morvinta::kit::ApplySettings(handle, options.settings, options.loneThreshold);
-    const morvinta::kit::Settings settings = morvinta::kit::ReadSettings(handle);
+    const morvinta::kit::Settings settings = morvinta::kit::SettledSettings(options.settings, options.givenThresholds);
     const std::string text = morvinta::shader::UserShaderText(settings, options.shaderRange);
 
     // Written by the rule a picture's output follows, so that -o /dev/stdout
@@ -36,3 +35,5 @@ int RunShaderCommand(const ToolOptions& options, const FilterDescriptor& descrip
     }
     return kExitSuccess;
 }
+
+}  // namespace morvinta::tool

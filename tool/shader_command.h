@@ -3,10 +3,14 @@
 #ifndef MORVINTA_TOOL_SHADER_COMMAND_H
 #define MORVINTA_TOOL_SHADER_COMMAND_H
 
-#include "morvinta/host.h"
+#include "morvinta/kit/settings.h"
 #include "options.h"
 
+namespace morvinta::tool {
+
 // Returns the exit status; failures are reported on standard error.
-int RunShaderCommand(const ToolOptions& options, const FilterDescriptor& descriptor);
+int RunShaderCommand(const ToolOptions& options);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_SHADER_COMMAND_H

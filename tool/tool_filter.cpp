@@ -1,5 +1,7 @@
 #include "tool_filter.h"
 
+namespace morvinta::tool {
+
 namespace kit = morvinta::kit;
 
 namespace {
@@ -36,3 +38,5 @@ bool FilterToolFrame(ToolFilter& filter, const kit::ImageIn& input, const kit::I
     }
     return false;
 }
+
+}  // namespace morvinta::tool

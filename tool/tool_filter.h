@@ -12,6 +12,8 @@
 #include "morvinta/kit/settings.h"
 #include "morvinta/kit/stream.h"
 
+namespace morvinta::tool {
+
 struct ToolFilter {
     morvinta::kit::Stream stream;  // its pool started by the caller (kit::StartStreamPool)
     // As the filter runs with them: a threshold given alone already carried
@@ -29,5 +31,7 @@ bool OpenToolFilter(ToolFilter& filter, const morvinta::kit::ImageFormat& format
 // is written then).
 bool FilterToolFrame(ToolFilter& filter, const morvinta::kit::ImageIn& input, const morvinta::kit::ImageOut& output,
                      std::string& error);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_TOOL_FILTER_H

@@ -6,6 +6,8 @@
 #include "pipe_buffer.h"
 #include "printable_bytes.h"
 
+namespace morvinta::tool {
+
 namespace {
 
 std::string ReadErrorText() { return std::string("read error: ") + std::strerror(errno); }
@@ -53,3 +55,5 @@ void CloseToolInput(ToolInput& input) {
     if (input.file != nullptr && input.file != stdin) std::fclose(input.file);
     input.file = nullptr;
 }
+
+}  // namespace morvinta::tool

@@ -9,6 +9,8 @@
 
 #include "file_kind.h"
 
+namespace morvinta::tool {
+
 struct ToolInput {
     std::FILE* file = nullptr;  // standard input for "-"
     std::string name;           // for messages: the path, or "standard input"
@@ -25,5 +27,7 @@ bool OpenToolInput(const std::string& path, ToolInput& input, std::string& error
 bool ReadRestOfInput(ToolInput& input, std::vector<uint8_t>& bytes, std::string& error);
 
 void CloseToolInput(ToolInput& input);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_TOOL_INPUT_H

@@ -5,6 +5,8 @@
 
 #include "printable_bytes.h"
 
+namespace morvinta::tool {
+
 namespace {
 
 struct ColourSpace {
@@ -160,3 +162,5 @@ bool ParseY4mHeader(const std::string& line, int64_t maxPixels, Y4mFormat& forma
     format.chromaShiftY = known->shiftY;
     return true;
 }
+
+}  // namespace morvinta::tool

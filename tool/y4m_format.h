@@ -8,6 +8,8 @@
 
 #include "morvinta/kit/stream.h"
 
+namespace morvinta::tool {
+
 // Frames larger than the kit's largest picture are refused before anything
 // is allocated.
 using morvinta::kit::kMaxFramePixels;
@@ -44,5 +46,7 @@ bool ParseY4mHeader(const std::string& line, int64_t maxPixels, Y4mFormat& forma
 
 // The colour-space names accepted in the C field, for help texts.
 const char* SupportedY4mColourSpaces();
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_Y4M_FORMAT_H

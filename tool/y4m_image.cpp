@@ -1,5 +1,7 @@
 #include "y4m_image.h"
 
+namespace morvinta::tool {
+
 morvinta::kit::ImageFormat Y4mImageFormat(const Y4mFormat& format) {
     using morvinta::kit::Layout;
     Layout layout = Layout::Yuv444;
@@ -15,3 +17,5 @@ morvinta::kit::ImageFormat Y4mImageFormat(const Y4mFormat& format) {
                                       static_cast<int32_t>(BytesPerSample(format)),
                                       format.fullRange};
 }
+
+}  // namespace morvinta::tool

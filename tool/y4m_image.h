@@ -5,8 +5,12 @@
 #include "morvinta/kit/image.h"
 #include "y4m_format.h"
 
+namespace morvinta::tool {
+
 // The layout, size, depth and range of the stream's frames; their planes lie
 // packed one after the other, as the stream holds them.
 morvinta::kit::ImageFormat Y4mImageFormat(const Y4mFormat& format);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_Y4M_IMAGE_H

@@ -6,6 +6,8 @@
 
 #include "printable_bytes.h"
 
+namespace morvinta::tool {
+
 namespace {
 
 enum class LineResult { Line, EndOfFile, TooLong, ReadError };
@@ -176,3 +178,5 @@ Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& erro
     reader.framesRead = number;
     return Y4mReadResult::Frame;
 }
+
+}  // namespace morvinta::tool

@@ -9,6 +9,8 @@
 
 #include "y4m_format.h"
 
+namespace morvinta::tool {
+
 struct Y4mReader {
     std::FILE* file = nullptr;
     Y4mFormat format;
@@ -36,5 +38,7 @@ bool OpenY4mReader(std::FILE* file, int64_t maxPixels, Y4mReader& reader, std::s
 // stream ended cleanly between frames. Throws std::bad_alloc when the frame's
 // storage cannot be had.
 Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& error);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_Y4M_READER_H

@@ -20,6 +20,8 @@
 #include "y4m_writer.h"
 #include "y4m_image.h"
 
+namespace morvinta::tool {
+
 namespace {
 
 namespace kit = morvinta::kit;
@@ -32,7 +34,7 @@ struct FrameSlot {
     std::vector<uint8_t> output;  // what the filter writes, swapped into the frame
 };
 
-struct Stream {
+struct Y4mRun {
     Y4mReader reader;
     int outputFd = -1;
     FrameQueue<FrameSlot*> free, toFilter, toWrite;
@@ -43,7 +45,7 @@ struct Stream {
     Progress progress;
 };
 
-void ReadFrames(Stream& stream) {
+void ReadFrames(Y4mRun& stream) {
     const Y4mFormat& format = stream.reader.format;
     FrameSlot* slot = nullptr;
     while (!stream.stopReading.load() && PopFrame(stream.free, slot)) {
@@ -63,7 +65,7 @@ void ReadFrames(Stream& stream) {
     CloseFrames(stream.toFilter);
 }
 
-void WriteFrames(Stream& stream) {
+void WriteFrames(Y4mRun& stream) {
     if (!WriteY4mHeader(stream.outputFd, stream.reader.format, stream.writeError)) stream.stopReading.store(true);
     FrameSlot* slot = nullptr;
     while (PopFrame(stream.toWrite, slot)) {
@@ -100,7 +102,7 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& filter, ToolInput& sour
     const std::string outputName = options.output == "-" ? "standard output" : options.output;
     std::FILE* input = source.file;
 
-    Stream stream;
+    Y4mRun stream;
     std::string error;
     if (!OpenY4mReader(input, kit::kMaxFramePixels, stream.reader, error, source.head)) return Fail(inputName, error);
     const kit::ImageFormat imageFormat = Y4mImageFormat(stream.reader.format);
@@ -173,3 +175,5 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& filter, ToolInput& sour
     FinishProgress(stream.progress, stream.framesWritten);
     return kExitSuccess;
 }
+
+}  // namespace morvinta::tool

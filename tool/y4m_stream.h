@@ -9,8 +9,12 @@
 #include "tool_filter.h"
 #include "tool_input.h"
 
+namespace morvinta::tool {
+
 // Filters the opened `input`, whose head shows a stream, into options.output.
 // Returns the exit status; failures are reported on standard error.
 int RunY4mStream(const ToolOptions& options, ToolFilter& filter, ToolInput& input);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_Y4M_STREAM_H

@@ -2,6 +2,8 @@
 
 #include "output_sink.h"
 
+namespace morvinta::tool {
+
 bool WriteY4mHeader(int fd, const Y4mFormat& format, std::string& error) {
     const std::string line = format.headerLine + "\n";
     return WriteAll(fd, line.data(), line.size(), error);
@@ -13,3 +15,5 @@ bool WriteY4mFrame(int fd, const Y4mFrame& frame, std::string& error) {
                              {const_cast<uint8_t*>(frame.data.data()), frame.data.size()}};
     return WritePieces(fd, pieces, 2, error);
 }
+
+}  // namespace morvinta::tool

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "filter_run.h"
-#include "morvinta/filter_table.h"
 #include "morvinta/kit/presets.h"
 #include "scenes.h"
 
@@ -69,7 +68,7 @@ void RunSeed(SeedRun& run, int32_t threads, bool withPeers, bool dense, const st
         r.found = Search(scorer, grid, gridScores, LeastMarginOver({r.first, r.second}, {first, second}));
         run.scored += r.found.scored - static_cast<int32_t>(grid.size());
     }
-    const kit::Settings defaults = kit::DefaultSettings(*GetFilterTable());
+    const kit::Settings defaults = kit::DefaultSettings();
     const double photoDefault = scorer.ScoreAll({defaults}, {photo})[0].psnr[static_cast<size_t>(defaults.passCount - 1)][static_cast<size_t>(photo)];
     // The first rung is the damage limit itself, searched above.
     for (double limit : {kQuietDamage, 0.03, 0.04, 0.05, 0.06, 0.08, 0.1, 0.12, 0.15, 0.2, 0.3, 0.5}) {
@@ -88,11 +87,10 @@ void RunSeed(SeedRun& run, int32_t threads, bool withPeers, bool dense, const st
 
     // Every method's rows; Morvinta's filled here, the peers' below.
     std::vector<std::pair<Method, std::vector<kit::Settings>>> filtered;
-    const FilterDescriptor& descriptor = *GetFilterTable();
     for (int32_t i = 0; i < kit::PresetCount(); ++i) {
         const kit::Preset& preset = *kit::PresetAt(i);
         filtered.push_back({NewMethod(preset.name, MethodKind::Preset, n),
-                            std::vector<kit::Settings>(n, kit::ApplyPreset(descriptor, preset, defaults))});
+                            std::vector<kit::Settings>(n, kit::ApplyPreset(preset, defaults))});
     }
     std::vector<kit::Settings> found;
     for (const Found& f : run.best) found.push_back(f.settings);

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "morvinta/filter_table.h"
-#include "morvinta/kit/handle.h"
+#include "morvinta/engine/frame_driver.h"
 #include "morvinta/kit/stream.h"
 
 namespace morvinta::quality {
@@ -18,7 +17,7 @@ kit::ImageFormat RgbFormat(const Picture& picture) {
 
 }  // namespace
 
-kit::Settings FilterDefaults() { return kit::DefaultSettings(*GetFilterTable()); }
+kit::Settings FilterDefaults() { return kit::DefaultSettings(); }
 
 Picture FilterAsTool(const Picture& input, const kit::Settings& settings) {
     // As the tool filters an 8-bit RGB PNG: samples widened to 16 bits, one
@@ -51,22 +50,22 @@ PassRunner::PassRunner(const Picture& input)
 
 void PassRunner::Run(const kit::Settings& settings, int32_t maxPasses,
                      const std::function<void(int32_t, const Picture&)>& seen) {
-    kit::Handle handle;
-    InitHandle(handle, *GetFilterTable());
-    kit::Settings one = settings;
-    one.passCount = 1;
-    one.showEdges = false;
-    kit::WriteSettings(handle, one);
+    const engine::FrameParams one = engine::DeriveFrameParams(settings.thresholdA, settings.thresholdB,
+                                                              settings.angleMask, settings.strength, 1, false);
     std::copy(start_.begin(), start_.end(), current_.begin());
-    FrameInfo frame{0, current_.data(), scratch_.data(), input_.width, input_.height, input_.width};
+    kit::YcPixel* current = current_.data();
+    kit::YcPixel* scratch = scratch_.data();
     const kit::ConversionKernels& kernels = kit::ConversionKernelsAt(*level_);
     const kit::ImageIn in = kit::PackedImageIn(converter_.format, reinterpret_cast<const uint8_t*>(samples_.data()));
     const kit::ImageOut out = kit::PackedImageOut(converter_.format, reinterpret_cast<uint8_t*>(back_.data()));
     for (int32_t pass = 1; pass <= maxPasses; ++pass) {
         // One pass on the result of the last: what the filter does for each
         // of its passes within one frame.
-        engine::RunFrameAtLevel(*level_, &handle.filter, &frame);
-        kit::RowsBack(converter_, kernels, frame.current, input_.width, in, out, 0, input_.height);
+        kit::YcPixel* const result =
+            engine::FilterOnThread(*level_, one, current, scratch, input_.width, input_.height, input_.width);
+        scratch = result == scratch ? current : scratch;
+        current = result;
+        kit::RowsBack(converter_, kernels, current, input_.width, in, out, 0, input_.height);
         for (size_t i = 0; i < back_.size(); ++i) output_.rgb[i] = static_cast<uint8_t>(back_[i]);
         seen(pass, output_);
     }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "morvinta/host.h"
+#include "morvinta/kit/pixel.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/convert.h"
 #include "morvinta/kit/settings.h"
@@ -16,7 +16,7 @@
 
 namespace morvinta::quality {
 
-// The filter's defaults, from its descriptor.
+// The filter's defaults, from the settings table.
 kit::Settings FilterDefaults();
 
 // The picture the tool writes for `input` saved as an 8-bit RGB PNG and
@@ -42,7 +42,7 @@ private:
     std::vector<uint16_t> samples_;  // the input as the tool holds a PNG's samples
     kit::Converter converter_;
     const engine::KernelLevel* level_;
-    std::vector<YcPixel> start_, current_, scratch_;
+    std::vector<kit::YcPixel> start_, current_, scratch_;
     std::vector<uint16_t> back_;
     Picture output_;
 };

@@ -7,6 +7,8 @@
 #include "file_bytes.h"
 #include "png_io.h"
 
+using namespace morvinta::tool;
+
 namespace morvinta::quality {
 
 bool WritePng(const std::string& path, const Picture& picture, std::string& error) {

@@ -25,7 +25,6 @@
 #include "advice.h"
 #include "contact_sheet.h"
 #include "evaluation.h"
-#include "morvinta/filter_table.h"
 #include "morvinta/kit/presets.h"
 #include "morvinta/kit/pool.h"
 #include "picture_io.h"
@@ -130,10 +129,9 @@ std::vector<Table> FigureTables(const SeedRun& run) {
 
 Table PresetTable() {
     Table t{"The presets", {"preset", "a", "b", "angle", "strength", "passes", "for"}, {}, ""};
-    const FilterDescriptor& d = *GetFilterTable();
     for (int32_t i = 0; i < kit::PresetCount(); ++i) {
         const kit::Preset& p = *kit::PresetAt(i);
-        const kit::Settings s = kit::ApplyPreset(d, p, kit::DefaultSettings(d));
+        const kit::Settings s = kit::ApplyPreset(p, kit::DefaultSettings());
         t.rows.push_back({p.name, std::to_string(s.thresholdA), std::to_string(s.thresholdB), std::to_string(s.angleMask),
                           std::to_string(s.strength), std::to_string(s.passCount), p.summary});
     }

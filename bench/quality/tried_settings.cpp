@@ -1,28 +1,40 @@
 #include "tried_settings.h"
 
 #include <cstdlib>
+#include <vector>
 
-#include "morvinta/filter_table.h"
+#include "morvinta/schema/settings_schema.h"
 
 namespace morvinta::quality {
 namespace {
 
-// The sliders in the order --try takes them, named for the usage message.
-const char* const kSliderNames[SliderCount] = {"threshold a", "threshold b", "angle mask", "strength", "passes"};
+// The sliders of the settings table, in the order --try takes them.
+std::vector<const schema::SettingRow*> Sliders() {
+    std::vector<const schema::SettingRow*> sliders;
+    for (const schema::SettingRow& row : schema::kSettingTable) {
+        if (row.kind == schema::SettingKind::Slider) sliders.push_back(&row);
+    }
+    return sliders;
+}
+
+// "threshold a" for the key "threshold-a", as the usage message names it.
+std::string Spoken(const char* key) {
+    std::string name = key;
+    for (char& c : name) c = c == '-' ? ' ' : c;
+    return name;
+}
 
 }  // namespace
 
 bool ParseTried(const char* text, kit::Settings& settings) {
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    kit::Settings parsed = kit::DefaultSettings(descriptor);
+    kit::Settings parsed = kit::DefaultSettings();
     const char* at = text;
-    for (int32_t slider = 0; slider < SliderCount; ++slider) {
-        // The filter's own ranges, so that --try takes what the tool takes.
-        const kit::SliderRange range = kit::RangeOfSlider(descriptor, slider);
+    for (const schema::SettingRow* row : Sliders()) {
+        // The table's ranges, so that --try takes what the tool takes.
         char* end = nullptr;
         const long value = std::strtol(at, &end, 10);
-        if (end == at || value < range.minimum || value > range.maximum) return false;
-        kit::SetSliderValue(parsed, slider, static_cast<int32_t>(value));
+        if (end == at || value < row->minimum || value > row->maximum) return false;
+        kit::SetSettingValue(parsed, row->id, static_cast<int32_t>(value));
         at = end;
     }
     while (*at == ' ') ++at;
@@ -32,12 +44,11 @@ bool ParseTried(const char* text, kit::Settings& settings) {
 }
 
 std::string TriedRanges() {
-    const FilterDescriptor& descriptor = *GetFilterTable();
+    const std::vector<const schema::SettingRow*> sliders = Sliders();
     std::string text;
-    for (int32_t slider = 0; slider < SliderCount; ++slider) {
-        const kit::SliderRange range = kit::RangeOfSlider(descriptor, slider);
-        text += std::string(slider == 0 ? "" : slider + 1 < SliderCount ? ", " : " and ") + kSliderNames[slider] +
-                " (" + std::to_string(range.minimum) + " to " + std::to_string(range.maximum) + ")";
+    for (size_t i = 0; i < sliders.size(); ++i) {
+        text += std::string(i == 0 ? "" : i + 1 < sliders.size() ? ", " : " and ") + Spoken(sliders[i]->key) + " (" +
+                std::to_string(sliders[i]->minimum) + " to " + std::to_string(sliders[i]->maximum) + ")";
     }
     return text;
 }

@@ -27,8 +27,8 @@ double Median(std::vector<double> v) {
 
 struct Host {
     FilterDescriptor handle;
-    int32_t sliders[SliderCount];
-    int32_t checks[CheckCount];
+    int32_t sliders[morvinta::host::kSliderCount];
+    int32_t checks[morvinta::host::kCheckCount];
     HostServices services;
 };
 
@@ -44,7 +44,7 @@ void TimeModule(const FilterDescriptor& descriptor, int32_t width, int32_t heigh
     host.handle.checkValues = host.checks;
     host.handle.services = &host.services;  // no RunMultiThreaded: one thread
 
-    std::vector<YcPixel> current = MakeBenchPicture(width, height, 2024);
+    std::vector<YcPixel> current = morvinta::bench::MakeBenchPicture(width, height, 2024);
     std::vector<YcPixel> scratch(current.size());
     const size_t bytes = current.size() * sizeof(YcPixel);
     LARGE_INTEGER frequency;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "morvinta/kit/pixel.h"
 #include "morvinta/kit/pool.h"
 #include "morvinta/kit/stream.h"
 #include "morvinta/morvinta.h"
@@ -25,7 +26,7 @@ struct SharedPool {
 // The buffers of region calls: two YC images of the input rectangle, and a
 // copy of the region's input for an output that overlaps it.
 struct RegionBuffers {
-    std::unique_ptr<YcPixel[]> pixels;
+    std::unique_ptr<kit::YcPixel[]> pixels;
     size_t pixelCount = 0;
     std::unique_ptr<uint8_t[]> copy;
     size_t copyBytes = 0;

@@ -18,6 +18,7 @@
 #include "errors.h"
 #include "filter_record.h"
 #include "link_api.h"
+#include "morvinta/engine/frame_driver.h"
 #include "morvinta/kit/convert.h"
 #include "morvinta/kit/image.h"
 #include "morvinta/kit/settings.h"
@@ -140,7 +141,7 @@ bool CopyOf(RegionBuffers& buffers, const kit::ImageFormat& format, const kit::I
 
 bool ReservePixels(RegionBuffers& buffers, size_t count) {
     if (buffers.pixelCount >= count) return true;
-    buffers.pixels.reset(new (std::nothrow) YcPixel[count]);
+    buffers.pixels.reset(new (std::nothrow) kit::YcPixel[count]);
     buffers.pixelCount = buffers.pixels ? count : 0;
     return buffers.pixels != nullptr;
 }
@@ -165,14 +166,12 @@ int FilterRegion(morvinta_filter& filter, const Values& used, const morvinta_reg
     kit::Converter inputView, regionView;
     kit::ShareConverter(whole, input.width, input.height, inputView);
     kit::ShareConverter(whole, region.width, region.height, regionView);
-    YcPixel* current = filter.region.pixels.get();
-    YcPixel* scratch = current + area;
+    kit::YcPixel* current = filter.region.pixels.get();
+    kit::YcPixel* scratch = current + area;
     kit::RowsToYc(inputView, *filter.stream.kernels, in, 0, input.height, current, input.width);
     const kit::Settings settings = ToKitSettings(used);
-    const engine::FrameParams params{
-        engine::DerivePassParams(settings.thresholdA, settings.thresholdB, settings.angleMask, settings.strength),
-        settings.passCount, settings.showEdges};
-    const YcPixel* result = engine::FilterOnThread(*filter.stream.level, params, current, scratch, input.width,
+    const engine::FrameParams params = kit::FrameParamsOf(settings);
+    const kit::YcPixel* result = engine::FilterOnThread(*filter.stream.level, params, current, scratch, input.width,
                                                    input.height, input.width);
     kit::RowsBack(regionView, *filter.stream.kernels, result + static_cast<ptrdiff_t>(dy) * input.width + dx,
                   input.width, regionIn, out, 0, region.height);

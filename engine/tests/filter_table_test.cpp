@@ -12,6 +12,9 @@
 
 namespace {
 
+using namespace morvinta::host::SliderIndex;
+using namespace morvinta::host::CheckIndex;
+
 std::string FromCp932(const char* text) {
     iconv_t cd = iconv_open("UTF-8", "CP932");
     EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "iconv lacks CP932";

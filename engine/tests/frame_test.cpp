@@ -275,7 +275,7 @@ TEST(Frame, ARunnerThatReportsNoBandsStillGetsEveryRow) {
                 rig.scratch.Fill(NoiseFrame(w, h, 22, true));
                 rig.Apply(s);
                 g_bandCountTold = told;
-                morvinta::kit::SetRunner(rig.host->kit, RunTellingNoBands, rig.host.get());
+                morvinta::testing::SetRunner(rig.host->kit, RunTellingNoBands, rig.host.get());
                 EXPECT_EQ(rig.Run(), 1) << context;
                 EXPECT_TRUE(rig.CanariesIntact()) << context;
                 ExpectSameFrame(rig.Output(), ReferenceFilter(input, w, h, s), w, context);

@@ -29,8 +29,8 @@ TEST(KernelRegistry, HoldsTheLevelsOfThisProcessorSlowestFirst) {
     EXPECT_EQ(&ScalarLevel(), KernelLevels().begin());
     EXPECT_EQ(ScalarLevel().requiredFeatures, 0u);
     // The scalar workers are the ones the host binding names.
-    EXPECT_EQ(ScalarLevel().smoothBand, &SmoothBand);
-    EXPECT_EQ(ScalarLevel().previewBand, &PreviewBand);
+    EXPECT_EQ(BandWorkersOf(ScalarLevel()).smoothBand, &SmoothBand);
+    EXPECT_EQ(BandWorkersOf(ScalarLevel()).previewBand, &PreviewBand);
 }
 
 TEST(KernelRegistry, EveryLevelIsFoundByItsNameAndItsIdAndHasAllItsWorkers) {
@@ -40,11 +40,15 @@ TEST(KernelRegistry, EveryLevelIsFoundByItsNameAndItsIdAndHasAllItsWorkers) {
         EXPECT_EQ(LevelById(level.id), &level);
         EXPECT_GE(static_cast<int32_t>(level.id), 0);
         EXPECT_LT(static_cast<int32_t>(level.id), kLevelIdCount);
-        EXPECT_NE(level.smoothBand, nullptr);
-        EXPECT_NE(level.previewBand, nullptr);
+        const LevelBandWorkers workers = BandWorkersOf(level);
+        EXPECT_NE(workers.smoothBand, nullptr);
+        EXPECT_NE(workers.previewBand, nullptr);
         EXPECT_NE(level.smoothRows, nullptr);
         EXPECT_NE(level.previewRows, nullptr);
-        EXPECT_NE(level.smoothBand, level.previewBand);
+        EXPECT_NE(workers.smoothBand, workers.previewBand);
+        if (level.id != LevelId::Scalar) {
+            EXPECT_NE(workers.smoothBand, &SmoothBand);
+        }
     }
     for (const char* unknown : {"", "AVX2", "neon", "scalar ", "avx"}) {
         EXPECT_EQ(FindLevel(unknown), nullptr) << unknown;

@@ -19,7 +19,6 @@
 #include <cstdint>
 
 #include "band_rows.h"
-#include "morvinta/host.h"
 #include "morvinta/kernel_levels.h"
 
 // Internal linkage throughout, for the reason given in band_rows.h.

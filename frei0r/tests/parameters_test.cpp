@@ -47,7 +47,7 @@ TEST(ParameterMapping, SliderValuesRoundHalvesAwayFromZeroAndClamp) {
 
 TEST(ParameterMapping, EverySliderValueComesBackFromItsParameter) {
     const FilterDescriptor& descriptor = *GetFilterTable();
-    for (int32_t slider = 0; slider < SliderCount; ++slider) {
+    for (int32_t slider = 0; slider < morvinta::host::kSliderCount; ++slider) {
         const int32_t minimum = descriptor.sliderMinimums[slider], maximum = descriptor.sliderMaximums[slider];
         for (int32_t value = minimum; value <= maximum; ++value) {
             const double param = ParamFromSlider(value, minimum, maximum);

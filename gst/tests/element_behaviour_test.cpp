@@ -4,13 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "harness_frames.h"
-#include "morvinta/filter_table.h"
-#include "morvinta/kit/presets.h"
+#include "link_sequences.h"
+#include "morvinta/morvinta.h"
 #include "tool_reference.h"
 
 namespace morvinta::gst::test {
@@ -117,9 +119,74 @@ TEST(ElementProperties, TheThresholdLinkActsOncePerFrame) {
     EndHarness(harness);
 }
 
-// Applications find the kit's presets through GStreamer's preset interface,
-// load them into the five properties, and cannot change them.
-TEST(ElementPresets, ApplicationsListLoadAndCannotChangeTheKitPresets) {
+// An I420 frame of 8 x 8 blocks, each with diagonal edges of its own height,
+// 4 to 252 luma levels in steps of 8: as a sharp step, over a ramp, and as a
+// step with an overshoot (a gradient of half its contrast), so that
+// thresholds a few steps apart, of gradient or of contrast, filter it
+// differently.
+std::string ContrastLadder(int32_t width, int32_t height) {
+    std::string planes;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t block = (y / 8) * (width / 8) + x / 8;
+            const int32_t rise = 4 + 8 * (block % 32);
+            const int32_t phase = (x + y) % 8;
+            int32_t twice = 0;  // twice the sample, in units of the rise
+            switch ((block / 32) % 3) {
+                case 0: twice = phase < 4 ? 0 : 2; break;
+                case 1: twice = phase < 3 ? 0 : phase == 3 ? 1 : 2; break;
+                default: twice = phase < 4 ? 0 : phase == 4 ? 2 : 1; break;
+            }
+            planes.push_back(static_cast<char>(rise * twice / 2));
+        }
+    }
+    planes.append(static_cast<size_t>(2 * ((width + 1) / 2) * ((height + 1) / 2)), static_cast<char>(128));
+    return planes;
+}
+
+// The one table of link sequences, through the element: both thresholds and
+// the link set as properties before each frame, the frame filtered as the
+// tool filters with the thresholds the table says are used, and those are
+// what the properties read afterwards.
+TEST(ElementProperties, TheThresholdLinkFollowsTheLinkSequences) {
+    const StreamShape shape{&I420(), 96, 64, RangeField::Full, 0, true};
+    const std::string frame = ContrastLadder(shape.width, shape.height);
+    std::map<std::pair<int32_t, int32_t>, std::string> byTool;  // the tool's output for each pair used
+    for (const schema::LinkSequence& sequence : schema::kLinkSequences) {
+        GstHarness* harness = NewHarness(shape);
+        for (int32_t i = 0; i < sequence.steps; ++i) {
+            const schema::LinkStep& step = sequence.step[i];
+            SCOPED_TRACE(std::string(sequence.name) + ", step " + std::to_string(i));
+            g_object_set(harness->element, "link-thresholds", step.linked ? TRUE : FALSE, "threshold-a", step.handed.a,
+                         "threshold-b", step.handed.b, nullptr);
+            const std::string out = Filtered(harness, shape, frame);
+            std::string& expected = byTool[{step.used.a, step.used.b}];
+            if (expected.empty()) {
+                ToolSettings used = DefaultToolSettings();
+                used.thresholdA = step.used.a;
+                used.thresholdB = step.used.b;
+                expected = ByTool(shape, used, frame);
+            }
+            EXPECT_EQ(out, expected);
+            gint a = 0, b = 0;
+            g_object_get(harness->element, "threshold-a", &a, "threshold-b", &b, nullptr);
+            EXPECT_EQ(a, step.used.a);
+            EXPECT_EQ(b, step.used.b);
+        }
+        EndHarness(harness);
+    }
+    // The frame tells every pair apart, so that an output equal to the tool's proves the pair.
+    for (auto x = byTool.begin(); x != byTool.end(); ++x) {
+        for (auto y = std::next(x); y != byTool.end(); ++y) {
+            EXPECT_NE(x->second, y->second) << x->first.first << "," << x->first.second << " and " << y->first.first
+                                            << "," << y->first.second << " filter alike";
+        }
+    }
+}
+
+// Applications find the library's presets through GStreamer's preset interface,
+// load them into the slider properties, and cannot change them.
+TEST(ElementPresets, ApplicationsListLoadAndCannotChangeTheLibraryPresets) {
     const StreamShape shape{&I420(), 40, 24, RangeField::Limited, 0, true};
     const std::string frame = EdgyPlanes(I420(), shape.width, shape.height, 21);
     GstHarness* harness = NewHarness(shape);
@@ -127,12 +194,12 @@ TEST(ElementPresets, ApplicationsListLoadAndCannotChangeTheKitPresets) {
 
     gchar** names = gst_preset_get_preset_names(presets);
     ASSERT_NE(names, nullptr);
-    ASSERT_EQ(g_strv_length(names), static_cast<guint>(kit::PresetCount()));
-    for (int32_t i = 0; i < kit::PresetCount(); ++i) {
-        EXPECT_STREQ(names[i], kit::PresetAt(i)->name);
+    ASSERT_EQ(g_strv_length(names), static_cast<guint>(morvinta_preset_count()));
+    for (int32_t i = 0; i < morvinta_preset_count(); ++i) {
+        EXPECT_STREQ(names[i], morvinta_preset_name(i));
         gchar* comment = nullptr;
         EXPECT_TRUE(gst_preset_get_meta(presets, names[i], "comment", &comment));
-        EXPECT_STREQ(comment, kit::PresetAt(i)->summary);
+        EXPECT_STREQ(comment, morvinta_preset_summary(i));
         g_free(comment);
     }
     g_strfreev(names);
@@ -143,17 +210,25 @@ TEST(ElementPresets, ApplicationsListLoadAndCannotChangeTheKitPresets) {
     Filtered(harness, shape, frame);
     EXPECT_TRUE(gst_preset_load_preset(presets, "photo"));
     const std::string out = Filtered(harness, shape, frame);
-    const ToolSettings photo =
-        kit::ApplyPreset(*GetFilterTable(), *kit::FindPreset("photo"), DefaultToolSettings());
+    morvinta_settings photoValues;
+    morvinta_settings_default(&photoValues, MORVINTA_API_VERSION);
+    ASSERT_EQ(morvinta_settings_preset(&photoValues, "photo"), MORVINTA_OK);
+    const ToolSettings photo = ToolSettingsOf(photoValues);
     ASSERT_EQ(photo.thresholdA, 8) << "the case needs a preset whose gradient threshold is 8";
     ASSERT_NE(photo.thresholdB, 8);
     gint values[5] = {};
     g_object_get(harness->element, "threshold-a", &values[0], "threshold-b", &values[1], "angle-mask", &values[2],
                  "strength", &values[3], "passes", &values[4], nullptr);
-    for (int32_t slider = 0; slider < SliderCount; ++slider) {
-        EXPECT_EQ(values[slider], kit::SliderValue(photo, slider)) << slider;
-    }
+    const int32_t expected[5] = {photo.thresholdA, photo.thresholdB, photo.angleMask, photo.strength, photo.passCount};
+    for (int32_t slider = 0; slider < 5; ++slider) EXPECT_EQ(values[slider], expected[slider]) << slider;
     EXPECT_EQ(out, ByTool(shape, photo, frame));
+    // Loaded before the first frame, over a threshold set alone, the preset's
+    // values are used as they are.
+    GstHarness* fresh = NewHarness(shape);
+    ApplySettings(fresh->element, {30});
+    EXPECT_TRUE(gst_preset_load_preset(GST_PRESET(fresh->element), "photo"));
+    EXPECT_EQ(Filtered(fresh, shape, frame), out);
+    EndHarness(fresh);
 
     // The presets are the element's own: nothing saves over them, renames or deletes them.
     EXPECT_FALSE(gst_preset_load_preset(presets, "sharp"));

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "morvinta/host.h"
+#include "morvinta/kit/pixel.h"
 #include "rounding.h"
 
 namespace morvinta::kit::formulas {

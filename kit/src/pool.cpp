@@ -95,17 +95,6 @@ void RunTaken(ThreadPool& pool, PoolTask task, void* context) {
     }
 }
 
-struct BandRun {
-    BandWorker worker;
-    FilterDescriptor* handle;
-    FrameInfo* frame;
-};
-
-void CallBandWorker(void* context, int32_t index, int32_t count) {
-    const BandRun* run = static_cast<const BandRun*>(context);
-    run->worker(index, count, run->handle, run->frame);
-}
-
 struct StripShare {
     StripTask task;
     void* context;
@@ -169,14 +158,6 @@ void StopThreadPool(ThreadPool& pool) {
     StopTaken(pool);
     Give(pool);
 }
-
-int32_t MORVINTA_CDECL RunBandsOnPool(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
-    BandRun run{worker, handle, frame};
-    RunOnThreadPool(*static_cast<ThreadPool*>(HandleOf(handle).runnerContext), CallBandWorker, &run);
-    return 1;
-}
-
-void OfferPool(Handle& handle, ThreadPool& pool) { SetRunner(handle, RunBandsOnPool, &pool); }
 
 void RunStripsOnPool(void* runner, int32_t strips, int32_t threads, StripTask task, void* context) {
     ThreadPool& pool = *static_cast<ThreadPool*>(runner);

@@ -33,11 +33,11 @@ const Preset* FindPreset(const char* name) {
     return nullptr;
 }
 
-Settings ApplyPreset(const FilterDescriptor& descriptor, const Preset& preset, Settings settings) {
+Settings ApplyPreset(const Preset& preset, Settings settings) {
     if (!preset.ownValues) {
-        const Settings defaults = DefaultSettings(descriptor);
-        for (int32_t slider = 0; slider < SliderCount; ++slider) {
-            SetSliderValue(settings, slider, SliderValue(defaults, slider));
+        const Settings defaults = DefaultSettings();
+        for (const schema::SettingRow& row : schema::kSettingTable) {
+            if (row.kind == schema::SettingKind::Slider) SetSettingValue(settings, row.id, SettingValue(defaults, row.id));
         }
         return settings;
     }
@@ -49,12 +49,12 @@ Settings ApplyPreset(const FilterDescriptor& descriptor, const Preset& preset, S
     return settings;
 }
 
-const Preset* MatchingPreset(const FilterDescriptor& descriptor, const Settings& settings) {
+const Preset* MatchingPreset(const Settings& settings) {
     for (const Preset& preset : kPresets) {
-        const Settings values = ApplyPreset(descriptor, preset, settings);
+        const Settings values = ApplyPreset(preset, settings);
         bool same = true;
-        for (int32_t slider = 0; slider < SliderCount; ++slider) {
-            same = same && SliderValue(values, slider) == SliderValue(settings, slider);
+        for (const schema::SettingRow& row : schema::kSettingTable) {
+            same = same && SettingValue(values, row.id) == SettingValue(settings, row.id);
         }
         if (same) return &preset;
     }

@@ -1,91 +1,71 @@
 #include "morvinta/kit/settings.h"
 
 namespace morvinta::kit {
-
 namespace {
 
-int32_t Clamp(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
+using schema::kSettingTable;
+using schema::SettingId;
+using schema::SettingRow;
+using schema::ThresholdPair;
+
+ThresholdPair ThresholdsOf(const Settings& settings) { return ThresholdPair{settings.thresholdA, settings.thresholdB}; }
+
+Settings WithThresholds(Settings settings, ThresholdPair thresholds) {
+    settings.thresholdA = thresholds.a;
+    settings.thresholdB = thresholds.b;
+    return settings;
+}
 
 }  // namespace
 
-Settings DefaultSettings(const FilterDescriptor& descriptor) {
+Settings DefaultSettings() {
     Settings settings{};
-    for (int32_t slider = 0; slider < SliderCount; ++slider) {
-        SetSliderValue(settings, slider, RangeOfSlider(descriptor, slider).byDefault);
-    }
-    if (descriptor.checkDefaults != nullptr) {
-        for (int32_t check = 0; check < CheckCount; ++check) {
-            SetCheckValue(settings, check, descriptor.checkDefaults[check]);
-        }
+    for (const SettingRow& row : kSettingTable) SetSettingValue(settings, row.id, row.byDefault);
+    return settings;
+}
+
+Settings ClampSettings(Settings settings) {
+    for (const SettingRow& row : kSettingTable) {
+        SetSettingValue(settings, row.id, schema::ClampToRange(row, SettingValue(settings, row.id)));
     }
     return settings;
 }
 
-SliderRange RangeOfSlider(const FilterDescriptor& descriptor, int32_t slider) {
-    SliderRange range{0, 0, 0};
-    if (slider < 0 || slider >= SliderCount) return range;
-    if (descriptor.sliderMinimums != nullptr) range.minimum = descriptor.sliderMinimums[slider];
-    if (descriptor.sliderMaximums != nullptr) range.maximum = descriptor.sliderMaximums[slider];
-    if (descriptor.sliderDefaults != nullptr) range.byDefault = descriptor.sliderDefaults[slider];
-    return range;
-}
-
-Settings ClampSettings(const FilterDescriptor& descriptor, Settings settings) {
-    for (int32_t slider = 0; slider < SliderCount; ++slider) {
-        const SliderRange range = RangeOfSlider(descriptor, slider);
-        SetSliderValue(settings, slider, Clamp(SliderValue(settings, slider), range.minimum, range.maximum));
+bool SettingsInRange(const Settings& settings) {
+    for (const SettingRow& row : kSettingTable) {
+        if (!schema::InRange(row, SettingValue(settings, row.id))) return false;
     }
-    return settings;
+    return true;
 }
 
-int32_t SliderValue(const Settings& settings, int32_t slider) {
-    switch (slider) {
-        case ThresholdA:
-            return settings.thresholdA;
-        case ThresholdB:
-            return settings.thresholdB;
-        case AngleMask:
-            return settings.angleMask;
-        case Strength:
-            return settings.strength;
-        case PassCount:
-            return settings.passCount;
-        default:
-            return 0;
+int32_t SettingValue(const Settings& settings, SettingId id) {
+    switch (id) {
+        case SettingId::ThresholdA: return settings.thresholdA;
+        case SettingId::ThresholdB: return settings.thresholdB;
+        case SettingId::AngleMask: return settings.angleMask;
+        case SettingId::Strength: return settings.strength;
+        case SettingId::Passes: return settings.passCount;
+        case SettingId::ShowEdges: return settings.showEdges ? 1 : 0;
+        case SettingId::LinkThresholds: return settings.linkThresholds ? 1 : 0;
     }
-}
-
-void SetSliderValue(Settings& settings, int32_t slider, int32_t value) {
-    switch (slider) {
-        case ThresholdA:
-            settings.thresholdA = value;
-            break;
-        case ThresholdB:
-            settings.thresholdB = value;
-            break;
-        case AngleMask:
-            settings.angleMask = value;
-            break;
-        case Strength:
-            settings.strength = value;
-            break;
-        case PassCount:
-            settings.passCount = value;
-            break;
-        default:
-            break;
-    }
-}
-
-int32_t CheckValue(const Settings& settings, int32_t check) {
-    if (check == ShowEdges) return settings.showEdges ? 1 : 0;
-    if (check == LinkThresholds) return settings.linkThresholds ? 1 : 0;
     return 0;
 }
 
-void SetCheckValue(Settings& settings, int32_t check, int32_t value) {
-    if (check == ShowEdges) settings.showEdges = value != 0;
-    if (check == LinkThresholds) settings.linkThresholds = value != 0;
+void SetSettingValue(Settings& settings, SettingId id, int32_t value) {
+    switch (id) {
+        case SettingId::ThresholdA: settings.thresholdA = value; break;
+        case SettingId::ThresholdB: settings.thresholdB = value; break;
+        case SettingId::AngleMask: settings.angleMask = value; break;
+        case SettingId::Strength: settings.strength = value; break;
+        case SettingId::Passes: settings.passCount = value; break;
+        case SettingId::ShowEdges: settings.showEdges = value != 0; break;
+        case SettingId::LinkThresholds: settings.linkThresholds = value != 0; break;
+    }
+}
+
+engine::FrameParams FrameParamsOf(const Settings& settings) {
+    return engine::DeriveFrameParams(settings.thresholdA, settings.thresholdB, settings.angleMask, settings.strength,
+                                     settings.passCount, settings.showEdges);
 }
 
 int32_t HaloRows(const Settings& settings) {
@@ -93,9 +73,17 @@ int32_t HaloRows(const Settings& settings) {
     return settings.passCount > 0 ? settings.passCount : 0;
 }
 
-LoneThreshold LoneThresholdOf(bool givenA, bool givenB) {
-    if (givenA == givenB) return LoneThreshold::None;
-    return givenA ? LoneThreshold::A : LoneThreshold::B;
+Settings SettledSettings(const Settings& settings, schema::ThresholdMove given) {
+    return WithThresholds(settings, schema::ApplyMove(ThresholdsOf(settings), given, settings.linkThresholds));
+}
+
+schema::ThresholdLink LinkFromDefaults() {
+    const ThresholdPair defaults = ThresholdsOf(DefaultSettings());
+    return schema::ThresholdLink{true, defaults, defaults};
+}
+
+Settings LinkedSettings(schema::ThresholdLink& link, const Settings& handed) {
+    return WithThresholds(handed, schema::NextThresholds(link, ThresholdsOf(handed), handed.linkThresholds));
 }
 
 }  // namespace morvinta::kit

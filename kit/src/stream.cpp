@@ -5,20 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "morvinta/filter_table.h"
 
 namespace morvinta::kit {
 namespace {
-
-bool SettingsInRange(const Settings& s) {
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    for (int32_t slider = 0; slider < SliderCount; ++slider) {
-        const SliderRange range = RangeOfSlider(descriptor, slider);
-        const int32_t value = SliderValue(s, slider);
-        if (value < range.minimum || value > range.maximum) return false;
-    }
-    return true;
-}
 
 // The addresses a plane spans, from its lowest byte to one past its highest,
 // whichever way its rows run. As numbers: the planes read and written may lie
@@ -123,12 +112,8 @@ StreamStatus OpenStream(Stream& stream, const ImageFormat& format, LinkRule link
     stream.level = level != nullptr ? level : &engine::BestLevel(engine::QueryCpuFeatures());
     stream.kernels = &ConversionKernelsAt(*stream.level);
     if (!stream.linkStarted || stream.link != link) {
-        const FilterDescriptor& descriptor = *GetFilterTable();
-        InitLinkTracker(stream.tracker, descriptor);
-        // The first frame compares with the defaults, so that a lone threshold
-        // set before the first frame carries the other one, as on the command line.
-        stream.last = DefaultSettings(descriptor);
-        TrackFrameSettings(stream.tracker, stream.last);
+        stream.thresholdLink = LinkFromDefaults();
+        stream.last = DefaultSettings();
         stream.link = link;
         stream.linkStarted = true;
     }
@@ -157,7 +142,7 @@ StreamStatus FilterFrame(Stream& stream, const Settings& handed, const ImageIn& 
     if (WritesOverRead(format, input, output) && !KeepUnfiltered(stream, input, source)) {
         return StreamStatus::NoMemory;
     }
-    if (stream.link == LinkRule::EveryFrame) settings = TrackFrameSettings(stream.tracker, handed);
+    if (stream.link == LinkRule::EveryFrame) settings = LinkedSettings(stream.thresholdLink, handed);
     StripJob job{};
     job.converter = &stream.converter;
     job.kernels = stream.kernels;
@@ -174,14 +159,16 @@ StreamStatus FilterFrame(Stream& stream, const Settings& handed, const ImageIn& 
     return StreamStatus::Done;
 }
 
-void NoteThresholdWrittenBack(Stream& stream, int32_t slider, int32_t value) {
-    if (stream.linkStarted) NoteWrittenBack(stream.tracker, slider, value);
+void NoteThresholdWrittenBack(Stream& stream, schema::SettingId which, int32_t value) {
+    if (!stream.linkStarted) return;
+    schema::ThresholdLink& link = stream.thresholdLink;
+    if (which == schema::SettingId::ThresholdA) link.handed.a = link.used.a = value;
+    if (which == schema::SettingId::ThresholdB) link.handed.b = link.used.b = value;
 }
 
 void TakeNextThresholdsAsGiven(Stream& stream) {
-    // An unprimed tracker counts both thresholds as moved, and two moved
-    // thresholds each keep their value.
-    if (stream.linkStarted) stream.tracker.primed = false;
+    // A fresh link takes the first values handed as they are.
+    if (stream.linkStarted) stream.thresholdLink = schema::ThresholdLink{};
 }
 
 void ReleaseStreamResources(Stream& stream) {

@@ -18,6 +18,7 @@
 #include <new>
 #include <utility>
 
+#include "morvinta/engine/frame_driver.h"
 #include "morvinta/kit/strips.h"
 
 namespace morvinta::kit {
@@ -137,9 +138,7 @@ void RunStripsInTurn(void*, int32_t strips, int32_t, StripTask task, void* conte
 StripStatus ProcessInStrips(const StripJob& job, RunStripsFn run, void* runner) {
     if (run == nullptr || !JobIsSound(job)) return StripStatus::BadJob;
     const Settings& settings = job.settings;
-    const engine::FrameParams params{
-        engine::DerivePassParams(settings.thresholdA, settings.thresholdB, settings.angleMask, settings.strength),
-        settings.passCount, settings.showEdges};
+    const engine::FrameParams params = FrameParamsOf(settings);
     StripRun strips{&job, params, HaloRows(settings)};
     run(runner, StripCount(job.converter->format.height, job.stripRows), job.bufferCount, FilterStrip, &strips);
     return StripStatus::Done;

@@ -93,7 +93,7 @@ inline ImageFormat DrawFormat(std::mt19937& random, int32_t width, int32_t heigh
 // Thresholds low enough for the fill's steps to count as edges, now and then
 // the open settings under which every interior pixel is blended.
 inline Settings DrawSettings(std::mt19937& random) {
-    Settings s = DefaultSettings(*GetFilterTable());
+    Settings s = DefaultSettings();
     auto in = [&](int32_t low, int32_t high) { return low + static_cast<int32_t>(random() % uint32_t(high - low + 1)); };
     s.thresholdA = in(0, 120);
     s.thresholdB = in(0, 120);

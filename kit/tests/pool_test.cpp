@@ -13,8 +13,8 @@
 
 #include "morvinta/filter_table.h"
 #include "morvinta/kernel_levels.h"
-#include "morvinta/kit/handle.h"
 #include "morvinta/kit/pool.h"
+#include "testhost.h"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -220,6 +220,9 @@ TEST(KitPool, ServesTheFilterAsItsMultiThreadService) {
         p = YcPixel{static_cast<int16_t>((seed >> 16) & 1 ? 4096 : 0), static_cast<int16_t>((seed >> 8) % 512),
                     static_cast<int16_t>(seed % 300)};
     }
+    using morvinta::testing::Handle;
+    using morvinta::testing::InitHandle;
+    using morvinta::testing::WriteSettings;
     auto filtered = [&](Handle& handle) {
         std::vector<YcPixel> image = input, scratch(input.size(), YcPixel{7, 7, 7});
         FrameInfo frame{0, image.data(), scratch.data(), width, height, width};
@@ -229,7 +232,7 @@ TEST(KitPool, ServesTheFilterAsItsMultiThreadService) {
     for (bool showEdges : {false, true}) {
         Handle alone;
         InitHandle(alone, *GetFilterTable());
-        Settings s = DefaultSettings(*GetFilterTable());
+        Settings s = DefaultSettings();
         s.angleMask = 0;
         s.passCount = 3;
         s.showEdges = showEdges;

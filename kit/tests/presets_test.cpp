@@ -1,19 +1,17 @@
 // The preset table every host offers: its names, its values against the
-// descriptor's ranges, and the lookups hosts build on.
+// table's ranges, and the lookups hosts build on.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <set>
 #include <string>
 
-#include "morvinta/filter_table.h"
 #include "morvinta/kit/presets.h"
 
 namespace {
 
 namespace kit = morvinta::kit;
-
-const FilterDescriptor& Filter() { return *GetFilterTable(); }
+namespace schema = morvinta::schema;
 
 TEST(KitPresets, TheTableHoldsTheNamedPresetsWithValuesInRange) {
     std::set<std::string> names;
@@ -24,11 +22,8 @@ TEST(KitPresets, TheTableHoldsTheNamedPresetsWithValuesInRange) {
         for (char c : name) EXPECT_TRUE(std::islower(static_cast<unsigned char>(c))) << name;
         const size_t summary = std::string(preset.summary).size();
         EXPECT_TRUE(summary > 10 && summary < 40) << name << ": a summary of " << summary << " letters";
-        const kit::Settings values = kit::ApplyPreset(Filter(), preset, kit::DefaultSettings(Filter()));
-        const kit::Settings clamped = kit::ClampSettings(Filter(), values);
-        for (int32_t slider = 0; slider < SliderCount; ++slider) {
-            EXPECT_EQ(kit::SliderValue(values, slider), kit::SliderValue(clamped, slider)) << name << " " << slider;
-        }
+        const kit::Settings values = kit::ApplyPreset(preset, kit::DefaultSettings());
+        EXPECT_TRUE(kit::SettingsInRange(values)) << name;
     }
     EXPECT_EQ(names, (std::set<std::string>{"default", "balanced", "lines", "thin", "pixel", "photo"}));
     EXPECT_STREQ(kit::PresetAt(0)->name, "default");
@@ -44,14 +39,14 @@ TEST(KitPresets, FindsExactNamesOnly) {
 }
 
 TEST(KitPresets, ApplyingSetsTheFiveSlidersAndKeepsTheCheckboxes) {
-    kit::Settings start = kit::DefaultSettings(Filter());
+    kit::Settings start = kit::DefaultSettings();
     start.showEdges = true;
     start.linkThresholds = false;
     start.thresholdA = 17;
     start.passCount = 8;
 
     const kit::Preset& pixel = *kit::FindPreset("pixel");
-    const kit::Settings withPixel = kit::ApplyPreset(Filter(), pixel, start);
+    const kit::Settings withPixel = kit::ApplyPreset(pixel, start);
     EXPECT_EQ(withPixel.thresholdA, pixel.thresholdA);
     EXPECT_EQ(withPixel.thresholdB, pixel.thresholdB);
     EXPECT_EQ(withPixel.angleMask, pixel.angleMask);
@@ -60,10 +55,11 @@ TEST(KitPresets, ApplyingSetsTheFiveSlidersAndKeepsTheCheckboxes) {
     EXPECT_TRUE(withPixel.showEdges);
     EXPECT_FALSE(withPixel.linkThresholds);
 
-    // "default" is the descriptor's own values, whatever stood before.
-    const kit::Settings withDefault = kit::ApplyPreset(Filter(), *kit::FindPreset("default"), withPixel);
-    for (int32_t slider = 0; slider < SliderCount; ++slider) {
-        EXPECT_EQ(kit::SliderValue(withDefault, slider), Filter().sliderDefaults[slider]) << slider;
+    // "default" is the table's own values, whatever stood before.
+    const kit::Settings withDefault = kit::ApplyPreset(*kit::FindPreset("default"), withPixel);
+    for (const schema::SettingRow& row : schema::kSettingTable) {
+        if (row.kind != schema::SettingKind::Slider) continue;
+        EXPECT_EQ(kit::SettingValue(withDefault, row.id), row.byDefault) << row.key;
     }
     EXPECT_TRUE(withDefault.showEdges);
 }
@@ -71,15 +67,16 @@ TEST(KitPresets, ApplyingSetsTheFiveSlidersAndKeepsTheCheckboxes) {
 TEST(KitPresets, SettingsNameThePresetTheyHoldAndNoOther) {
     for (int32_t i = 0; i < kit::PresetCount(); ++i) {
         const kit::Preset* preset = kit::PresetAt(i);
-        kit::Settings s = kit::ApplyPreset(Filter(), *preset, kit::DefaultSettings(Filter()));
+        kit::Settings s = kit::ApplyPreset(*preset, kit::DefaultSettings());
         s.showEdges = true;  // the checkboxes play no part
-        EXPECT_EQ(kit::MatchingPreset(Filter(), s), preset) << preset->name;
-        for (int32_t slider = 0; slider < SliderCount; ++slider) {
+        EXPECT_EQ(kit::MatchingPreset(s), preset) << preset->name;
+        for (const schema::SettingRow& row : schema::kSettingTable) {
+            if (row.kind != schema::SettingKind::Slider) continue;
             kit::Settings moved = s;
-            const int32_t value = kit::SliderValue(s, slider);
-            kit::SetSliderValue(moved, slider, value > 1 ? value - 1 : value + 1);
-            const kit::Preset* found = kit::MatchingPreset(Filter(), moved);
-            EXPECT_NE(found, preset) << preset->name << " with slider " << slider << " moved";
+            const int32_t value = kit::SettingValue(s, row.id);
+            kit::SetSettingValue(moved, row.id, value > 1 ? value - 1 : value + 1);
+            const kit::Preset* found = kit::MatchingPreset(moved);
+            EXPECT_NE(found, preset) << preset->name << " with " << row.key << " moved";
         }
     }
 }

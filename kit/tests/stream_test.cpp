@@ -285,6 +285,8 @@ TEST(KitStream, EveryFrameLinksAThresholdChangedAlone) {
         {"both changed keep each their own", LinkRule::EveryFrame,
          {{Step::Frame, 50, 70, true, 50, 70}, {Step::Frame, 50, 70, true, 50, 70}}},
         {"without the link a lone change stays alone", LinkRule::EveryFrame, {{Step::Frame, 64, 96, false, 64, 96}}},
+        {"the link turned off after a linked frame uses what is handed", LinkRule::EveryFrame,
+         {{Step::Frame, 96, 40, true, 40, 40}, {Step::Frame, 96, 40, false, 96, 40}}},
         {"a refused frame leaves the link where it was",
          LinkRule::EveryFrame,
          {{Step::Refused, 64, 96, true, 0, 0}, {Step::Frame, 64, 50, true, 64, 50}}},
@@ -314,7 +316,7 @@ TEST(KitStream, EveryFrameLinksAThresholdChangedAlone) {
         int32_t row = 0;
         for (const Row& r : sequence.rows) {
             SCOPED_TRACE("row " + std::to_string(row++));
-            Settings handed = DefaultSettings(*GetFilterTable());
+            Settings handed = DefaultSettings();
             handed.thresholdA = r.a;
             handed.thresholdB = r.b;
             handed.linkThresholds = r.link;
@@ -340,7 +342,7 @@ TEST(KitStream, EveryFrameLinksAThresholdChangedAlone) {
                     out.planes[1] = nullptr;
                     EXPECT_EQ(FilterFrame(rig.stream, handed, rig.input.In(), out), StreamStatus::BadPicture);
                     break;
-                case Step::WriteBackB: NoteThresholdWrittenBack(rig.stream, ThresholdB, r.b); break;
+                case Step::WriteBackB: NoteThresholdWrittenBack(rig.stream, morvinta::schema::SettingId::ThresholdB, r.b); break;
                 case Step::Reopen:
                     rig.format.width += 2;
                     ASSERT_EQ(OpenStream(rig.stream, rig.format, sequence.rule), StreamStatus::Done);
@@ -385,7 +387,7 @@ TEST(KitStream, RefusesWithoutWritingAnything) {
         std::mt19937 random(1);
         input.FillEdgy(random);
         const TestPicture before = output;
-        EXPECT_EQ(FilterFrame(stream, DefaultSettings(*GetFilterTable()), input.In(), output.Out()),
+        EXPECT_EQ(FilterFrame(stream, DefaultSettings(), input.In(), output.Out()),
                   StreamStatus::BadFormat)
             << o.what;
         ByteDifference d;
@@ -439,7 +441,7 @@ TEST(KitStream, RefusesWithoutWritingAnything) {
             const TestPicture inputBefore = input, outputBefore = output;
             ImageIn in = input.In();
             ImageOut out = output.Out();
-            Settings settings = DefaultSettings(*GetFilterTable());
+            Settings settings = DefaultSettings();
             settings.thresholdA = settings.thresholdB = settings.angleMask = 0;
             f.spoil(in, out, settings);
             EXPECT_EQ(FilterFrame(stream, settings, in, out), f.status) << f.what;
@@ -448,7 +450,7 @@ TEST(KitStream, RefusesWithoutWritingAnything) {
             EXPECT_FALSE(FirstDifference(input, inputBefore, d)) << f.what << ": the input was written";
         }
         // The same frame unspoilt goes through.
-        Settings settings = DefaultSettings(*GetFilterTable());
+        Settings settings = DefaultSettings();
         settings.thresholdA = settings.thresholdB = settings.angleMask = 0;
         EXPECT_EQ(FilterFrame(stream, settings, input.In(), output.Out()), StreamStatus::Done);
         TestPicture whole(good, 0);

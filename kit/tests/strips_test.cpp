@@ -143,11 +143,11 @@ TEST(KitStrips, MatchWholeFrameFilteringForAnyCut) {
 // The cuts that meet the frame's edges, and the halos taller than the frame.
 TEST(KitStrips, MatchWholeFrameFilteringAtTheEdges) {
     const morvinta::engine::KernelLevel* best = LevelsHere().back();
-    Settings open = DefaultSettings(*GetFilterTable());
+    Settings open = DefaultSettings();
     open.thresholdA = open.thresholdB = open.angleMask = 0;
     Settings eight = open;
     eight.passCount = 8;
-    Settings preview = DefaultSettings(*GetFilterTable());
+    Settings preview = DefaultSettings();
     preview.thresholdA = preview.thresholdB = 20;
     preview.angleMask = 0;
     preview.showEdges = true;
@@ -210,7 +210,7 @@ TEST(KitStrips, RefusesJobsItCannotRun) {
     const ImageFormat format{Layout::Yuv420, 8, 8, 8, 1, false};
     Converter converter;
     ASSERT_EQ(InitConverter(converter, format), ConverterStatus::Ready);
-    const Settings s = DefaultSettings(*GetFilterTable());
+    const Settings s = DefaultSettings();
     TestPicture input(format, 0), output(format, 0);
     StripBuffer buffer, small;
     ASSERT_TRUE(ReserveStripBuffer(buffer, 8, StripBufferRows(4, s)));
@@ -236,7 +236,7 @@ TEST(KitStrips, ChosenHeightsKeepTheHalosSmall) {
     for (int32_t passes = 1; passes <= 8; ++passes) {
         for (Layout layout : {Layout::Yuv420, Layout::Rgba}) {
             const ImageFormat format{layout, 1920, 1080, 8, 1, false};
-            Settings s = DefaultSettings(*GetFilterTable());
+            Settings s = DefaultSettings();
             s.passCount = passes;
             const int32_t rows = ChooseStripRows(format, s);
             EXPECT_EQ(rows % RowsPerChromaRow(layout), 0);
@@ -246,7 +246,7 @@ TEST(KitStrips, ChosenHeightsKeepTheHalosSmall) {
     }
     // A frame shorter than a strip is one strip.
     const ImageFormat tiny{Layout::Yuv420, 64, 5, 8, 1, false};
-    EXPECT_EQ(StripCount(5, ChooseStripRows(tiny, DefaultSettings(*GetFilterTable()))), 1);
+    EXPECT_EQ(StripCount(5, ChooseStripRows(tiny, DefaultSettings())), 1);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ check "imports only KERNEL32.dll and msvcrt.dll" bash -c '! grep -viE "$1" <<<"$
 for runtime in 'libgcc_s' 'libstdc++' 'libwinpthread'; do
   check "imports no $runtime DLL" bash -c '! grep -qiF "$1" <<<"$2"' _ "$runtime" "$imports"
 done
-check "AngleTable lies in .rdata" test "$(section_of _AngleTable)" = .rdata
+# morvinta::engine::AngleTable, by its mangled name.
+check "AngleTable lies in .rdata" test "$(section_of __ZN8morvinta6engine10AngleTableE)" = .rdata
 
 finish_checks

@@ -8,6 +8,10 @@
 #include "morvinta/version.h"
 #include "stack_offset_call.h"
 
+using namespace morvinta::host;
+using namespace morvinta::host::SliderIndex;
+using namespace morvinta::host::CheckIndex;
+
 namespace {
 
 struct SliderRow {
@@ -18,7 +22,7 @@ struct SliderRow {
 };
 
 // Split literals keep a hex escape from swallowing the letter after it.
-const SliderRow kSliders[SliderCount] = {
+const SliderRow kSliders[kSliderCount] = {
     {"\xe8\x87\x92\x6c" "A", 96, 0, 256},                        // 閾値A
     {"\xe8\x87\x92\x6c" "B", 96, 0, 256},                        // 閾値B
     {"\x8a\x70\x93\x78\x83\x7d\x83\x58\x83\x4e", 8, 0, 45},      // 角度マスク
@@ -31,7 +35,7 @@ struct CheckRow {
     int32_t defaultValue;
 };
 
-const CheckRow kChecks[CheckCount] = {
+const CheckRow kChecks[kCheckCount] = {
     {"\x83\x47\x83\x62\x83\x57\x95\x94\x95\xaa\x8a\x6d\x94\x46", 0},                      // エッジ部分確認
     {"\xe8\x87\x92\x6c" "A" "\x82\xc6" "B" "\x82\xf0\x93\xaf\x8a\xfa", 1},                // 閾値AとBを同期
 };
@@ -77,15 +81,15 @@ void CheckSlots(const FilterDescriptor& d) {
 
 void CheckSettings(const FilterDescriptor& d) {
     SetCheckCase("setting counts");
-    if (!CHECK_EQ(d.sliderCount, SliderCount) || !CHECK_EQ(d.checkCount, CheckCount)) return;
-    for (int i = 0; i < SliderCount; ++i) {
+    if (!CHECK_EQ(d.sliderCount, kSliderCount) || !CHECK_EQ(d.checkCount, kCheckCount)) return;
+    for (int i = 0; i < kSliderCount; ++i) {
         SetCheckCase("slider " + std::to_string(i));
         CHECK(SameText(d.sliderLabels[i], kSliders[i].label));
         CHECK_EQ(d.sliderDefaults[i], kSliders[i].defaultValue);
         CHECK_EQ(d.sliderMinimums[i], kSliders[i].minimum);
         CHECK_EQ(d.sliderMaximums[i], kSliders[i].maximum);
     }
-    for (int i = 0; i < CheckCount; ++i) {
+    for (int i = 0; i < kCheckCount; ++i) {
         SetCheckCase("checkbox " + std::to_string(i));
         CHECK(SameText(d.checkLabels[i], kChecks[i].label));
         CHECK_EQ(d.checkDefaults[i], kChecks[i].defaultValue);
@@ -104,8 +108,8 @@ void CheckPlacement(const FilterDescriptor& d, HMODULE module) {
     CHECK(IsReadOnlyInModule(d.sliderMaximums, module));
     CHECK(IsReadOnlyInModule(d.checkLabels, module));
     CHECK(IsReadOnlyInModule(d.checkDefaults, module));
-    for (int i = 0; i < SliderCount; ++i) CHECK(IsReadOnlyInModule(d.sliderLabels[i], module));
-    for (int i = 0; i < CheckCount; ++i) CHECK(IsReadOnlyInModule(d.checkLabels[i], module));
+    for (int i = 0; i < kSliderCount; ++i) CHECK(IsReadOnlyInModule(d.sliderLabels[i], module));
+    for (int i = 0; i < kCheckCount; ++i) CHECK(IsReadOnlyInModule(d.checkLabels[i], module));
 
     SetCheckCase("callbacks");
     CHECK(IsCodeInModule(reinterpret_cast<const void*>(d.processFrame), module));

@@ -68,7 +68,7 @@ void RunCase(const FilterDescriptor& descriptor, const FrameCase& c, uint32_t se
 
     WinHost host;
     InitWinHost(host, descriptor, threads, offset);
-    morvinta::kit::WriteSettings(host.kit, c.settings);
+    morvinta::testing::WriteSettings(host.kit, c.settings);
 
     HostFrame frame{{kHostWord0, image.pixels(), scratch.pixels(), c.width, c.height, c.stride},
                     {kLaterWord, kLaterWord, kLaterWord, kLaterWord}};
@@ -161,7 +161,7 @@ void RunBrokenPromise(const FilterDescriptor& descriptor, const BrokenPromise& c
     WinHost host;
     InitWinHost(host, descriptor, c.threads, 0);
     host.bandCountTold = c.bandCountTold;
-    morvinta::kit::WriteSettings(host.kit, settings);
+    morvinta::testing::WriteSettings(host.kit, settings);
     FrameInfo frame{0, image.pixels(), scratch.pixels(), kWidth, kHeight, kWidth};
     CHECK_EQ(descriptor.processFrame(&host.kit.filter, &frame), 1);
 

@@ -17,6 +17,7 @@
 #include "check.h"
 #include "guarded_image.h"
 #include "kernel_cases.h"
+#include "morvinta/engine.h"
 #include "morvinta/filter_table.h"
 #include "morvinta/kernel_levels.h"
 #include "page_guarded_image.h"
@@ -36,7 +37,7 @@ int32_t MORVINTA_CDECL RunBandsInTurnAtOffset(BandWorker worker, FilterDescripto
     return 1;
 }
 
-void ApplySettings(WinHost& host, const Settings& s) { morvinta::kit::WriteSettings(host.kit, s); }
+void ApplySettings(WinHost& host, const Settings& s) { morvinta::testing::WriteSettings(host.kit, s); }
 
 // What `level` leaves in `current`; `fault` says what else went wrong.
 using morvinta::engine::KernelLevel;

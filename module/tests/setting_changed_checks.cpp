@@ -8,6 +8,10 @@
 #include "stack_offset_call.h"
 #include "win_host.h"
 
+using namespace morvinta::host;
+using namespace morvinta::host::SliderIndex;
+using namespace morvinta::host::CheckIndex;
+
 namespace {
 
 struct SettingCase {
@@ -54,7 +58,7 @@ void RunCase(const FilterDescriptor& descriptor, const SettingCase& c, uint32_t 
         CHECK_EQ(host.slidersAtRefresh[ThresholdA], c.wantA);
         CHECK_EQ(host.slidersAtRefresh[ThresholdB], c.wantB);
     }
-    for (int32_t i = AngleMask; i < SliderCount; ++i) CHECK_EQ(host.kit.sliderValues[i], descriptor.sliderDefaults[i]);
+    for (int32_t i = AngleMask; i < kSliderCount; ++i) CHECK_EQ(host.kit.sliderValues[i], descriptor.sliderDefaults[i]);
     CHECK_EQ(host.kit.checkValues[ShowEdges], 0);
     CHECK_EQ(host.kit.checkValues[LinkThresholds], c.link);
 }

@@ -24,7 +24,7 @@ void RunStripChecks() {
     std::mt19937 random(9);
     for (const kit::ImageFormat& format : formats) {
         for (int32_t passes : {1, 4, 8, 0}) {
-            kit::Settings settings = kit::DefaultSettings(*GetFilterTable());
+            kit::Settings settings = kit::DefaultSettings();
             settings.thresholdA = settings.thresholdB = 10;
             settings.angleMask = 0;
             settings.passCount = passes == 0 ? 1 : passes;

@@ -57,9 +57,9 @@ int32_t MORVINTA_CDECL CountRefresh(FilterDescriptor* handle) {
 }  // namespace
 
 void InitWinHost(WinHost& host, const FilterDescriptor& descriptor, int32_t threads, uint32_t stackOffset) {
-    morvinta::kit::InitHandle(host.kit, descriptor);
+    morvinta::testing::InitHandle(host.kit, descriptor);
     host.kit.services.refreshWindow = CountRefresh;
-    morvinta::kit::SetRunner(host.kit, threads > 0 ? RunOnWindowsThreads : nullptr, &host);
+    morvinta::testing::SetRunner(host.kit, threads > 0 ? RunOnWindowsThreads : nullptr, &host);
     host.threadCount = threads;
     host.bandCountTold = threads;
     host.stackOffset = stackOffset;

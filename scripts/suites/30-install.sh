@@ -65,7 +65,7 @@ while read -r file || [ -n "$file" ]; do
   case "${file#"$prefix"/}" in
     bin/morvinta | share/man/man1/morvinta.1.gz | share/doc/morvinta/* | share/morvinta/shaders/*) ;;
     lib/frei0r-1/morvinta.so | lib/*gstreamer-1.0/libgstmorvinta.so) ;;
-    include/morvinta/morvinta.h | lib/libmorvinta.so* | lib/libmorvinta.a | lib/pkgconfig/morvinta.pc) ;;
+    include/morvinta/morvinta.h | include/morvinta/morvinta.hpp | lib/libmorvinta.so* | lib/libmorvinta.a | lib/pkgconfig/morvinta.pc) ;;
     lib/cmake/Morvinta/* | share/man/man3/morvinta.3.gz) ;;
     share/kdenlive/effects/frei0r_morvinta.xml | share/shotcut/qml/filters/morvinta/*) ;;  # the editors read these
     lib/*gegl-0.4/morvinta.so | lib/gimp/2.0/plug-ins/morvinta/morvinta) ;;

@@ -147,8 +147,8 @@ fi
 cmake -S "$consumer" -B "$work/cmake-quoted" -G Ninja -DCMAKE_PREFIX_PATH="$quoted" >"$work/cmake-quoted.log" 2>&1 &&
   cmake --build "$work/cmake-quoted" >>"$work/cmake-quoted.log" 2>&1 ||
   fail "CMake does not build against the library under a prefix with a quote: $(tail -5 "$work/cmake-quoted.log")"
-loaded=$(ldd "$work/cmake-quoted/consumer" | sed -n 's/^[[:space:]]*libmorvinta\.so\.1 => \(.*\) (0x[0-9a-f]*)$/\1/p')
-[ "$loaded" = "$quoted/lib/libmorvinta.so.1" ] || fail "the consumer built under a prefix with a quote loads '$loaded'"
+loaded=$(ldd "$work/cmake-quoted/consumer" | sed -n 's/^[[:space:]]*libmorvinta\.so\.2 => \(.*\) (0x[0-9a-f]*)$/\1/p')
+[ "$loaded" = "$quoted/lib/libmorvinta.so.2" ] || fail "the consumer built under a prefix with a quote loads '$loaded'"
 
 echo "capi: the page's home install as pasted, and the variables the install says to set" >&2
 # As a user would, from the top of the clone, with a home of the test's own

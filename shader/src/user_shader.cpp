@@ -3,8 +3,8 @@
 #include <string>
 
 #include "hooks.h"
-#include "morvinta/filter_table.h"
 #include "morvinta/kernel_levels.h"
+#include "morvinta/schema/settings_schema.h"
 #include "morvinta/version.h"
 #include "sample_scale.h"
 
@@ -13,14 +13,22 @@ namespace {
 
 std::string Int(int32_t value) { return std::to_string(value); }
 
-kit::Settings InRange(const kit::Settings& settings) { return kit::ClampSettings(*GetFilterTable(), settings); }
+kit::Settings InRange(const kit::Settings& settings) { return kit::ClampSettings(settings); }
 
-// The command that writes this same shader, every setting spelled out.
+// The command that writes this same shader, every slider of the settings
+// table spelled out and every switch that is off by default given when on.
+// A switch on by default (the link) changes nothing here: the command gives
+// both thresholds.
 std::string CommandLine(const kit::Settings& s, SampleRange range) {
-    std::string line = "morvinta shader --threshold-a " + Int(s.thresholdA) + " --threshold-b " + Int(s.thresholdB) +
-                       " --angle-mask " + Int(s.angleMask) + " --strength " + Int(s.strength) + " --passes " +
-                       Int(s.passCount);
-    if (s.showEdges) line += " --show-edges";
+    std::string line = "morvinta shader";
+    for (const schema::SettingRow& row : schema::kSettingTable) {
+        const int32_t value = kit::SettingValue(s, row.id);
+        if (row.kind == schema::SettingKind::Slider) {
+            line += std::string(" --") + row.key + " " + Int(value);
+        } else if (row.byDefault == 0 && value != 0) {
+            line += std::string(" --") + row.key;
+        }
+    }
     return line + " --range " + SampleRangeName(range);
 }
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "morvinta/filter_table.h"
 #include "morvinta/kit/settings.h"
 #include "morvinta/shader/user_shader.h"
 
@@ -24,7 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    const morvinta::kit::Settings settings = morvinta::kit::DefaultSettings(*GetFilterTable());
+    const morvinta::kit::Settings settings = morvinta::kit::DefaultSettings();
     const std::string folder = argv[1];
     const struct {
         const char* name;

@@ -26,7 +26,7 @@ namespace {
 using morvinta::kit::Settings;
 using morvinta::shader::SampleRange;
 
-Settings Defaults() { return morvinta::kit::DefaultSettings(*GetFilterTable()); }
+Settings Defaults() { return morvinta::kit::DefaultSettings(); }
 
 // One `//!HOOK` block: its directives, and the code after them.
 struct Hook {

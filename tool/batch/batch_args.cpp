@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+namespace morvinta::tool {
+
 BatchArgNames AddBatchOptions(CLI::App& app, BatchOptions& batch) {
     app.add_option("--output-dir", batch.outputDir,
                    "filter every INPUT (one or more) into this folder, created when missing; each output keeps its "
@@ -60,3 +62,5 @@ bool GatherBatchArgs(const std::string& input, const std::string& output, const 
     }
     return true;
 }
+
+}  // namespace morvinta::tool

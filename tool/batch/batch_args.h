@@ -13,6 +13,8 @@ namespace CLI {
 class App;
 }
 
+namespace morvinta::tool {
+
 struct BatchArgNames {
     std::vector<std::pair<std::string, std::string>> takes;  // option, what it takes
     std::vector<std::string> flags;
@@ -30,5 +32,7 @@ bool AsksForBatch(const BatchOptions& batch);
 // command line with nothing to filter.
 bool GatherBatchArgs(const std::string& input, const std::string& output, const std::vector<std::string>& leftOver,
                      BatchOptions& batch, std::string& error);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_BATCH_BATCH_ARGS_H

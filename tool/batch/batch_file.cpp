@@ -12,6 +12,8 @@
 #include "y4m_reader.h"
 #include "y4m_writer.h"
 
+namespace morvinta::tool {
+
 namespace kit = morvinta::kit;
 
 namespace {
@@ -124,3 +126,5 @@ FileOutcome FilterOneFile(FileWorker& worker, const BatchJob& job, std::string& 
         return FileOutcome::Failed;
     }
 }
+
+}  // namespace morvinta::tool

@@ -15,6 +15,8 @@
 #include "morvinta/kit/image.h"
 #include "tool_filter.h"
 
+namespace morvinta::tool {
+
 constexpr int64_t kLargeFramePixels = int64_t{1} << 19;
 
 // A stream kept open for the last format it took, since opening one builds
@@ -43,5 +45,7 @@ enum class FileOutcome { Done, Failed };
 // Filters job.input into job.output, whole or not at all. Failed comes with
 // the reason in `reason`.
 FileOutcome FilterOneFile(FileWorker& worker, const BatchJob& job, std::string& reason);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_BATCH_BATCH_FILE_H

@@ -12,6 +12,8 @@
 #include <set>
 #include <utility>
 
+namespace morvinta::tool {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -198,3 +200,5 @@ bool GatherBatch(const BatchOptions& options, BatchList& list, std::string& erro
     list.jobs.swap(unique);
     return true;
 }
+
+}  // namespace morvinta::tool

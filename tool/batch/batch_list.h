@@ -14,6 +14,8 @@
 
 #include "batch/batch_options.h"
 
+namespace morvinta::tool {
+
 struct BatchJob {
     std::string input;
     std::string output;
@@ -36,5 +38,7 @@ struct BatchList {
 // inputs for one output, an output that would replace an input (unless
 // --overwrite-inputs), a list that cannot be read. Nothing is written.
 bool GatherBatch(const BatchOptions& options, BatchList& list, std::string& error);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_BATCH_BATCH_LIST_H

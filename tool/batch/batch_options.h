@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace morvinta::tool {
+
 struct BatchOptions {
     std::vector<std::string> inputs;  // files and folders, as on the command line
     std::string outputDir;            // --output-dir
@@ -15,5 +17,7 @@ struct BatchOptions {
     bool overwriteInputs = false;     // an output may take an input's place
     std::string report;               // --report: a record per input, "-" standard output; empty: none
 };
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_BATCH_BATCH_OPTIONS_H

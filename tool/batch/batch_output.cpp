@@ -14,6 +14,8 @@
 #include <map>
 #include <set>
 
+namespace morvinta::tool {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -169,3 +171,5 @@ bool OutputIsCurrent(const std::string& input, const std::string& output, const 
     if (length < 0) return errno == ENODATA || errno == ENOTSUP;
     return stamp.compare(0, std::string::npos, recorded, static_cast<size_t>(length)) == 0;
 }
+
+}  // namespace morvinta::tool

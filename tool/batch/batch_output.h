@@ -13,6 +13,8 @@
 
 #include "batch/batch_list.h"
 
+namespace morvinta::tool {
+
 // The most outputs open at once: one a worker.
 constexpr int kMaxBatchOutputs = 256;
 
@@ -47,5 +49,7 @@ void RemoveStaleTemporaries(const std::vector<BatchJob>& jobs);
 // not the input itself, not older than the input, and written with `stamp`
 // (or with no stamp, where none was recorded).
 bool OutputIsCurrent(const std::string& input, const std::string& output, const std::string& stamp);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_BATCH_BATCH_OUTPUT_H

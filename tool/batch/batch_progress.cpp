@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace morvinta::tool {
+
 namespace {
 
 std::string Duration(double seconds) {
@@ -49,3 +51,5 @@ std::string BatchSummaryLine(const BatchCounts& counts, double seconds) {
                   counts.total == 1 ? "" : "s", seconds, seconds > 0 ? static_cast<double>(finished) / seconds : 0.0);
     return line;
 }
+
+}  // namespace morvinta::tool

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace morvinta::tool {
+
 struct BatchCounts {
     int64_t total = 0;
     int64_t done = 0;
@@ -19,5 +21,7 @@ std::string BatchProgressLine(const BatchCounts& counts, double seconds, int col
 
 // "1995 done, 3 skipped, 2 failed of 2000 files in 12.34 s (161.7 files/s)".
 std::string BatchSummaryLine(const BatchCounts& counts, double seconds);
+
+}  // namespace morvinta::tool
 
 #endif  // MORVINTA_TOOL_BATCH_BATCH_PROGRESS_H

@@ -23,6 +23,8 @@
 #include "morvinta/kit/pool.h"
 #include "output_sink.h"
 
+namespace morvinta::tool {
+
 namespace {
 
 enum class JobState { Left, Done, Skipped, Failed };
@@ -225,3 +227,5 @@ int RunBatch(const ToolOptions& options, const morvinta::kit::Settings& settled)
     }
     return run.counts.failed > 0 ? kExitFailure : kExitSuccess;
 }
+
+}  // namespace morvinta::tool

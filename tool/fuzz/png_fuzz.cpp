@@ -11,10 +11,11 @@
 
 #include <zlib.h>
 
-#include "morvinta/filter_table.h"
 #include "png_io.h"
 #include "png_job.h"
 #include "tool_filter.h"
+
+using namespace morvinta::tool;
 
 namespace {
 
@@ -72,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ToolFilter& filter = Filter();
 
     // Nothing qualifies within a 45-degree mask: every sample comes back.
-    morvinta::kit::Settings settings = morvinta::kit::DefaultSettings(*GetFilterTable());
+    morvinta::kit::Settings settings = morvinta::kit::DefaultSettings();
     settings.angleMask = 45;
     filter.settings = settings;
     PngPicture picture = decoded;
     if (!FilterPicture(filter, picture, error) || picture.samples != decoded.samples) std::abort();
 
     // Settings taken from the input's last bytes, so that the fuzzer varies them.
-    settings = morvinta::kit::DefaultSettings(*GetFilterTable());
+    settings = morvinta::kit::DefaultSettings();
     settings.thresholdA = data[size - 1] % 257;
     settings.thresholdB = data[size - 2] % 257;
     settings.angleMask = data[size - 3] % 46;

@@ -10,6 +10,9 @@
 #include "morvinta/kit/convert.h"
 #include "y4m_image.h"
 
+using namespace morvinta::tool;
+using morvinta::kit::YcPixel;
+
 namespace {
 
 // Small enough that no input can make the fuzzer run out of memory.

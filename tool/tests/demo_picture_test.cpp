@@ -8,6 +8,7 @@
 #include "bitmap_font.h"
 #include "demo_picture.h"
 
+
 namespace {
 
 TEST(BitmapFont, GlyphsAreWellFormedAndCoverTheLabels) {

@@ -8,6 +8,7 @@
 #include "run_tool.h"
 #include "temp_folder.h"
 
+
 namespace {
 
 // 256 threads each want a strip buffer of about 2 MB for frames 16384 wide:

@@ -21,6 +21,8 @@
 #include "temp_folder.h"
 #include "y4m_fixtures.h"
 
+using namespace morvinta::tool;
+
 namespace {
 
 struct Input {

@@ -11,6 +11,7 @@
 #include "run_tool.h"
 #include "temp_folder.h"
 
+
 namespace {
 
 using Damage = std::function<void(std::vector<PngChunk>&)>;

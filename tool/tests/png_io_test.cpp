@@ -11,6 +11,8 @@
 #include "png_io.h"
 #include "y4m_format.h"
 
+using namespace morvinta::tool;
+
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }

@@ -8,6 +8,7 @@
 #include "run_tool.h"
 #include "temp_folder.h"
 
+
 namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "morvinta/filter_table.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/presets.h"
+#include "morvinta/schema/settings_schema.h"
 #include "png_fixtures.h"
 #include "run_tool.h"
 #include "temp_folder.h"
@@ -68,6 +68,51 @@ TEST(ToolCli, UsageErrorsExitTwoAndNameTheOptionAndRange) {
         EXPECT_TRUE(Contains(run.err, " (see morvinta --help)\n")) << run.err;
         for (const char* library : {"The following", "required", "Run '"}) EXPECT_FALSE(Contains(run.err, library));
     }
+}
+
+// The settings' options are the settings table's rows: each named by its
+// key, helped by its description with its range and default, and refused
+// outside its range with that range in the complaint.
+TEST(ToolCli, EveryRowOfTheSettingsTableIsAnOption) {
+    namespace schema = morvinta::schema;
+    const ToolRun help = RunTool({"--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    for (const schema::SettingRow& row : schema::kSettingTable) {
+        SCOPED_TRACE(row.key);
+        const std::string key = row.key;
+        if (row.kind == schema::SettingKind::Switch) {
+            const std::string flag = (row.byDefault != 0 ? "--no-" : "--") + key;
+            EXPECT_TRUE(Contains(help.out, flag + " ")) << help.out;
+            EXPECT_TRUE(Contains(help.out, row.description)) << help.out;
+            const ToolRun valued = RunTool({flag + "=maybe", "a.png", "b.png"});
+            EXPECT_EQ(valued.exitCode, 2);
+            EXPECT_TRUE(Contains(valued.err, flag + " takes no value")) << valued.err;
+            continue;
+        }
+        const std::string option = "--" + key;
+        const std::string range = std::to_string(row.minimum) + "-" + std::to_string(row.maximum);
+        EXPECT_TRUE(Contains(help.out, option + " N")) << help.out;
+        EXPECT_TRUE(Contains(help.out, std::string(row.description) + " (" + range + ", default " +
+                                           std::to_string(row.byDefault) + ")"))
+            << help.out;
+        const std::string words = std::to_string(row.minimum) + " to " + std::to_string(row.maximum);
+        for (int32_t outside : {row.minimum - 1, row.maximum + 1}) {
+            const ToolRun run = RunTool({option, std::to_string(outside), "a.png", "b.png"});
+            EXPECT_EQ(run.exitCode, 2) << outside;
+            EXPECT_TRUE(Contains(run.err, option) && Contains(run.err, words)) << run.err;
+        }
+    }
+}
+
+// The link is on by default, as the table has it: a lone threshold carries
+// the other, unless --no-link-thresholds turns the link off.
+TEST(ToolCli, ALoneThresholdCarriesTheOtherUnlessTheLinkIsTurnedOff) {
+    const ToolRun linked = RunTool({"shader", "--threshold-a", "40"});
+    ASSERT_EQ(linked.exitCode, 0) << linked.err;
+    EXPECT_TRUE(Contains(linked.out, "--threshold-a 40 --threshold-b 40 ")) << linked.out;
+    const ToolRun apart = RunTool({"shader", "--no-link-thresholds", "--threshold-a", "40"});
+    ASSERT_EQ(apart.exitCode, 0) << apart.err;
+    EXPECT_TRUE(Contains(apart.out, "--threshold-a 40 --threshold-b 96 ")) << apart.out;
 }
 
 TEST(ToolCli, HelpListsEveryOptionWithRangeAndDefault) {
@@ -368,11 +413,10 @@ std::vector<uint8_t> DemoOutput(TempFolder& folder, const std::string& dir, std:
 // A preset is its five values, and every setting given beside it, before or
 // after it, wins; a threshold given alone still carries the other with it.
 TEST(ToolCli, PresetsAreTheirValuesAndGivenSettingsOverrideThem) {
-    const FilterDescriptor& descriptor = *GetFilterTable();
     // The preset's values as a user would type them, `changes` put in place.
     const auto spelt = [&](const char* name, std::vector<std::pair<std::string, int32_t>> changes) {
-        const morvinta::kit::Settings s = morvinta::kit::ApplyPreset(descriptor, *morvinta::kit::FindPreset(name),
-                                                                     morvinta::kit::DefaultSettings(descriptor));
+        const morvinta::kit::Settings s = morvinta::kit::ApplyPreset(*morvinta::kit::FindPreset(name),
+                                                                     morvinta::kit::DefaultSettings());
         std::vector<std::pair<std::string, int32_t>> values = {{"--threshold-a", s.thresholdA},
                                                                {"--threshold-b", s.thresholdB},
                                                                {"--angle-mask", s.angleMask},

@@ -1,6 +1,5 @@
 #include "presets.h"
 
-#include "morvinta/filter_table.h"
 #include "morvinta/kit/presets.h"
 
 namespace morvinta::web {
@@ -18,12 +17,14 @@ const char* PresetSummary(int32_t preset) {
 }
 
 const int32_t* PresetValues(int32_t preset) {
-    static int32_t values[SliderCount];
+    // The sliders, which lead the settings table.
+    static int32_t values[schema::kSettingCount];
     const kit::Preset* p = kit::PresetAt(preset);
     if (p == nullptr) return nullptr;
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    const kit::Settings s = kit::ApplyPreset(descriptor, *p, kit::DefaultSettings(descriptor));
-    for (int32_t slider = 0; slider < SliderCount; ++slider) values[slider] = kit::SliderValue(s, slider);
+    const kit::Settings s = kit::ApplyPreset(*p, kit::DefaultSettings());
+    for (const schema::SettingRow& row : schema::kSettingTable) {
+        if (row.kind == schema::SettingKind::Slider) values[static_cast<int32_t>(row.id)] = kit::SettingValue(s, row.id);
+    }
     return values;
 }
 

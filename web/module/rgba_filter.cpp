@@ -1,32 +1,32 @@
 #include "rgba_filter.h"
 
-#include "morvinta/filter_table.h"
-#include "morvinta/kit/handle.h"
 #include "morvinta/kit/settings.h"
 #include "morvinta/kit/stream.h"
 
 namespace morvinta::web {
 namespace {
 
-// The request's words: the sliders, then the checkboxes.
-constexpr int32_t kFirstCheck = SliderCount;
+using schema::kSettingTable;
+using schema::SettingRow;
 
+static_assert(kSettingCount == schema::kSettingCount, "the request has a word for every row of the settings table");
+
+// The request's words: one a row of the settings table, in its order.
 kit::Settings SettingsOf(const int32_t* request) {
-    return kit::Settings{request[ThresholdA], request[ThresholdB], request[AngleMask], request[Strength],
-                         request[PassCount],  request[kFirstCheck + ShowEdges] != 0,
-                         request[kFirstCheck + LinkThresholds] != 0};
+    kit::Settings settings{};
+    for (const SettingRow& row : kSettingTable) {
+        kit::SetSettingValue(settings, row.id, request[static_cast<int32_t>(row.id)]);
+    }
+    return settings;
 }
 
-kit::LoneThreshold LoneOf(const int32_t* request) {
+schema::ThresholdMove GivenOf(const int32_t* request) {
     const int32_t given = request[kSettingCount];
-    return kit::LoneThresholdOf((given & kGivenThresholdA) != 0, (given & kGivenThresholdB) != 0);
+    return schema::MoveOfGiven((given & kGivenThresholdA) != 0, (given & kGivenThresholdB) != 0);
 }
 
-// The values the filter runs with, as a user's moves settle them in the
-// host's window.
-kit::Settings Settle(const int32_t* request) {
-    return kit::SettledSettings(*GetFilterTable(), SettingsOf(request), LoneOf(request));
-}
+// The values the filter runs with, as a user's moves settle them.
+kit::Settings Settle(const int32_t* request) { return kit::SettledSettings(SettingsOf(request), GivenOf(request)); }
 
 // Kept from one call to the next: the page filters one part after another of
 // the same picture, and the stream's strip buffer, large enough, is used
@@ -45,36 +45,27 @@ FilterStatus StatusOf(kit::StreamStatus status) {
 
 const int32_t* SettingTable() {
     static int32_t table[kSettingCount * 3];
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    for (int32_t i = 0; i < SliderCount; ++i) {
-        const kit::SliderRange range = kit::RangeOfSlider(descriptor, i);
-        table[3 * i] = range.minimum;
-        table[3 * i + 1] = range.maximum;
-        table[3 * i + 2] = range.byDefault;
-    }
-    const kit::Settings defaults = kit::DefaultSettings(descriptor);
-    for (int32_t i = 0; i < CheckCount; ++i) {
-        int32_t* row = table + 3 * (kFirstCheck + i);
-        row[0] = 0;
-        row[1] = 1;
-        row[2] = kit::CheckValue(defaults, i);
+    for (const SettingRow& row : kSettingTable) {
+        int32_t* const words = table + 3 * static_cast<int32_t>(row.id);
+        words[0] = row.minimum;
+        words[1] = row.maximum;
+        words[2] = row.byDefault;
     }
     return table;
 }
 
 const char* SettingLabel(int32_t setting) {
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    if (setting >= 0 && setting < SliderCount) return descriptor.sliderLabels[setting];
-    if (setting >= SliderCount && setting < kSettingCount) return descriptor.checkLabels[setting - SliderCount];
-    return "";
+    if (setting < 0 || setting >= kSettingCount) return "";
+    return kSettingTable[setting].hostLabel;
 }
 
 kit::Settings SettledSettings(const int32_t* request) { return Settle(request); }
 
 void SettleSettings(int32_t* request) {
     const kit::Settings settled = Settle(request);
-    for (int32_t i = 0; i < SliderCount; ++i) request[i] = kit::SliderValue(settled, i);
-    for (int32_t i = 0; i < CheckCount; ++i) request[kFirstCheck + i] = kit::CheckValue(settled, i);
+    for (const SettingRow& row : kSettingTable) {
+        request[static_cast<int32_t>(row.id)] = kit::SettingValue(settled, row.id);
+    }
 }
 
 FilterStatus FilterRgba(RgbaImage in, RgbaOutput out, int32_t width, int32_t height, const int32_t* request) {

@@ -10,14 +10,15 @@
 
 namespace morvinta::web {
 
-constexpr int32_t kSettingCount = 7;  // five sliders, then two checkboxes
+constexpr int32_t kSettingCount = 7;  // the rows of the settings table, in its order
 // A request is the seven values, then a word of which thresholds were given.
 constexpr int32_t kGivenThresholdA = 1, kGivenThresholdB = 2;
 
-// kSettingCount rows of {minimum, maximum, default}, read from the descriptor.
+// kSettingCount rows of {minimum, maximum, default}, from the settings table.
 const int32_t* SettingTable();
 
-// The descriptor's label of a setting (Shift-JIS), or "" for an unknown one.
+// The Windows host's label of a setting (Shift-JIS), as the settings table
+// gives it, or "" for an unknown one.
 const char* SettingLabel(int32_t setting);
 
 // Replaces the first kSettingCount words of `request` by the values the

@@ -1,10 +1,18 @@
-// The filter engine: the pass driver, the two band workers and the edge test.
+// The filter as the Windows host sees it: the processing callback, the two
+// band workers and the edge test, in the host's records. This header, host/
+// and module/ are the only places that speak in those records; everything
+// else runs the engine through its own frame types (morvinta/engine/frame.h)
+// and its one frame driver (morvinta/engine/frame_driver.h), which the
+// callbacks below adapt to the host.
 #ifndef MORVINTA_ENGINE_H
 #define MORVINTA_ENGINE_H
 
 #include <cstdint>
 
+#include "morvinta/engine/edge_test.h"
 #include "morvinta/host.h"
+#include "morvinta/kernel_levels.h"
+#include "morvinta/schema/settings_schema.h"
 
 extern "C" {
 
@@ -30,17 +38,35 @@ int32_t MORVINTA_CDECL PreviewBand(int32_t index, int32_t count, FilterDescripto
 }  // extern "C"
 
 // The most smoothing passes a frame gets, the PassCount slider's maximum.
-constexpr int32_t kMostPasses = 8;
+constexpr int32_t kMostPasses = morvinta::schema::Setting(morvinta::schema::SettingId::Passes).maximum;
 
-// Angle factors by AngleMask degrees, in units of 1/256; entry 0 (-1) turns
-// the mask off.
-constexpr int kAngleTableSize = 46;
-extern const int32_t AngleTable[kAngleTableSize];
+// The edge test and its angle table, under the names the host binding knows.
+using morvinta::engine::AngleTable;
+using morvinta::engine::IsEdgePixel;
+using morvinta::engine::kAngleTableSize;
 
-// The edge test on the Y values of a pixel's neighbourhood. Exact for any
-// 16-bit Y values, given squared thresholds of at most 4096^2 and an angle
-// factor from AngleTable.
-bool IsEdgePixel(int32_t l, int32_t r, int32_t u, int32_t d, int32_t c, int32_t thresholdA2, int32_t thresholdB2,
-                 int32_t angleFactor);
+namespace morvinta::engine {
+
+// The host-shaped workers of one level: the adapters around its kernels.
+struct LevelBandWorkers {
+    BandWorker smoothBand;
+    BandWorker previewBand;
+};
+
+// The workers of a level of this build; SmoothBand and PreviewBand for the
+// scalar one.
+LevelBandWorkers BandWorkersOf(const KernelLevel& level);
+
+// The passes and preview settings that stand in a filter handle.
+FrameParams FrameParamsOf(const FilterDescriptor& handle);
+PassParams PassParamsOf(const FilterDescriptor& handle);
+
+// ProcessFrame at `level`, which the caller has checked against the CPU
+// once: the frame driver runs the passes (or the preview) through the
+// handle's runner, or on the calling thread when the handle offers none, and
+// asks the CPU nothing. Returns 1.
+int32_t RunFrameAtLevel(const KernelLevel& level, FilterDescriptor* handle, FrameInfo* frame);
+
+}  // namespace morvinta::engine
 
 #endif  // MORVINTA_ENGINE_H

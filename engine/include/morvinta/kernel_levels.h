@@ -4,10 +4,12 @@
 //
 // A kernel works on plain arguments: a source and a destination image with
 // the same stride, the width, a range of interior rows and the settings in
-// derived form. A band-worker adapter per operation and level wraps it in the
-// host's BandWorker shape (band split, settings read from the handle, stack
-// realignment for 32-bit hosts). ProcessFrame picks the best level the CPU
-// has; tests, benchmarks, tools and hosts of our own iterate or name levels.
+// derived form (morvinta/engine/frame.h). The frame driver
+// (morvinta/engine/frame_driver.h) runs a level's kernels over a frame; at the
+// Windows host's edge a band-worker adapter per operation and level wraps
+// them in the host's BandWorker shape (morvinta/engine.h). ProcessFrame picks
+// the best level the CPU has; tests, benchmarks, tools and hosts of our own
+// iterate or name levels.
 //
 // Adding a level (say, a new instruction set on some processor):
 //   1. Give it the next id in LevelId below and raise kLevelIdCount. Ids
@@ -22,8 +24,9 @@
 //      can run them (engine/CMakeLists.txt); on x86 the engine's tests check
 //      that each such file defines its kernel and nothing else outside it.
 //   3. Declare them in engine/level_kernels.h and add one entry to the list
-//      in engine/kernel_registry.cpp (its band workers are SmoothBandOf and
-//      PreviewBandOf of its kernels), both under the same target guard, after
+//      in engine/kernel_registry.cpp, and its band workers (SmoothBandOf and
+//      PreviewBandOf of its kernels) to the list in
+//      engine/windows/band_workers.cpp, all under the same target guard, after
 //      every slower level; name it in the registry test's list for that
 //      target. A level that needs a feature found at run time gets a bit in
 //      CpuFeature, set by that processor's QueryCpuFeatures; one that its
@@ -35,7 +38,7 @@
 
 #include <cstdint>
 
-#include "morvinta/host.h"
+#include "morvinta/engine/frame.h"
 
 namespace morvinta::engine {
 
@@ -55,21 +58,6 @@ enum CpuFeature : uint32_t {
     kCpuAvx2 = 1u << 1,  // the instructions, and an operating system that keeps YMM state
 };
 
-// The settings of one run in the form the kernels use.
-struct PassParams {
-    int32_t thresholdA2;  // (16 x ThresholdA)^2
-    int32_t thresholdB2;  // (16 x ThresholdB)^2
-    int32_t angleFactor;  // AngleTable[AngleMask]; negative: mask off
-    int32_t strength;     // neighbour weight out of 256; the preview ignores it
-};
-
-// From slider values: thresholds and Strength 0 to 256, AngleMask 0 to 45. A
-// value outside its range counts as the nearest one within.
-PassParams DerivePassParams(int32_t thresholdA, int32_t thresholdB, int32_t angleMask, int32_t strength);
-
-// From the slider values behind a filter handle.
-PassParams PassParamsOf(const FilterDescriptor& handle);
-
 // A kernel: rows firstRow to lastRow of `destination` from `source`, each row
 // `stride` pixels after the one before in both images. Every row in the range
 // must be an interior row: the kernel reads rows firstRow - 1 to lastRow + 1
@@ -85,9 +73,7 @@ struct KernelLevel {
     LevelId id;
     const char* name;           // "scalar", "sse2", "avx2", "simd128": what --cpu takes
     uint32_t requiredFeatures;  // CpuFeature bits the CPU must have
-    BandWorker smoothBand;      // the host-shaped workers (adapters around the kernels)
-    BandWorker previewBand;
-    RowsKernel smoothRows;      // the kernels themselves
+    RowsKernel smoothRows;      // its kernels
     RowsKernel previewRows;
 };
 
@@ -115,28 +101,6 @@ bool LevelRunsOn(const KernelLevel& level, uint32_t cpuFeatures);
 
 // The fastest level that runs on a CPU with these features.
 const KernelLevel& BestLevel(uint32_t cpuFeatures);
-
-// ProcessFrame at `level`, which the caller has checked against the CPU
-// once: runs the passes (or the preview) through the handle's runner, or on
-// the calling thread when the handle offers none, and asks the CPU nothing.
-// Hosts that cut frames into strips call it for every strip. Returns 1.
-int32_t RunFrameAtLevel(const KernelLevel& level, FilterDescriptor* handle, FrameInfo* frame);
-
-// The settings of one frame in the kernels' form, for hosts of our own that
-// run the kernels without a filter handle.
-struct FrameParams {
-    PassParams pass;
-    int32_t passCount;  // smoothing passes; none when 0 or less
-    bool showEdges;     // one preview run instead of the passes
-};
-
-// What ProcessFrame does with a host that offers no threads, at `level` and
-// without a handle: the passes (or the preview) over a frame on the calling
-// thread, each run writing `scratch` from `current` and the two exchanging
-// places after it. Returns the image that holds the result: `current` after
-// an even number of runs, `scratch` after an odd one.
-YcPixel* FilterOnThread(const KernelLevel& level, const FrameParams& params, YcPixel* current, YcPixel* scratch,
-                        int32_t width, int32_t height, int32_t stride);
 
 }  // namespace morvinta::engine
 

@@ -1,13 +1,21 @@
 #include "tool_reference.h"
 
-#include "morvinta/filter_table.h"
 #include "run_tool.h"
 #include "temp_folder.h"
 #include "y4m_frames.h"
 
 namespace morvinta::gst::test {
 
-ToolSettings DefaultToolSettings() { return morvinta::kit::DefaultSettings(*GetFilterTable()); }
+ToolSettings ToolSettingsOf(const morvinta_settings& s) {
+    return {s.threshold_a, s.threshold_b, s.angle_mask, s.strength, s.passes, s.show_edges != 0,
+            s.link_thresholds != 0};
+}
+
+ToolSettings DefaultToolSettings() {
+    morvinta_settings defaults;
+    morvinta_settings_default(&defaults, MORVINTA_API_VERSION);
+    return ToolSettingsOf(defaults);
+}
 
 std::string Describe(const ToolSettings& s) {
     return "threshold-a " + std::to_string(s.thresholdA) + ", threshold-b " + std::to_string(s.thresholdB) +

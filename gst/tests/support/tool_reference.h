@@ -8,17 +8,28 @@
 #include <vector>
 
 #include "harness_frames.h"
-#include "morvinta/kit/settings.h"
+#include "morvinta/morvinta.h"
 #include "video_formats.h"
 
 namespace morvinta::gst::test {
 
 // The settings the filter should work with, as the tool's options give
-// them: the kit's record, with the link already applied.
-using ToolSettings = morvinta::kit::Settings;
+// them, with the link already applied.
+struct ToolSettings {
+    int32_t thresholdA;
+    int32_t thresholdB;
+    int32_t angleMask;
+    int32_t strength;
+    int32_t passCount;
+    bool showEdges;
+    bool linkThresholds;
+};
 
-// The descriptor's defaults, the record a test starts from.
+// The library's defaults, the record a test starts from.
 ToolSettings DefaultToolSettings();
+
+// The same values as the library's record holds them.
+ToolSettings ToolSettingsOf(const morvinta_settings& settings);
 
 std::string Describe(const ToolSettings& settings);
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "morvinta/engine/frame.h"
+
 #if defined(_WIN32) && !defined(_WIN64)
 #define MORVINTA_CDECL __cdecl
 #define MORVINTA_STDCALL __stdcall
@@ -16,14 +18,15 @@
 #define MORVINTA_STDCALL
 #endif
 
+namespace morvinta::host {
+constexpr int kDescriptorSlots = 64;
+}  // namespace morvinta::host
+
 extern "C" {
 
-// One pixel of the host's YC format.
-struct YcPixel {
-    int16_t y;
-    int16_t cb;
-    int16_t cr;
-};
+// One pixel of the host's YC format: the engine's own pixel, whose layout
+// the host fixes (asserted below).
+using YcPixel = morvinta::engine::YcPixel;
 
 // One frame, owned by the host and valid for one call. The filter writes
 // only `current` and `scratch`.
@@ -59,7 +62,6 @@ struct HostServices {
     RunMultiThreadedFn runMultiThreaded;  // slot 51; may be null
 };
 
-constexpr int kDescriptorSlots = 64;
 
 // The filter descriptor. The host hands the filter a copy of it as the filter
 // handle, with `sliderValues`, `checkValues` and `services` filled in.
@@ -85,31 +87,35 @@ struct FilterDescriptor {
     const char* information;                // slot 21
     ReservedWord reserved22[2];             // slots 22, 23
     HostServices* services;                 // slot 24, filled by the host
-    ReservedWord reserved25[kDescriptorSlots - 25];  // slots 25 to 63
+    ReservedWord reserved25[morvinta::host::kDescriptorSlots - 25];  // slots 25 to 63
 };
 
 }  // extern "C"
 
-// Setting indices, in the host's order.
-enum SliderIndex : int32_t {
-    ThresholdA = 0,
-    ThresholdB = 1,
-    AngleMask = 2,
-    Strength = 3,
-    PassCount = 4,
-    SliderCount = 5,
-};
+namespace morvinta::host {
 
-enum CheckIndex : int32_t {
-    ShowEdges = 0,
-    LinkThresholds = 1,
-    CheckCount = 2,
-};
+// Setting indices, in the host's order.
+namespace SliderIndex {
+constexpr int32_t ThresholdA = 0;
+constexpr int32_t ThresholdB = 1;
+constexpr int32_t AngleMask = 2;
+constexpr int32_t Strength = 3;
+constexpr int32_t PassCount = 4;
+}  // namespace SliderIndex
+constexpr int32_t kSliderCount = 5;
+
+namespace CheckIndex {
+constexpr int32_t ShowEdges = 0;
+constexpr int32_t LinkThresholds = 1;
+}  // namespace CheckIndex
+constexpr int32_t kCheckCount = 2;
 
 // Status codes of OnSettingChanged for a moved threshold slider.
 constexpr int32_t kStatusSliderMoved = 0x10000;
 constexpr int32_t kStatusThresholdAMoved = 0x10000;
 constexpr int32_t kStatusThresholdBMoved = 0x10001;
+
+}  // namespace morvinta::host
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 #define MORVINTA_SLOT(type, field, word) \
@@ -139,7 +145,7 @@ MORVINTA_SLOT(FilterDescriptor, sliderValues, 17);
 MORVINTA_SLOT(FilterDescriptor, checkValues, 18);
 MORVINTA_SLOT(FilterDescriptor, information, 21);
 MORVINTA_SLOT(FilterDescriptor, services, 24);
-static_assert(sizeof(FilterDescriptor) == 4 * kDescriptorSlots, "the descriptor has 64 slots");
+static_assert(sizeof(FilterDescriptor) == 4 * morvinta::host::kDescriptorSlots, "the descriptor has 64 slots");
 #undef MORVINTA_SLOT
 #endif
 

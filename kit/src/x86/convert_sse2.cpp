@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "convert_x86.h"
-#include "morvinta/host.h"
+#include "morvinta/kit/pixel.h"
 
 namespace morvinta::kit {
 namespace {

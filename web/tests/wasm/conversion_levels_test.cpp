@@ -15,6 +15,7 @@
 namespace {
 
 using morvinta::kit::ConversionKernels;
+using morvinta::kit::YcPixel;
 using morvinta::kit::InterleavedKernels;
 
 const InterleavedKernels& Simd128Bytes() {

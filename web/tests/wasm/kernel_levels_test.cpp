@@ -9,7 +9,8 @@
 
 #include "level_param.h"
 #include "morvinta/filter_table.h"
-#include "morvinta/kit/handle.h"
+#include "morvinta/engine.h"
+#include "test_handle.h"
 #include "kernel_cases.h"
 #include "kernel_comparison.h"
 
@@ -22,7 +23,7 @@ using morvinta::engine::KernelLevel;
 // read only `current` and write rows of their own, so the order is theirs to
 // ignore.
 int32_t MORVINTA_CDECL RunIndicesInTurn(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame) {
-    const int32_t count = *static_cast<const int32_t*>(morvinta::kit::HandleOf(handle).runnerContext);
+    const int32_t count = *static_cast<const int32_t*>(morvinta::testing::HandleOf(handle).runnerContext);
     for (int32_t index = 0; index < count; ++index) worker(index, count, handle, frame);
     return 1;
 }
@@ -56,10 +57,10 @@ TEST_P(WasmKernelDifferential, BandWorkersMatchTheModel) {
                     ++seed;
                     const std::vector<YcPixel> input = MakeFill(Fill::Blocks, width, height, s, seed);
                     std::vector<YcPixel> current = input, scratch(input.size(), kUnwritten);
-                    morvinta::kit::Handle handle;
-                    morvinta::kit::InitHandle(handle, *GetFilterTable());
-                    morvinta::kit::WriteSettings(handle, s);
-                    if (threads > 0) morvinta::kit::SetRunner(handle, RunIndicesInTurn, &threads);
+                    morvinta::testing::Handle handle;
+                    morvinta::testing::InitHandle(handle, *GetFilterTable());
+                    morvinta::testing::WriteSettings(handle, s);
+                    if (threads > 0) morvinta::testing::SetRunner(handle, RunIndicesInTurn, &threads);
                     FrameInfo frame{0, current.data(), scratch.data(), width, height, width};
                     ASSERT_EQ(morvinta::engine::RunFrameAtLevel(level, &handle.filter, &frame), 1);
                     const std::vector<YcPixel> got(frame.current, frame.current + input.size());

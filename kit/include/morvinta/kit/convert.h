@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morvinta/host.h"
+#include "morvinta/kit/pixel.h"
 #include "morvinta/kit/convert_kernels.h"
 #include "morvinta/kit/image.h"
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "morvinta/host.h"
+#include "morvinta/kit/pixel.h"
 #include "morvinta/kernel_levels.h"
 
 namespace morvinta::kit {

@@ -1,7 +1,6 @@
 // A persistent pool of threads for hosts that have none of their own to
 // offer: started once, woken for every run, the calling thread taking part
-// as index 0. It serves as the filter's RunMultiThreaded and as the strip
-// processor's runner.
+// as index 0. It serves as the strip processor's runner.
 #ifndef MORVINTA_KIT_POOL_H
 #define MORVINTA_KIT_POOL_H
 
@@ -12,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "morvinta/host.h"
-#include "morvinta/kit/handle.h"
 #include "morvinta/kit/stream.h"
 #include "morvinta/kit/strips.h"
 
@@ -67,12 +64,6 @@ bool TryRunOnThreadPool(ThreadPool& pool, PoolTask task, void* context);
 
 // Ends and joins the threads; the pool may be started again afterwards.
 void StopThreadPool(ThreadPool& pool);
-
-// RunMultiThreaded on the pool that HandleOf(handle).runnerContext points at.
-int32_t MORVINTA_CDECL RunBandsOnPool(BandWorker worker, FilterDescriptor* handle, FrameInfo* frame);
-
-// Offers the pool to the filter as the handle's RunMultiThreaded.
-void OfferPool(Handle& handle, ThreadPool& pool);
 
 // A RunStripsFn: `runner` is the ThreadPool. Each of its threads with an
 // index below `threads` takes the next strip not yet taken until none is

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-#include "morvinta/host.h"
 #include "morvinta/kit/settings.h"
 
 namespace morvinta::kit {
@@ -19,7 +18,7 @@ struct Preset {
     const char* name;     // lower case, one word: "balanced"
     const char* summary;  // what pictures it is for, in a few words for a user (under 40 letters)
     // False for the preset that stands for the filter's own defaults, whose
-    // values the descriptor gives; the five numbers below are then unused.
+    // values the settings table gives; the five numbers below are then unused.
     bool ownValues;
     int32_t thresholdA;
     int32_t thresholdB;
@@ -36,12 +35,12 @@ const Preset* PresetAt(int32_t index);
 const Preset* FindPreset(const char* name);
 
 // `settings` with the preset's five slider values written over it, the
-// descriptor's defaults for "default"; the checkboxes stay as they were.
-Settings ApplyPreset(const FilterDescriptor& descriptor, const Preset& preset, Settings settings);
+// table's defaults for "default"; the switches stay as they were.
+Settings ApplyPreset(const Preset& preset, Settings settings);
 
 // The preset whose five values the settings' sliders hold, or null; the
 // first in the table's order when two hold the same values.
-const Preset* MatchingPreset(const FilterDescriptor& descriptor, const Settings& settings);
+const Preset* MatchingPreset(const Settings& settings);
 
 }  // namespace morvinta::kit
 

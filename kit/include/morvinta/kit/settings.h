@@ -1,16 +1,18 @@
-// The filter's seven settings as one record, for every host of ours: the
-// ranges and defaults come from the filter's descriptor, and the threshold
-// link is always left to the filter's own setting-changed callback.
+// The filter's seven settings as one record, for every host of ours: names,
+// ranges and defaults come from the settings table (morvinta/schema), and
+// the threshold link is the one rule of morvinta/schema/threshold_link.h.
 #ifndef MORVINTA_KIT_SETTINGS_H
 #define MORVINTA_KIT_SETTINGS_H
 
 #include <cstdint>
 
-#include "morvinta/host.h"
+#include "morvinta/engine/frame.h"
+#include "morvinta/schema/settings_schema.h"
+#include "morvinta/schema/threshold_link.h"
 
 namespace morvinta::kit {
 
-// The values a host keeps for the filter: five sliders and two checkboxes.
+// The values a host keeps for the filter, one field a row of the table.
 struct Settings {
     int32_t thresholdA;
     int32_t thresholdB;
@@ -21,48 +23,42 @@ struct Settings {
     bool linkThresholds;
 };
 
-// One slider's range and default, as the descriptor gives them.
-struct SliderRange {
-    int32_t minimum;
-    int32_t maximum;
-    int32_t byDefault;
-};
+// The table's defaults for all seven values.
+Settings DefaultSettings();
 
-// The descriptor's defaults for all seven values; a descriptor without
-// default arrays gives zeros (and both checkboxes off).
-Settings DefaultSettings(const FilterDescriptor& descriptor);
+// Every value brought into its row's range. The filter trusts its caller to
+// keep them there (the angle mask indexes a table), so a host that takes
+// values from outside clamps them first.
+Settings ClampSettings(Settings settings);
 
-// Slider `slider` (a SliderIndex) of the descriptor; all zero for a
-// descriptor without range arrays or an index out of range.
-SliderRange RangeOfSlider(const FilterDescriptor& descriptor, int32_t slider);
+// Whether every value lies in its row's range.
+bool SettingsInRange(const Settings& settings);
 
-// Every slider brought into the descriptor's range. The filter trusts its
-// host to keep them there (the angle mask indexes a table), so a host that
-// takes values from outside clamps them first.
-Settings ClampSettings(const FilterDescriptor& descriptor, Settings settings);
+// A value by its row; switches read 1 when on and take any non-zero value as
+// on.
+int32_t SettingValue(const Settings& settings, schema::SettingId id);
+void SetSettingValue(Settings& settings, schema::SettingId id, int32_t value);
 
-// A value by the host's index (SliderIndex, CheckIndex); out of range
-// indices read 0 and write nothing. Checkboxes read 1 when ticked.
-int32_t SliderValue(const Settings& settings, int32_t slider);
-void SetSliderValue(Settings& settings, int32_t slider, int32_t value);
-int32_t CheckValue(const Settings& settings, int32_t check);
-void SetCheckValue(Settings& settings, int32_t check, int32_t value);
+// The settings in the engine's form for one frame.
+engine::FrameParams FrameParamsOf(const Settings& settings);
 
 // The rows above and below a strip that one frame's filtering reads: one per
 // smoothing pass, or one for the edge preview. 0 when there are no passes.
 int32_t HaloRows(const Settings& settings);
 
-// Which threshold a user gave on its own, as a command line or a page does:
-// a lone threshold is moved as if its slider were dragged, so that the ticked
-// link carries it to the other one.
-enum class LoneThreshold : int32_t {
-    None = 0,  // both or neither given: each keeps the value in the record
-    A = 1,
-    B = 2,
-};
+// The settings as a user gave them, once, before the frames (a command line,
+// a page, a call's keywords): with the link on, a threshold given on its own
+// sets the other one too (ApplyMove of the link rule).
+Settings SettledSettings(const Settings& settings, schema::ThresholdMove given);
 
-// LoneThreshold for which of the two were given.
-LoneThreshold LoneThresholdOf(bool givenA, bool givenB);
+// A link that has seen the defaults handed and used, so that a threshold set
+// alone before the first frame carries the other one, as on the command line.
+schema::ThresholdLink LinkFromDefaults();
+
+// The settings to filter a frame with, given everything a host handed over
+// for it (a host that hands every value every frame): the thresholds by the
+// link rule (NextThresholds), the rest as handed. Updates the link.
+Settings LinkedSettings(schema::ThresholdLink& link, const Settings& handed);
 
 }  // namespace morvinta::kit
 

@@ -18,10 +18,10 @@
 
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/convert.h"
-#include "morvinta/kit/handle.h"
 #include "morvinta/kit/image.h"
 #include "morvinta/kit/settings.h"
 #include "morvinta/kit/strips.h"
+#include "morvinta/schema/threshold_link.h"
 
 namespace morvinta::kit {
 
@@ -36,9 +36,10 @@ enum class LinkRule : int32_t {
     // a page that moved one slider).
     AsGiven = 0,
     // The host hands over every value every frame (plug-in parameters,
-    // element properties, a library caller): with the link ticked, a
-    // threshold that changed alone since the previous frame carries the
-    // other with it. The first frame compares with the defaults.
+    // element properties, a library caller): the thresholds by the one link
+    // rule (morvinta/schema/threshold_link.h), from a link that has seen the
+    // defaults (LinkFromDefaults), so that a threshold set alone before the
+    // first frame carries the other, as on the command line.
     EveryFrame = 1,
 };
 
@@ -59,7 +60,7 @@ struct Stream {
     const engine::KernelLevel* level = nullptr;
     const ConversionKernels* kernels = nullptr;
     LinkRule link = LinkRule::AsGiven;
-    LinkTracker tracker;  // EveryFrame only
+    schema::ThresholdLink thresholdLink{};  // EveryFrame only
     Settings last{};      // what the previous frame was filtered with
     StripBufferSet buffers;
     // The strips' runner: RunStripsInTurn unless a pool was given.
@@ -70,7 +71,7 @@ struct Stream {
     std::unique_ptr<uint8_t[]> unfiltered;          // the input's copy for filtering in place
     size_t unfilteredBytes = 0;
     bool open = false;
-    bool linkStarted = false;  // `tracker` and `last` hold the stream's history
+    bool linkStarted = false;  // `thresholdLink` and `last` hold the stream's history
 
     Stream() = default;
     Stream(const Stream&) = delete;
@@ -97,14 +98,13 @@ StreamStatus OpenStream(Stream& stream, const ImageFormat& format, LinkRule link
 StreamStatus FilterFrame(Stream& stream, const Settings& handed, const ImageIn& input, const ImageOut& output,
                          Settings* used = nullptr);
 
-// EveryFrame: the host now hands over `value` for threshold `slider`
-// (ThresholdA or ThresholdB) because it took up what the link made of it
-// (a property that reads the linked value), not because a user moved it:
-// the next frame does not count it as a move and, while it stays unmoved,
-// filters with `value`. A host that starts a new stream for a frame of
-// another format carries the link over so: each threshold the last frame
-// was filtered with, written back into the new stream.
-void NoteThresholdWrittenBack(Stream& stream, int32_t slider, int32_t value);
+// EveryFrame: the link is to go on as if `value` had been handed and used
+// for threshold `which` (SettingId::ThresholdA or ThresholdB; others are
+// ignored). The rule needs no write-back from a host that takes up the
+// linked values; a host that starts a new stream for a frame of another
+// format carries the link over so: each threshold the last frame was
+// filtered with, noted in the new stream.
+void NoteThresholdWrittenBack(Stream& stream, schema::SettingId which, int32_t value);
 
 // The host set both thresholds at once (a preset): the next frame takes each
 // as handed, whatever the link would make of one that did not change.

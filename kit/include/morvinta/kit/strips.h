@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "morvinta/host.h"
+#include "morvinta/kit/pixel.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/convert.h"
 #include "morvinta/kit/image.h"

@@ -1,13 +1,13 @@
-// The band-worker adapters: the host's BandWorker shape around a kernel. One
-// adapter per operation does the band split, handles the frame's top and
-// bottom rows for the threads the split names, reads the settings from the
-// handle and hands the band's interior rows to the kernel.
-#ifndef MORVINTA_ENGINE_BAND_ADAPTERS_H
-#define MORVINTA_ENGINE_BAND_ADAPTERS_H
+// The band-worker adapters: the Windows host's BandWorker shape around a
+// kernel. One adapter per operation reads the settings from the handle,
+// turns the host's FrameInfo into the engine's Frame and hands the band to
+// the engine's band run (band split, border rows, the kernel).
+#ifndef MORVINTA_ENGINE_WINDOWS_BAND_WORKERS_H
+#define MORVINTA_ENGINE_WINDOWS_BAND_WORKERS_H
 
 #include <cstdint>
 
-#include "morvinta/host.h"
+#include "morvinta/engine.h"
 #include "morvinta/kernel_levels.h"
 
 // A 32-bit Windows host promises only 4-byte stack alignment when it calls a
@@ -45,4 +45,4 @@ MORVINTA_REALIGN_STACK int32_t MORVINTA_CDECL PreviewBandOf(int32_t index, int32
 
 }  // namespace morvinta::engine
 
-#endif  // MORVINTA_ENGINE_BAND_ADAPTERS_H
+#endif  // MORVINTA_ENGINE_WINDOWS_BAND_WORKERS_H

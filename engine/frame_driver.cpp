@@ -1,0 +1,79 @@
+// The one frame driver, and the band of one run that every runner hands to
+// each of its threads.
+#include "morvinta/engine/frame_driver.h"
+
+#include <cstring>
+
+#include "band_run.h"
+#include "band_split.h"
+#include "morvinta/kernel_levels.h"
+
+namespace morvinta::engine {
+namespace {
+
+void Exchange(Frame& frame) {
+    YcPixel* const previous = frame.current;
+    frame.current = frame.scratch;
+    frame.scratch = previous;
+}
+
+struct CallingThread {
+    const KernelLevel* level;
+    const PassParams* params;
+};
+
+void RunOnCallingThread(void* context, FrameRun run, const Frame& frame) {
+    const CallingThread& here = *static_cast<const CallingThread*>(context);
+    RunBand(*here.level, run, *here.params, frame, 0, 1);
+}
+
+}  // namespace
+
+int32_t DriveFrame(const FrameParams& params, Frame& frame, RunOverFrame run, void* context) {
+    if (params.showEdges) {
+        run(context, FrameRun::Preview, frame);
+        Exchange(frame);
+        return 1;
+    }
+    const int32_t passes = PassesToRun(params.passCount);
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        run(context, FrameRun::Smooth, frame);
+        Exchange(frame);
+    }
+    return passes;
+}
+
+void RunKernelBand(RowsKernel kernel, FrameRun run, const PassParams& params, const Frame& frame, int32_t index,
+                   int32_t count) {
+    const Band band = SplitBand(index, count, frame.height);
+    const int32_t width = frame.width;
+    if (width <= 0) return;
+    const int32_t stride = frame.stride;
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(YcPixel);
+    auto border = [&](int32_t row) {
+        YcPixel* const out = RowOf(frame.scratch, row, stride);
+        if (run == FrameRun::Smooth) {
+            std::memcpy(out, RowOf(frame.current, row, stride), rowBytes);
+        } else {
+            std::memset(out, 0, rowBytes);
+        }
+    };
+    if (band.topRow) border(0);
+    if (band.bottomRow) border(frame.height - 1);
+    if (band.first <= band.last) kernel(frame.current, frame.scratch, stride, width, band.first, band.last, params);
+}
+
+void RunBand(const KernelLevel& level, FrameRun run, const PassParams& params, const Frame& frame, int32_t index,
+             int32_t count) {
+    RunKernelBand(run == FrameRun::Smooth ? level.smoothRows : level.previewRows, run, params, frame, index, count);
+}
+
+YcPixel* FilterOnThread(const KernelLevel& level, const FrameParams& params, YcPixel* current, YcPixel* scratch,
+                        int32_t width, int32_t height, int32_t stride) {
+    Frame frame{current, scratch, width, height, stride};
+    CallingThread here{&level, &params.pass};
+    DriveFrame(params, frame, RunOnCallingThread, &here);
+    return frame.current;
+}
+
+}  // namespace morvinta::engine

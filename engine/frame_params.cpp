@@ -1,0 +1,46 @@
+// The settings of a frame in the kernels' form, clamped to the settings
+// table's ranges.
+#include "morvinta/engine/edge_test.h"
+#include "morvinta/engine/frame.h"
+#include "morvinta/schema/settings_schema.h"
+
+namespace morvinta::engine {
+namespace {
+
+using schema::ClampToRange;
+using schema::Setting;
+using schema::SettingId;
+
+static_assert(Setting(SettingId::AngleMask).minimum == 0 && Setting(SettingId::AngleMask).maximum == kAngleTableSize - 1,
+              "the angle mask indexes AngleTable");
+static_assert(Setting(SettingId::ThresholdA).maximum <= 256 && Setting(SettingId::ThresholdB).maximum <= 256,
+              "16 x a threshold squared stays within 32 bits and the edge test's clamp");
+static_assert(Setting(SettingId::Strength).minimum == 0 && Setting(SettingId::Strength).maximum == 256,
+              "the blend weighs the neighbours out of 256");
+
+}  // namespace
+
+// A host keeps every slider within its range; callers of our own may not, and
+// a value outside it would index past AngleTable or overflow the squares and
+// the blend, so it counts as the nearest value within.
+PassParams DerivePassParams(int32_t thresholdA, int32_t thresholdB, int32_t angleMask, int32_t strength) {
+    const int32_t ta = 16 * ClampToRange(Setting(SettingId::ThresholdA), thresholdA);
+    const int32_t tb = 16 * ClampToRange(Setting(SettingId::ThresholdB), thresholdB);
+    return PassParams{ta * ta, tb * tb, AngleTable[ClampToRange(Setting(SettingId::AngleMask), angleMask)],
+                      ClampToRange(Setting(SettingId::Strength), strength)};
+}
+
+FrameParams DeriveFrameParams(int32_t thresholdA, int32_t thresholdB, int32_t angleMask, int32_t strength,
+                              int32_t passCount, bool showEdges) {
+    return FrameParams{DerivePassParams(thresholdA, thresholdB, angleMask, strength), passCount, showEdges};
+}
+
+// Only the top is clamped: a count of 0 or less runs no pass (the Windows
+// host's frames are left as they were), while the schema's minimum is what a
+// user may set.
+int32_t PassesToRun(int32_t asked) {
+    const int32_t most = Setting(SettingId::Passes).maximum;
+    return asked > most ? most : (asked > 0 ? asked : 0);
+}
+
+}  // namespace morvinta::engine

@@ -1,0 +1,62 @@
+// The engine's own frame types: a pixel of the filter's YC values, a frame of
+// two images, and the settings of one frame in the form the kernels use. The
+// kit and every host of ours speak in these; the Windows host's records name
+// the same pixel and are turned into a Frame at the edge (morvinta/engine.h).
+#ifndef MORVINTA_ENGINE_FRAME_H
+#define MORVINTA_ENGINE_FRAME_H
+
+#include <cstdint>
+
+namespace morvinta::engine {
+
+// One pixel: Y 0 to 4096, Cb and Cr centred on 0, each a signed 16-bit value,
+// in this order (the Windows host hands its frames in the same layout).
+struct YcPixel {
+    int16_t y;
+    int16_t cb;
+    int16_t cr;
+};
+static_assert(sizeof(YcPixel) == 6, "a pixel is three 16-bit values");
+
+// A frame of two images of the same geometry: `current`, the one to filter,
+// and `scratch`, free to overwrite. Row r of each begins r x stride pixels
+// after its first pixel.
+struct Frame {
+    YcPixel* current;
+    YcPixel* scratch;
+    int32_t width;   // pixels
+    int32_t height;  // rows
+    int32_t stride;  // pixels from the start of one row to the next
+};
+
+// The settings of one run in the form the kernels use.
+struct PassParams {
+    int32_t thresholdA2;  // (16 x threshold A)^2
+    int32_t thresholdB2;  // (16 x threshold B)^2
+    int32_t angleFactor;  // AngleTable[angle mask]; negative: mask off
+    int32_t strength;     // neighbour weight out of 256; the preview ignores it
+};
+
+// The settings of one frame: the runs and what each run uses.
+struct FrameParams {
+    PassParams pass;
+    int32_t passCount;  // smoothing passes; none when 0 or less, the schema's maximum when above it
+    bool showEdges;     // one preview run instead of the passes
+};
+
+// From setting values. A value outside its range in the settings table
+// counts as the nearest one within: the angle mask indexes a table, and the
+// thresholds and strength bound the squares and the blend.
+PassParams DerivePassParams(int32_t thresholdA, int32_t thresholdB, int32_t angleMask, int32_t strength);
+
+FrameParams DeriveFrameParams(int32_t thresholdA, int32_t thresholdB, int32_t angleMask, int32_t strength,
+                              int32_t passCount, bool showEdges);
+
+// The smoothing passes a frame gets for a count asked: none for 0 or less,
+// the passes setting's maximum for anything above it, so that no count can
+// keep a frame for minutes. Every frame driver counts its passes so.
+int32_t PassesToRun(int32_t asked);
+
+}  // namespace morvinta::engine
+
+#endif  // MORVINTA_ENGINE_FRAME_H
