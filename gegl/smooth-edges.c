@@ -161,9 +161,12 @@ static GeglRectangle grown_within_input(GeglOperation *operation, const GeglRect
     morvinta_settings_default(&settings, MORVINTA_API_VERSION);
     settings.passes = o->passes;
     settings.show_edges = o->show_edges ? 1 : 0;
-    const SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
+    SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
+    g_mutex_lock(&state->lock);
+    const morvinta_tiles_form form = state->form;
+    g_mutex_unlock(&state->lock);
     int columns = 0, rows = 0;
-    if (morvinta_tiles_reach(&state->form, &settings, &columns, &rows) != MORVINTA_OK) return *picture;
+    if (morvinta_tiles_reach(&form, &settings, &columns, &rows) != MORVINTA_OK) return *picture;
     return morvinta_tiles_grow(rect, columns, rows, picture);
 }
 

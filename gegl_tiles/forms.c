@@ -1,14 +1,13 @@
 /* Which format a source's pixels go to the filter in (see tiles.h). */
 #include "tiles.h"
 
-#include <string.h>
 
-/* The encodings the filter takes as they are, by sample type. */
-static const char *encoding_of(gboolean gray, gboolean alpha, const char *type)
+/* The format the filter takes as it is, of this sample type, in `space`. */
+static const Babl *encoding_of(gboolean gray, gboolean alpha, const char *type, const Babl *space)
 {
-    static char name[32];
+    char name[32];
     g_snprintf(name, sizeof name, "%s %s", gray ? (alpha ? "Y'A" : "Y'") : (alpha ? "R'G'B'A" : "R'G'B'"), type);
-    return name;
+    return babl_format_with_space(name, space);
 }
 
 void morvinta_tiles_pick_form(const Babl *source, morvinta_tiles_form *form)
@@ -25,9 +24,9 @@ void morvinta_tiles_pick_form(const Babl *source, morvinta_tiles_form *form)
         const Babl *sample = babl_format_get_type(source, 0);
         type = sample == babl_type("u8") ? "u8" : sample == babl_type("u16") ? "u16" : "float";
     }
-    const Babl *as_is = babl_format_with_space(encoding_of(gray, alpha, type), space);
+    const Babl *as_is = encoding_of(gray, alpha, type, space);
     form->same = source == NULL || as_is == source;
-    form->work = form->same ? as_is : babl_format_with_space(encoding_of(gray, alpha, "float"), space);
+    form->work = form->same ? as_is : encoding_of(gray, alpha, "float", space);
     form->source = source != NULL ? source : form->work;
     form->layout = gray ? (alpha ? MORVINTA_GRAY_ALPHA : MORVINTA_GRAY) : (alpha ? MORVINTA_RGBA : MORVINTA_RGB);
     const Babl *work_type = babl_format_get_type(form->work, 0);
