@@ -28,21 +28,26 @@ MORVINTA_GEGL_PROPERTIES
 #define GEGL_OP_C_SOURCE smooth-edges.c
 
 #include <gegl-op.h>
+#include <pthread.h>
 
 #include "tiles.h"
 
 /* What an instance keeps beside its properties: which thresholds the host
    set since it was made, the threshold link, the pixel format chosen for
-   the current source and the filters open for the current picture. The
-   lock keeps GEGL's threads to one answer. */
+   the current source and the filters open for the current picture. */
 typedef struct {
-    GMutex lock;
     gboolean constructed;
     gboolean given_a, given_b;   /* set by the host since construction */
     morvinta_link *link;
     morvinta_tiles_form form;    /* written in prepare, before any processing */
     struct OpenTiles *open;      /* for the current picture and form, or null */
 } SmoothEdgesState;
+
+/* Every instance's state is read and written under this one lock, which
+   keeps GEGL's threads to one answer. A POSIX lock, made before any thread
+   starts: ThreadSanitizer sees it, where it sees neither GLib's locks nor
+   the hand-over of GEGL's work to its threads. */
+static pthread_mutex_t state_lock = PTHREAD_MUTEX_INITIALIZER;
 
 /* Filters open for one picture and form, freed when neither the state nor a
    call filtering on them holds them any more (the lock counts). */
@@ -69,19 +74,20 @@ static GQuark smooth_edges_state_quark(void)
 static void free_state(gpointer data)
 {
     SmoothEdgesState *state = data;
+    pthread_mutex_lock(&state_lock);
     let_go(state->open);
     morvinta_link_free(state->link);
-    g_mutex_clear(&state->lock);
     g_free(state);
+    pthread_mutex_unlock(&state_lock);
 }
 
-/* Made while GEGL constructs the operation, on the thread that does. */
+/* The instance's state, with state_lock held; made while GEGL constructs
+   the operation. */
 static SmoothEdgesState *smooth_edges_state(GObject *object)
 {
     SmoothEdgesState *state = g_object_get_qdata(object, smooth_edges_state_quark());
     if (state == NULL) {
         state = g_new0(SmoothEdgesState, 1);
-        g_mutex_init(&state->lock);
         morvinta_tiles_pick_form(NULL, &state->form);
         g_object_set_qdata_full(object, smooth_edges_state_quark(), state, free_state);
     }
@@ -95,30 +101,31 @@ static void (*parent_constructed)(GObject *);
    property to its default while it constructs). */
 static void set_property_noting_thresholds(GObject *object, guint id, const GValue *value, GParamSpec *pspec)
 {
+    pthread_mutex_lock(&state_lock);
     SmoothEdgesState *state = smooth_edges_state(object);
-    g_mutex_lock(&state->lock);
     if (state->constructed) {
         if (id == PROP_threshold_a) state->given_a = TRUE;
         if (id == PROP_threshold_b) state->given_b = TRUE;
     }
     chant_set_property(object, id, value, pspec);
-    g_mutex_unlock(&state->lock);
+    pthread_mutex_unlock(&state_lock);
 }
 
 static void constructed(GObject *object)
 {
     if (parent_constructed != NULL) parent_constructed(object);
+    pthread_mutex_lock(&state_lock);
     smooth_edges_state(object)->constructed = TRUE;
+    pthread_mutex_unlock(&state_lock);
 }
 
 static void prepare(GeglOperation *operation)
 {
-    SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
     morvinta_tiles_form form;
     morvinta_tiles_pick_form(gegl_operation_get_source_format(operation, "input"), &form);
-    g_mutex_lock(&state->lock);
-    state->form = form;
-    g_mutex_unlock(&state->lock);
+    pthread_mutex_lock(&state_lock);
+    smooth_edges_state(G_OBJECT(operation))->form = form;
+    pthread_mutex_unlock(&state_lock);
     gegl_operation_set_format(operation, "input", form.source);
     gegl_operation_set_format(operation, "output", form.source);
 }
@@ -130,9 +137,11 @@ static void prepare(GeglOperation *operation)
 static int settings_to_run(GeglOperation *operation, morvinta_settings *used)
 {
     GeglProperties *o = GEGL_PROPERTIES(operation);
-    SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
     morvinta_settings handed;
     morvinta_settings_default(&handed, MORVINTA_API_VERSION);
+    /* Read under the lock the properties are written under. */
+    pthread_mutex_lock(&state_lock);
+    SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
     handed.threshold_a = o->threshold_a;
     handed.threshold_b = o->threshold_b;
     handed.angle_mask = o->angle_mask;
@@ -141,11 +150,10 @@ static int settings_to_run(GeglOperation *operation, morvinta_settings *used)
     handed.show_edges = o->show_edges ? 1 : 0;
     handed.link_thresholds = o->link_thresholds ? 1 : 0;
     *used = handed;
-    g_mutex_lock(&state->lock);
     morvinta_settings_link_given(&handed, state->given_a, state->given_b);
     int error = state->link == NULL ? morvinta_link_new(&state->link) : MORVINTA_OK;
     if (error == MORVINTA_OK) error = morvinta_link_next(state->link, &handed, used);
-    g_mutex_unlock(&state->lock);
+    pthread_mutex_unlock(&state_lock);
     used->link_thresholds = 0;
     return error;
 }
@@ -161,10 +169,9 @@ static GeglRectangle grown_within_input(GeglOperation *operation, const GeglRect
     morvinta_settings_default(&settings, MORVINTA_API_VERSION);
     settings.passes = o->passes;
     settings.show_edges = o->show_edges ? 1 : 0;
-    SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
-    g_mutex_lock(&state->lock);
-    const morvinta_tiles_form form = state->form;
-    g_mutex_unlock(&state->lock);
+    pthread_mutex_lock(&state_lock);
+    const morvinta_tiles_form form = smooth_edges_state(G_OBJECT(operation))->form;
+    pthread_mutex_unlock(&state_lock);
     int columns = 0, rows = 0;
     if (morvinta_tiles_reach(&form, &settings, &columns, &rows) != MORVINTA_OK) return *picture;
     return morvinta_tiles_grow(rect, columns, rows, picture);
@@ -186,9 +193,10 @@ static GeglRectangle get_invalidated_by_change(GeglOperation *operation, const g
 
 /* The filters open for this picture and form, made on first use; the
    caller lets them go when done. */
-static OpenTiles *take_tiles(SmoothEdgesState *state, const GeglRectangle *picture, int *error)
+static OpenTiles *take_tiles(GeglOperation *operation, const GeglRectangle *picture, int *error)
 {
-    g_mutex_lock(&state->lock);
+    pthread_mutex_lock(&state_lock);
+    SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
     *error = MORVINTA_OK;
     OpenTiles *open = state->open;
     if (open != NULL && (!gegl_rectangle_equal(&open->picture, picture) || open->source != state->form.source)) {
@@ -211,15 +219,15 @@ static OpenTiles *take_tiles(SmoothEdgesState *state, const GeglRectangle *pictu
         }
     }
     if (open != NULL) ++open->holders;
-    g_mutex_unlock(&state->lock);
+    pthread_mutex_unlock(&state_lock);
     return open;
 }
 
-static void give_tiles(SmoothEdgesState *state, OpenTiles *open)
+static void give_tiles(OpenTiles *open)
 {
-    g_mutex_lock(&state->lock);
+    pthread_mutex_lock(&state_lock);
     let_go(open);
-    g_mutex_unlock(&state->lock);
+    pthread_mutex_unlock(&state_lock);
 }
 
 static gboolean process(GeglOperation *operation, GeglBuffer *input, GeglBuffer *output,
@@ -228,14 +236,13 @@ static gboolean process(GeglOperation *operation, GeglBuffer *input, GeglBuffer 
     (void)level;
     const GeglRectangle *picture = gegl_operation_source_get_bounding_box(operation, "input");
     if (picture == NULL) return FALSE;
-    SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
     morvinta_settings settings;
     int error = settings_to_run(operation, &settings);
     if (error == MORVINTA_OK) {
-        OpenTiles *open = take_tiles(state, picture, &error);
+        OpenTiles *open = take_tiles(operation, picture, &error);
         if (open != NULL) {
             error = morvinta_tiles_filter(open->tiles, input, output, result, &settings);
-            give_tiles(state, open);
+            give_tiles(open);
         }
     }
     if (error != MORVINTA_OK) {

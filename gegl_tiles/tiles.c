@@ -2,6 +2,7 @@
    tiles.h). */
 #include "tiles.h"
 
+#include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -14,7 +15,7 @@ struct morvinta_tiles {
     GeglRectangle picture;
     GeglRectangle window;    /* its size: the filters' format; x and y unused */
     morvinta_format format;  /* of the window */
-    GMutex lock;
+    pthread_mutex_t lock; /* POSIX's, which ThreadSanitizer sees, where GLib's futex is not */
     morvinta_filter *model;  /* never filters: the filters are its clones */
     GPtrArray *idle;         /* filters no call holds */
 };
@@ -120,7 +121,7 @@ int morvinta_tiles_new(morvinta_tiles **tiles, const morvinta_tiles_form *form, 
         g_free(made);
         return error;
     }
-    g_mutex_init(&made->lock);
+    pthread_mutex_init(&made->lock, NULL);
     made->idle = g_ptr_array_new();
     *tiles = made;
     return MORVINTA_OK;
@@ -132,28 +133,28 @@ void morvinta_tiles_free(morvinta_tiles *tiles)
     for (guint i = 0; i < tiles->idle->len; ++i) morvinta_filter_free(g_ptr_array_index(tiles->idle, i));
     g_ptr_array_free(tiles->idle, TRUE);
     morvinta_filter_free(tiles->model);
-    g_mutex_clear(&tiles->lock);
+    pthread_mutex_destroy(&tiles->lock);
     g_free(tiles);
 }
 
 static morvinta_filter *take_filter(morvinta_tiles *tiles)
 {
     morvinta_filter *filter = NULL;
-    g_mutex_lock(&tiles->lock);
+    pthread_mutex_lock(&tiles->lock);
     if (tiles->idle->len > 0) {
         filter = g_ptr_array_steal_index_fast(tiles->idle, tiles->idle->len - 1);
     } else if (morvinta_filter_clone(&filter, tiles->model) != MORVINTA_OK) {
         filter = NULL;
     }
-    g_mutex_unlock(&tiles->lock);
+    pthread_mutex_unlock(&tiles->lock);
     return filter;
 }
 
 static void give_back(morvinta_tiles *tiles, morvinta_filter *filter)
 {
-    g_mutex_lock(&tiles->lock);
+    pthread_mutex_lock(&tiles->lock);
     g_ptr_array_add(tiles->idle, filter);
-    g_mutex_unlock(&tiles->lock);
+    pthread_mutex_unlock(&tiles->lock);
 }
 
 /* Where a window lies for one part of a region: its left or top edge, as

@@ -185,6 +185,15 @@ static void test_link(const guchar *input)
     run_session(input, "command line", lone_b, 1);
     run_session(input, "command line", both, 1);
     run_session(input, "command line", unlinked, 1);
+    /* A threshold never set follows the other while linked, whenever the
+       link is on. */
+    const LinkStep toggled[] = {
+        {"threshold-a alone", 40, -1, -1, -1, settings_of(40, 40, 8, 128, 1, 0, 1)},
+        {"link off", -1, -1, 0, -1, settings_of(40, 96, 8, 128, 1, 0, 0)},
+        {"link on again", -1, -1, 1, -1, settings_of(40, 40, 8, 128, 1, 0, 1)},
+        {"threshold-b set at last", -1, 70, -1, -1, settings_of(70, 70, 8, 128, 1, 0, 1)},
+    };
+    run_session(input, "command line, link toggled", toggled, G_N_ELEMENTS(toggled));
 
     /* As a dialog sets them: every property handed over again at each
        change, only the one the user moved with a new value. */
