@@ -236,6 +236,7 @@ static gboolean process(GeglOperation *operation, GeglBuffer *input, GeglBuffer 
     (void)level;
     const GeglRectangle *picture = gegl_operation_source_get_bounding_box(operation, "input");
     if (picture == NULL) return FALSE;
+    if (gegl_rectangle_is_empty(picture)) return TRUE; /* nothing to filter */
     morvinta_settings settings;
     int error = settings_to_run(operation, &settings);
     if (error == MORVINTA_OK) {
