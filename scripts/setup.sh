@@ -4,13 +4,16 @@
 # MORVINTA_NATIVE_ONLY=1 leaves out MinGW and Wine (the Windows module);
 # MORVINTA_NO_EDITORS=1 leaves out Kdenlive and Shotcut (the editors' suite).
 # --demo leaves out what only the tests use beyond the quick start (the
-# lists below say which).
+# lists below say which); --quality adds what only the quality benchmark
+# on real material uses (scripts/quality.sh).
 set -euo pipefail
 for_demo=0
+for_quality=0
 case "${1:-}" in
   "") ;;
   --demo) for_demo=1 ;;
-  *) echo "usage: bash scripts/setup.sh [--demo]" >&2; exit 2 ;;
+  --quality) for_quality=1 ;;
+  *) echo "usage: bash scripts/setup.sh [--demo | --quality]" >&2; exit 2 ;;
 esac
 
 # The tool, its tests, the sanitizer builds and the fuzzers.
@@ -32,8 +35,15 @@ bench_pkgs=(gstreamer1.0-libav gstreamer1.0-plugins-ugly python3-numpy)
 # built from its sources for the target; the target's own
 # C library brings the character-set modules that its tests' iconv loads.
 cross_pkgs=(g++-aarch64-linux-gnu qemu-user libc6:arm64 googletest)
-# The quality benchmark's peers: ImageMagick beside ffmpeg (above).
-quality_pkgs=(imagemagick)
+# The quality benchmark's peers: ImageMagick beside ffmpeg (above); its
+# tests render two small drawings of their own with rsvg-convert.
+quality_pkgs=(imagemagick librsvg2-bin)
+# The quality benchmark on real material, for scripts/quality.sh only
+# (--quality): openclipart's drawings (180 MB), scikit-image's sample
+# photographs, and SMAA as vkBasalt applies it to mpv's Vulkan output on
+# Mesa's software Vulkan under a virtual X server.
+quality_real_pkgs=(openclipart-svg librsvg2-bin python3-skimage vkbasalt mesa-vulkan-drivers mpv xvfb xauth
+                   vulkan-tools imagemagick)
 # The browser tuner: the engine in WebAssembly, node for its tests, chromium and a Japanese font.
 web_pkgs=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 lld
           nodejs npm chromium fonts-ipafont-gothic)
@@ -70,6 +80,7 @@ want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]
       "${cross_pkgs[@]}" "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}"
       "${scale_pkgs[@]}")
 if [ "$for_demo" != 1 ]; then want+=("${image_pkgs[@]}"); fi
+if [ "$for_quality" = 1 ]; then want+=("${quality_real_pkgs[@]}"); fi
 if [ "$for_demo" != 1 ]; then want+=("${shader_pkgs[@]}"); fi
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
 if [ "$for_demo" != 1 ] && [ "${MORVINTA_NO_EDITORS:-0}" != 1 ]; then want+=("${editor_pkgs[@]}"); fi

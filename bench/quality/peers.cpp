@@ -1,6 +1,7 @@
 #include "peers.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,28 +30,7 @@ std::string SmartblurPerChannel(const std::string& options) {
     return graph + ";[g2][b2][r2]mergeplanes=0x001020:gbrp,format=rgb24";
 }
 
-// Runs argv with standard output thrown away and standard error into `log`;
-// the exit status, or -1 when it could not be started.
-int Run(const std::vector<std::string>& argv, const std::string& log) {
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        const int out = open("/dev/null", O_WRONLY);
-        const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out >= 0) dup2(out, STDOUT_FILENO);
-        if (err >= 0) dup2(err, STDERR_FILENO);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+}  // namespace
 
 std::string FirstLine(const std::string& path) {
     std::ifstream in(path);
@@ -59,7 +39,27 @@ std::string FirstLine(const std::string& path) {
     return line;
 }
 
-}  // namespace
+int RunProgram(const std::vector<std::string>& argv, const std::string& log) {
+    // posix_spawn rather than fork: the benchmark holds hundreds of pictures
+    // and many threads, which fork would copy the page tables of for each of
+    // its thousands of runs.
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t child = 0;
+    const int started = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return 127;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 std::vector<PeerSetting> PeerSettings() {
     std::vector<PeerSetting> peers;
@@ -105,7 +105,7 @@ bool RunPeer(const PeerSetting& peer, const Picture& input, const std::string& f
         // PNG24: 8-bit RGB whatever colours the result holds.
         argv = {peer.program, in, "-blur", peer.filter, "PNG24:" + out};
     }
-    const int status = Run(argv, log);
+    const int status = RunProgram(argv, log);
     if (status != 0) {
         error = peer.program + " (" + peer.label + ") failed with status " + std::to_string(status) + ": " + FirstLine(log);
         return false;

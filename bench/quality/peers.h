@@ -20,6 +20,13 @@ struct PeerSetting {
 // ffmpeg's gblur and smartblur and ImageMagick's -blur, at a few settings each.
 std::vector<PeerSetting> PeerSettings();
 
+// Runs argv with standard output thrown away and standard error into `log`;
+// the exit status, or -1 when it could not be started.
+int RunProgram(const std::vector<std::string>& argv, const std::string& log);
+
+// The first line of a file, or "".
+std::string FirstLine(const std::string& path);
+
 // True when the program can be started from PATH.
 bool ProgramAvailable(const std::string& program);
 

@@ -193,7 +193,9 @@ def library_filter(pixels: np.ndarray, bit_depth: int, **settings: int) -> np.nd
     assert LIBRARY.is_file(), f"libmorvinta is not at {LIBRARY}: build the ci preset, or set MORVINTA_LIBRARY"
     library = ctypes.CDLL(str(LIBRARY))
     channels = 1 if pixels.ndim == 2 else pixels.shape[2]
-    version = ctypes.c_uint(library.morvinta_api_version())
+    # The version these records were written for (2.0), not the library's:
+    # a newer library reads only the fields a 2.0 record has.
+    version = ctypes.c_uint((2 << 8) | 0)
     form = _Format(version, LAYOUTS[channels], pixels.shape[1], pixels.shape[0], bit_depth, 0, 0)
     values = _Settings()
     library.morvinta_settings_default(ctypes.byref(values), version)
