@@ -16,8 +16,6 @@
 #include "temp_folder.h"
 #include "y4m_fixtures.h"
 
-using namespace morvinta::tool;
-
 namespace {
 
 struct BadStream {
