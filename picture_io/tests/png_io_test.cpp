@@ -1,4 +1,4 @@
-// PNG decoding to the tool's picture and encoding back: which pictures are
+// PNG decoding to the picture record and encoding back: which pictures are
 // expanded, and what passes through.
 #include <gtest/gtest.h>
 
