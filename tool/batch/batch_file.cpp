@@ -6,7 +6,7 @@
 #include "batch/batch_output.h"
 #include "morvinta/io/output_sink.h"
 #include "morvinta/io/png_io.h"
-#include "png_picture.h"
+#include "morvinta/io/png_picture.h"
 #include "tool_input.h"
 #include "morvinta/io/y4m_image.h"
 #include "morvinta/io/y4m_reader.h"

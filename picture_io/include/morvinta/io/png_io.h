@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "png_picture.h"
+#include "morvinta/io/png_picture.h"
 
 namespace morvinta::io {
 
