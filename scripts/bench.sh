@@ -157,21 +157,11 @@ testsrc() {
   ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc=size=$2:rate=30" -frames:v "$3" -pix_fmt "$4" \
          -strict -1 -f yuv4mpegpipe - >"$work/$1.y4m"
 }
+# shellcheck source=scripts/lib/timing.sh
+source scripts/lib/timing.sh
 # best COMMAND...: the shortest wall time of $runs runs in seconds, output thrown away.
-best() {
-  local shortest="" start end took
-  for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    took=$((end - start))
-    if [ -z "$shortest" ] || [ "$took" -lt "$shortest" ]; then shortest=$took; fi
-  done
-  awk -v ns="$shortest" 'BEGIN { printf "%.4f", ns / 1e9 }'
-}
+best() { best_time "$runs" 4 true "$@"; }
 fps() { awk -v f="$1" -v s="$2" 'BEGIN { printf "%.0f", f / s }'; }
-# verdict VALUE GOAL: "met" when VALUE >= GOAL.
-verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v >= g ? "met" : "NOT MET") }'; }
 # ffmpeg's own copy, as `ffmpeg -i in.y4m -f yuv4mpegpipe -` (-strict -1 lets it write more than 8 bits).
 ffcopy() { ffmpeg -hide_banner -loglevel error -i "$1" -strict -1 -f yuv4mpegpipe -; }
 blur="1 2 1 2 4 2 1 2 1"
@@ -196,14 +186,14 @@ conv8_fps=$(fps "$frames" "$(best ffconv 8 "$hd")")
 
 printf '  1080p 4:2:0 8-bit, 8 threads: %d fps; ffmpeg copy %d fps: %s of it (goal: at least 80%%): %s\n' \
        "$t8_fps" "$copy_fps" "$(awk -v a="$t8_fps" -v b="$copy_fps" 'BEGIN { printf "%.0f%%", 100 * a / b }')" \
-       "$(verdict "$(ratio "$t8_fps" "$copy_fps")" 0.80)"
+       "$(atleast "$(ratio "$t8_fps" "$copy_fps")" 0.80)"
 printf '  1 thread: %d fps; ffmpeg 3x3 convolution, 1 thread, %d fps: %sx (goal: at least 2x): %s\n' \
-       "$t1_fps" "$conv1_fps" "$(ratio "$t1_fps" "$conv1_fps")" "$(verdict "$(ratio "$t1_fps" "$conv1_fps")" 2)"
+       "$t1_fps" "$conv1_fps" "$(ratio "$t1_fps" "$conv1_fps")" "$(atleast "$(ratio "$t1_fps" "$conv1_fps")" 2)"
 # All cores against 8: "no slower", within 3% for the noise of a shared machine.
 printf '  all %d cores: %d fps against %d fps at 8 threads: %sx (goal: no slower, 3%% allowed for noise): %s\n' \
-       "$cores" "$all_fps" "$t8_fps" "$(ratio "$all_fps" "$t8_fps")" "$(verdict "$(ratio "$all_fps" "$t8_fps")" 0.97)"
+       "$cores" "$all_fps" "$t8_fps" "$(ratio "$all_fps" "$t8_fps")" "$(atleast "$(ratio "$all_fps" "$t8_fps")" 0.97)"
 printf '  --passes 8, 8 threads: %d fps, beside --passes 1: %d fps (goal: at least 260 fps): %s\n' \
-       "$p8_fps" "$t8_fps" "$(verdict "$p8_fps" 260)"
+       "$p8_fps" "$t8_fps" "$(atleast "$p8_fps" 260)"
 printf '  8 threads against ffmpeg 3x3 convolution, 8 threads, %d fps: %sx\n' \
        "$conv8_fps" "$(ratio "$t8_fps" "$conv8_fps")"
 
@@ -218,7 +208,7 @@ other() {  # NAME SIZE FRAMES PIXEL-FORMAT LABEL GOAL
   if [ -n "$6" ]; then
     printf '  %s, 8 threads: %d fps; ffmpeg copy %d fps: %s of it (goal: at least %d%%): %s\n' "$5" "$tool_fps" \
            "$copy" "$share" "$(awk -v g="$6" 'BEGIN { printf "%.0f", 100 * g }')" \
-           "$(verdict "$(ratio "$tool_fps" "$copy")" "$6")"
+           "$(atleast "$(ratio "$tool_fps" "$copy")" "$6")"
   else
     printf '  %s, 8 threads: %d fps; ffmpeg copy %d fps: %s of it\n' "$5" "$tool_fps" "$copy" "$share"
   fi
