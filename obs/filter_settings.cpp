@@ -110,9 +110,10 @@ morvinta_settings Settle(Settler& settler, obs_data_t* data) {
     if (settler.link == nullptr) morvinta_link_new(&settler.link);
     morvinta_settings handed = Read(data);
     const std::string preset = obs_data_get_string(data, kPresetKey);
-    // At the first update, a preset counts only when it was set (the default
-    // "default" would otherwise undo the values a source was made with).
-    const bool chosen = settler.preset.empty() ? obs_data_has_user_value(data, kPresetKey) : preset != settler.preset;
+    // A preset counts when it was set and is not the one the values matched
+    // last time (its default, "default", would otherwise undo the values a
+    // source was made with).
+    const bool chosen = obs_data_has_user_value(data, kPresetKey) && preset != settler.preset;
     if (chosen && preset != kCustomPreset &&
         morvinta_settings_preset(&handed, preset.c_str()) == MORVINTA_OK) {
         // A preset sets both thresholds at once: the link takes them as they are.
