@@ -76,7 +76,10 @@ bool obs_module_load(void) {
     SetSharedPool(pool);
     static const obs_source_info info = Info();
     obs_register_source(&info);
-    blog(LOG_INFO, "[morvinta] libmorvinta %s, filter 'morvinta' registered", morvinta_version());
+    // OBS's log names modules, not where they came from: this line says which file it loaded.
+    obs_module_t* self = obs_current_module();
+    blog(LOG_INFO, "[morvinta] libmorvinta %s, filter 'morvinta' registered, loaded from %s (data in %s)",
+         morvinta_version(), obs_get_module_binary_path(self), obs_get_module_data_path(self));
     return true;
 }
 

@@ -362,7 +362,7 @@ void SaveAndLoad(obs_source_t* scene) {
     // OBS runs a video source's update at its next frame: each waits for it.
     Update(filter, R"({"preset": "lines"})");
     WaitOutput(3);
-    Update(filter, R"({"threshold-b": 77, "show-edges": true})");
+    Update(filter, R"({"threshold-b": 77, "passes": 3})");
     WaitOutput(3);
     obs_data_t* before = obs_source_get_settings(filter);
     const std::string held = obs_data_get_json(before);

@@ -51,9 +51,9 @@ def main():
     loaded = json.loads((work / "settings-loaded.json").read_text())
     if saved != loaded:
         failures.append(f"the scene collection saved {saved} and loaded {loaded}")
-    # Set by the driver: the preset "lines", then threshold B alone with the link off.
-    lines = {"threshold-a": 48, "threshold-b": 77, "angle-mask": 5, "strength": 32, "passes": 7,
-             "show-edges": True, "preset": "custom"}
+    # Set by the driver: the preset "lines", then threshold B and the passes, with the link off.
+    lines = {"threshold-a": 48, "threshold-b": 77, "angle-mask": 5, "strength": 32, "passes": 3,
+             "link-thresholds": False, "preset": "custom"}
     for key, value in lines.items():
         if saved.get(key) != value:
             failures.append(f"the collection saved {key} = {saved.get(key)!r}, where the driver set {value!r}")
