@@ -269,6 +269,51 @@ void MediaRoute(const char* clip, const char* name, video_format expected) {
     tapped.Clear();
 }
 
+std::vector<uint8_t> Shown() {
+    WaitOutput(6);
+    std::lock_guard<std::mutex> hold(output.lock);
+    return output.pixels;
+}
+
+// The filter reads packed 4:4:4 with alpha as V, U, Y, A in memory. OBS must
+// show such a frame as it shows the same samples in planar YUVA; else the
+// filter would smooth a chroma plane as luma.
+void CheckAyuvOrder(obs_source_t* feed, const obs_source_frame& ayuv) {
+    const std::vector<uint8_t> packed = Shown();
+    obs_source_frame* planar = obs_source_frame_create(VIDEO_FORMAT_YUVA, ayuv.width, ayuv.height);
+    planar->full_range = ayuv.full_range;
+    std::memcpy(planar->color_matrix, ayuv.color_matrix, sizeof planar->color_matrix);
+    std::memcpy(planar->color_range_min, ayuv.color_range_min, sizeof planar->color_range_min);
+    std::memcpy(planar->color_range_max, ayuv.color_range_max, sizeof planar->color_range_max);
+    for (uint32_t y = 0; y < ayuv.height; ++y) {
+        const uint8_t* row = ayuv.data[0] + y * ayuv.linesize[0];
+        for (uint32_t x = 0; x < ayuv.width; ++x) {
+            planar->data[0][y * planar->linesize[0] + x] = row[4 * x + 2];
+            planar->data[1][y * planar->linesize[1] + x] = row[4 * x + 1];
+            planar->data[2][y * planar->linesize[2] + x] = row[4 * x];
+            planar->data[3][y * planar->linesize[3] + x] = row[4 * x + 3];
+        }
+    }
+    planar->timestamp = os_gettime_ns();
+    tapped.Clear();
+    obs_source_output_video(feed, planar);
+    const uint64_t timestamp = planar->timestamp;
+    obs_source_frame_destroy(planar);
+    for (int i = 0; i < 1000; ++i) {
+        {
+            std::lock_guard<std::mutex> hold(tapped.lock);
+            if (tapped.frames["feed-out"].count(timestamp) != 0) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::vector<uint8_t> shown = Shown();
+    size_t lit = 0;
+    for (size_t i = 0; i < packed.size(); i += 4) lit += packed[i] != packed[0] ? 1 : 0;
+    if (lit < 1000) Fail("the AYUV frame does not show on the output");
+    if (shown != packed) Fail("OBS shows an AYUV frame otherwise than its samples as planar YUVA: the byte order differs");
+    else std::fprintf(stderr, "obs driver: OBS shows AYUV as V, U, Y, A bytes, as the filter reads it\n");
+}
+
 void FeedRoute() {
     obs_source_t* feed = obs_source_create("morvinta_feed", "feed", nullptr, nullptr);
     Chain chain = AsyncChain(feed, "feed");
@@ -294,6 +339,7 @@ void FeedRoute() {
             obs_source_output_video(feed, frame);
             const std::string name = std::string("feed-") + shape.name + (full ? "-full" : "");
             WritePair("feed", name, ToolOptionsOf(chain.filter), frame->timestamp, shape.format);
+            if (shape.format == VIDEO_FORMAT_AYUV && !full) CheckAyuvOrder(feed, *frame);
             obs_source_frame_destroy(frame);
         }
     }
