@@ -16,26 +16,21 @@
 # copies it to docs/). The uninstall then takes the module away. Uses the ci
 # build.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" obs
+suite_needs obs Xvfb xwininfo import identify ffmpeg
+suite_needs_dev libobs
+suite_build morvinta morvinta_obs morvinta_obs_driver morvinta_schema_json
 build=build/ci
-jobs=${MORVINTA_JOBS:-$(nproc)}
-if ! pkg-config --exists libobs || ! command -v obs >/dev/null; then
-  echo "obs: libobs-dev or OBS Studio is missing; run scripts/setup.sh" >&2
-  exit 1
-fi
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs" --target morvinta morvinta_obs morvinta_obs_driver morvinta_schema_json
 work=$(mktemp -d)
 obs_pid="" xvfb_pid=""
 cleanup() {
   [ -z "$obs_pid" ] || kill "$obs_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-[ -z "${MORVINTA_OBS_KEEP:-}" ] || trap "[ -z \"\$obs_pid\" ] || kill \"\$obs_pid\" 2>/dev/null; [ -z \"\$xvfb_pid\" ] || kill \"\$xvfb_pid\" 2>/dev/null; echo kept \$work" EXIT
-failed=0
-fail() { echo "obs: FAILED: $*" >&2; failed=1; }
 
 # The install into a home, as a user with a config folder of their own.
 home=$work/home
@@ -43,11 +38,11 @@ export HOME=$home XDG_CONFIG_HOME=$home/config
 mkdir -p "$home"
 plugin=$XDG_CONFIG_HOME/obs-studio/plugins/morvinta
 cmake --install "$build" --prefix "$home/.local" --component obs >"$work/install.log" 2>&1 ||
-  { cat "$work/install.log"; echo "obs: the home install failed" >&2; exit 1; }
+  { cat "$work/install.log" >&2; suite_say "the home install failed"; exit 1; }
 for file in bin/64bit/morvinta.so data/locale/en-US.ini; do
-  [ -f "$plugin/$file" ] || { cat "$work/install.log"; echo "obs: the home install put no $plugin/$file" >&2; exit 1; }
+  [ -f "$plugin/$file" ] || { cat "$work/install.log" >&2; suite_say "the home install put no $plugin/$file"; exit 1; }
 done
-echo "obs: cmake --install into a home prefix puts the module into $plugin" >&2
+suite_say "cmake --install into a home prefix puts the module into $plugin"
 
 ffmpeg -loglevel error -f lavfi -i testsrc2=size=160x96:rate=30 -frames:v 4 -pix_fmt yuv420p "$work/clip.y4m"
 ffmpeg -loglevel error -f lavfi -i testsrc2=size=160x96:rate=30 -frames:v 4 -pix_fmt yuv422p10le -strict -1 \
@@ -87,7 +82,7 @@ while read -r name input output options; do
 done <"$work/cases.txt"
 formats=$(grep -c '^feed-' "$work/cases.txt" || true)
 [ "$compared" -ge 40 ] || fail "only $compared frames were compared"
-echo "obs: $compared frames from OBS equal the tool's ($formats fed in every format, the rest from an image and y4m files)" >&2
+suite_say "$compared frames from OBS equal the tool's ($formats fed in every format, the rest from an image and y4m files)"
 
 /usr/bin/python3 obs/tests/properties_test.py "$build/schema/settings.json" "$work" ||
   fail "the properties, defaults or saved settings differ"
@@ -138,7 +133,7 @@ log=$(ls "$config"/logs/*.txt 2>/dev/null | head -n 1)
 if [ -n "$log" ] && grep -qF "[morvinta] libmorvinta" "$log"; then
   grep -qF "loaded from $plugin/bin/64bit/morvinta.so" "$log" ||
     fail "OBS Studio loaded the module from elsewhere: $(grep -F '[morvinta]' "$log")"
-  echo "obs: OBS Studio's log: $(grep -F '[morvinta]' "$log" | sed 's/^[0-9:.]* //')" >&2
+  suite_say "OBS Studio's log: $(grep -F '[morvinta]' "$log" | sed 's/^[0-9:.]* //')"
 else
   fail "OBS Studio's log does not show the module loaded"
 fi
@@ -155,7 +150,7 @@ if ws OpenInputFiltersDialog '{"inputName": "picture"}' >/dev/null; then
     sleep 2  # the preview's first frames
     import -window "$window" "$shot"
     size=$(identify -format '%wx%h' "$shot")
-    echo "obs: the filters' window, $size: $shot" >&2
+    suite_say "the filters' window, $size: $shot"
   else
     fail "OBS Studio showed no filters' window"
   fi
@@ -172,5 +167,4 @@ cmake -DMORVINTA_BUILD_DIR="$PWD/$build" -P cmake/MorvintaUninstall.cmake >"$wor
 [ ! -e "$plugin" ] || fail "the uninstall left: $(find "$plugin")"
 rm -f "$build"/install_manifest*.txt "$build"/install_record.txt
 
-[ "$failed" = 0 ] || exit 1
-echo "obs: the filter in OBS equals the tool on every route and format" >&2
+suite_end "the filter in OBS equals the tool on every route and format"
