@@ -3,7 +3,7 @@
 // each frame in the source's own format to FilterFrame, which filters it in
 // place; on a synchronous one (game, window and screen capture, pictures),
 // Render draws the source into a texture, copies it to the CPU, filters it
-// as BGRA and draws that.
+// as RGBA and draws that.
 #pragma once
 
 #include "filter_settings.h"
@@ -44,7 +44,6 @@ struct Filter {
     gs_stagesurf_t* stage = nullptr;
     gs_texture_t* upload = nullptr;
     uint32_t width = 0, height = 0;
-    std::vector<uint8_t> pixels;
     bool bypass = false;  // the bare round trip without the filter (MORVINTA_OBS_BYPASS), for the benchmark
 };
 

@@ -15,10 +15,9 @@
 // status is 0 when everything OBS did went as asked (the comparisons are the
 // suite's), else 1 with the reason.
 #include "frame_files.h"
+#include "obs_session.h"
 
-#include <X11/Xlib.h>
 #include <obs.h>
-#include <obs-nix-platform.h>
 #include <util/platform.h>
 
 #include <chrono>
@@ -464,16 +463,6 @@ void SaveAndLoad(obs_source_t* scene) {
     obs_source_release(image);
 }
 
-bool OpenModule(const std::string& file, const std::string& data) {
-    obs_module_t* module = nullptr;
-    const int opened = obs_open_module(&module, file.c_str(), data.c_str());
-    if (opened != MODULE_SUCCESS || !obs_init_module(module)) {
-        Fail("could not load " + file + " (" + std::to_string(opened) + ")");
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -483,38 +472,9 @@ int main(int argc, char** argv) {
     }
     work = argv[3];
     cases.open(work + "/cases.txt");
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        std::fprintf(stderr, "obs driver: no X display (run under Xvfb)\n");
-        return 1;
-    }
-    obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-    obs_set_nix_platform_display(display);
-    if (!obs_startup("en-US", nullptr, nullptr)) {
-        std::fprintf(stderr, "obs driver: libobs did not start\n");
-        return 1;
-    }
-    obs_audio_info audio{48000, SPEAKERS_STEREO};
-    obs_reset_audio(&audio);
-    obs_video_info video{};
-    video.graphics_module = "libobs-opengl";
-    video.fps_num = 30;
-    video.fps_den = 1;
-    video.base_width = video.output_width = kWidth;
-    video.base_height = video.output_height = kHeight;
-    video.output_format = VIDEO_FORMAT_BGRA;
-    video.gpu_conversion = true;
-    video.colorspace = VIDEO_CS_SRGB;
-    video.range = VIDEO_RANGE_FULL;
-    video.scale_type = OBS_SCALE_POINT;
-    const int reset = obs_reset_video(&video);
-    if (reset != OBS_VIDEO_SUCCESS) {
-        std::fprintf(stderr, "obs driver: obs_reset_video failed (%d)\n", reset);
-        return 1;
-    }
-    const std::string system = MORVINTA_OBS_SYSTEM_PLUGINS, systemData = MORVINTA_OBS_SYSTEM_DATA;
-    if (!OpenModule(argv[1], argv[2]) || !OpenModule(system + "/image-source.so", systemData + "/image-source") ||
-        !OpenModule(system + "/obs-ffmpeg.so", systemData + "/obs-ffmpeg")) {
+    const std::string problem = StartObs(kWidth, kHeight, 30, argv[1], argv[2]);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "obs driver: %s\n", problem.c_str());
         return 1;
     }
     obs_source_info tap{};
