@@ -55,6 +55,25 @@ bool PresetChosen(void*, obs_properties_t*, obs_property_t*, obs_data_t* data) {
     return changed;
 }
 
+// A threshold moved alone, with the link on, carries the other: here for the
+// panel, so that the other slider follows at once; Settle, at the update
+// that follows, finds both moved and keeps them. When OBS applies the
+// settings to a panel just opened, nothing has moved.
+bool ThresholdMoved(void* priv, obs_properties_t*, obs_property_t*, obs_data_t* data) {
+    auto* settler = static_cast<Settler*>(priv);
+    if (settler == nullptr || !obs_data_get_bool(data, "link-thresholds")) return false;
+    const long long a = obs_data_get_int(data, "threshold-a"), b = obs_data_get_int(data, "threshold-b");
+    std::lock_guard<std::mutex> hold(settler->shownLock);
+    if (a != settler->shownA && b == settler->shownB) {
+        obs_data_set_int(data, "threshold-b", a);
+    } else if (b != settler->shownB && a == settler->shownA) {
+        obs_data_set_int(data, "threshold-a", b);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 morvinta_settings Read(obs_data_t* data) {
     morvinta_settings s;
     morvinta_settings_default(&s, MORVINTA_API_VERSION);
@@ -89,7 +108,7 @@ void SetDefaults(obs_data_t* data) {
     obs_data_set_default_string(data, kPresetKey, morvinta_preset_name(0));
 }
 
-obs_properties_t* MakeProperties() {
+obs_properties_t* MakeProperties(Settler* settler) {
     obs_properties_t* props = obs_properties_create();
     obs_property_t* presets = obs_properties_add_list(props, kPresetKey, Text("Preset", "Preset"), OBS_COMBO_TYPE_LIST,
                                                       OBS_COMBO_FORMAT_STRING);
@@ -103,6 +122,10 @@ obs_properties_t* MakeProperties() {
     obs_property_set_long_description(presets, Text("Preset.Details", "Sets the five sliders for a kind of picture."));
     obs_property_set_modified_callback2(presets, PresetChosen, nullptr);
     for (int i = 0; i < morvinta_setting_count(); ++i) AddSetting(props, i);
+    for (const char* key : {"threshold-a", "threshold-b"}) {
+        obs_property_t* p = obs_properties_get(props, key);
+        if (p != nullptr) obs_property_set_modified_callback2(p, ThresholdMoved, settler);
+    }
     return props;
 }
 
@@ -127,6 +150,11 @@ morvinta_settings Settle(Settler& settler, obs_data_t* data) {
         int value = 0;
         morvinta_settings_get(&used, i, &value);
         if (obs_data_get_int(data, info.key) != value) obs_data_set_int(data, info.key, value);
+    }
+    {
+        std::lock_guard<std::mutex> hold(settler.shownLock);
+        settler.shownA = used.threshold_a;
+        settler.shownB = used.threshold_b;
     }
     const int matching = morvinta_settings_matching_preset(&used);
     settler.preset = matching >= 0 ? morvinta_preset_name(matching) : kCustomPreset;

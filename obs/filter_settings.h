@@ -7,6 +7,7 @@
 #include <morvinta/morvinta.h>
 #include <obs.h>
 
+#include <mutex>
 #include <string>
 
 namespace morvinta::obs {
@@ -17,16 +18,21 @@ constexpr const char* kCustomPreset = "custom";
 // The settings' defaults, from the library's table; "preset" is "default".
 void SetDefaults(obs_data_t* data);
 
-// The properties: a slider or a check box per setting, with the table's
-// label (or its translation), range and words, and the presets' list.
-obs_properties_t* MakeProperties();
-
 // What a host of the filter keeps between updates: the link that carries a
-// threshold set alone to the other, and the preset last seen.
+// threshold set alone to the other, the preset last seen, and the
+// thresholds last used, which the panel's sliders show.
 struct Settler {
     morvinta_link* link = nullptr;
     std::string preset;
+    std::mutex shownLock;  // the panel reads them from the UI thread
+    int shownA = -1, shownB = -1;
 };
+
+// The properties: a slider or a check box per setting, with the table's
+// label (or its translation), range and words, and the presets' list. With
+// a settler (a filter's properties, not the type's), a threshold moved alone
+// in the panel moves the other's slider too while the link is on.
+obs_properties_t* MakeProperties(Settler* settler);
 
 // The settings to filter with, from those OBS holds: a preset newly chosen
 // sets its five values; with the link on, a threshold moved alone carries

@@ -39,7 +39,9 @@ void Destroy(void* data) {
 
 void UpdateCallback(void* data, obs_data_t* settings) { Update(*static_cast<Filter*>(data), settings); }
 void Defaults(obs_data_t* settings) { SetDefaults(settings); }
-obs_properties_t* Properties(void*) { return MakeProperties(); }
+obs_properties_t* Properties(void* data) {
+    return MakeProperties(data != nullptr ? &static_cast<Filter*>(data)->settler : nullptr);
+}
 void RenderCallback(void* data, gs_effect_t*) { Render(*static_cast<Filter*>(data)); }
 obs_source_frame* FrameCallback(void* data, obs_source_frame* frame) {
     return FilterFrame(*static_cast<Filter*>(data), frame);

@@ -155,6 +155,30 @@ void CaptureSync(const std::string& name, const std::string& toolOptions) {
     cases << name << " picture.png " << name << ".png" << toolOptions << "\n";
 }
 
+// The panel with the link on: OBS applying the settings to a panel just
+// opened changes nothing; a threshold moved there alone moves the other.
+void PanelLink(obs_source_t* filter) {
+    Update(filter, R"({"link-thresholds": true})");
+    WaitOutput(3);
+    obs_properties_t* props = obs_source_properties(filter);
+    obs_data_t* settings = obs_source_get_settings(filter);
+    const long long a = obs_data_get_int(settings, "threshold-a"), b = obs_data_get_int(settings, "threshold-b");
+    obs_properties_apply_settings(props, settings);
+    if (obs_data_get_int(settings, "threshold-a") != a || obs_data_get_int(settings, "threshold-b") != b) {
+        Fail("opening the panel changed the thresholds");
+    }
+    obs_data_set_int(settings, "threshold-a", 30);
+    const bool refreshed = obs_property_modified(obs_properties_get(props, "threshold-a"), settings);
+    if (!refreshed || obs_data_get_int(settings, "threshold-b") != 30) {
+        Fail("moving threshold A in the panel with the link on left threshold B at " +
+             std::to_string(obs_data_get_int(settings, "threshold-b")));
+    }
+    obs_data_set_int(settings, "threshold-a", a);
+    obs_data_set_int(settings, "threshold-b", b);
+    obs_data_release(settings);
+    obs_properties_destroy(props);
+}
+
 obs_source_t* SyncRoute() {
     // The picture: seeded, with edges, written as the image source reads it.
     obs_source_frame* picture = MakeFrame(*ShapeOf(VIDEO_FORMAT_BGR3), kWidth, kHeight, true, 11);
@@ -184,6 +208,7 @@ obs_source_t* SyncRoute() {
     CaptureSync("sync-preset", " --preset pixel");
     Update(filter, R"({"show-edges": true})");
     CaptureSync("sync-edges", " --preset pixel --show-edges");
+    PanelLink(filter);
     Update(filter, R"({"show-edges": false, "link-thresholds": false, "threshold-b": 150})");
     CaptureSync("sync-unlinked", " --preset pixel --threshold-b 150 --no-link-thresholds");
     obs_source_release(filter);
