@@ -457,18 +457,24 @@ void SaveAndLoad(obs_source_t* scene) {
     obs_data_release(collection);
 
     // Everything away, then the collection back.
+    // libobs destroys sources on a thread of its own: the collection is
+    // loaded once the old picture is gone, so that its name finds the new one.
     obs_source_release(filter);
     obs_set_output_source(0, nullptr);
+    obs_weak_source_t* old = obs_source_get_weak_source(image);
     obs_source_remove(image);
     obs_source_release(image);
     obs_source_remove(scene);
     obs_source_release(scene);
-    for (int i = 0; i < 200; ++i) {
-        obs_source_t* left = obs_get_source_by_name("picture");
-        if (left == nullptr) break;
+    for (int i = 0; i < 500; ++i) {
+        obs_source_t* left = obs_weak_source_get_source(old);
+        obs_source_t* named = obs_get_source_by_name("picture");
         obs_source_release(left);
+        obs_source_release(named);
+        if (left == nullptr && named == nullptr) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    obs_weak_source_release(old);
     obs_data_t* loaded = obs_data_create_from_json_file(path.c_str());
     obs_data_array_t* array = obs_data_get_array(loaded, "sources");
     obs_load_sources(array, nullptr, nullptr);
