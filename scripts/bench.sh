@@ -40,6 +40,11 @@ if [ "${1:-}" = batch ]; then
   exec bash scripts/bench-batch.sh
 fi
 only_transcodes=0
+only_obs=0
+if [ "${1:-}" = obs ]; then
+  only_obs=1
+  shift
+fi
 if [ "${1:-}" = transcode ]; then
   only_transcodes=1
   shift
@@ -171,6 +176,10 @@ print(f"  the frei0r route's conversions alone (4:2:0 to RGBA and back, no filte
 PY
 }
 
+if [ "$only_obs" = 1 ]; then
+  obs_bench
+  exit 0
+fi
 if [ "$only_transcodes" = 1 ]; then
   transcodes
   exit 0
