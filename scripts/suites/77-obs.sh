@@ -129,7 +129,7 @@ if kinds != ["morvinta"] or shown[0]["filterSettings"] != saved:
 else
   fail "OBS Studio's websocket server did not answer: $(tail -5 "$work/obs.log")"
 fi
-log=$(ls "$config"/logs/*.txt 2>/dev/null | head -n 1)
+log=$(find "$config/logs" -name "*.txt" 2>/dev/null | head -n 1)
 if [ -n "$log" ] && grep -qF "[morvinta] libmorvinta" "$log"; then
   grep -qF "loaded from $plugin/bin/64bit/morvinta.so" "$log" ||
     fail "OBS Studio loaded the module from elsewhere: $(grep -F '[morvinta]' "$log")"
