@@ -21,7 +21,9 @@ void SetSharedPool(morvinta_pool* pool) { sharedPool = pool; }
 CpuFilter::~CpuFilter() { morvinta_filter_free(filter); }
 
 bool CpuFilter::Match(const morvinta_format& wanted) {
-    if (filter != nullptr && std::memcmp(&wanted, &format, sizeof format) == 0) return true;
+    // A format the library refused stays refused, without a line a frame.
+    if (std::memcmp(&wanted, &format, sizeof format) == 0 && (filter != nullptr || refused)) return filter != nullptr;
+    refused = false;
     morvinta_filter_free(filter);
     filter = nullptr;
     format = wanted;
@@ -34,6 +36,7 @@ bool CpuFilter::Match(const morvinta_format& wanted) {
         blog(LOG_WARNING, "[morvinta] a %dx%d frame is passed through unfiltered: %s", wanted.width, wanted.height,
              why != nullptr ? why : morvinta_error_string(made));
         filter = nullptr;
+        refused = true;
         return false;
     }
     return true;

@@ -23,6 +23,7 @@ void SetSharedPool(morvinta_pool* pool);
 struct CpuFilter {
     morvinta_filter* filter = nullptr;
     morvinta_format format{};
+    bool refused = false;
     ~CpuFilter();
     // Made again when the format changes; false (and a log line) when the
     // library does not take it.
