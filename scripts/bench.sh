@@ -13,6 +13,9 @@
 #    tool on the same PNG file, with and without its PNG decode and encode;
 #  - the user shader in mpv and ffmpeg's libplacebo filter on Mesa's software
 #    renderers (scripts/bench-shader.sh);
+#  - the OBS Studio filter in libobs under Xvfb: the time it adds to a 1080p
+#    and a 4K frame on the asynchronous route (I420, NV12) and on the
+#    synchronous one, beside the bare GPU round trip without the filter;
 #  - the GEGL operation on one GEGL thread on one picture past 2^28 pixels,
 #    which it filters in parts (each pixel checked against the whole
 #    picture's; about 4 GiB of memory);
@@ -37,6 +40,11 @@ if [ "${1:-}" = batch ]; then
   exec bash scripts/bench-batch.sh
 fi
 only_transcodes=0
+only_obs=0
+if [ "${1:-}" = obs ]; then
+  only_obs=1
+  shift
+fi
 if [ "${1:-}" = transcode ]; then
   only_transcodes=1
   shift
@@ -52,6 +60,35 @@ cmake --build --preset default -j "$jobs" --target morvinta_pass_bench morvinta_
 tool=./build/default/tool/morvinta
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The OBS filter: the module as built, timed in libobs
+# (obs/tests/obs_bench.cpp) on Mesa's llvmpipe under a virtual X server.
+obs_bench() {
+  echo
+  echo "== the OBS Studio filter (goals at 1080p: asynchronous under 4.2 ms, a quarter of a 60 fps frame;"
+  echo "   synchronous, the filter's share beyond the bare GPU round trip under 1.5 ms); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  if ! pkg-config --exists libobs; then echo "  libobs-dev is missing: scripts/setup.sh installs it"; return; fi
+  cmake --build --preset default -j "$jobs" --target morvinta_obs morvinta_obs_bench >/dev/null
+  local home=$work/obs-home xvfb_pid=""
+  mkdir -p "$home" "$work/obs-x"
+  # shellcheck source=scripts/lib/xvfb.sh
+  source scripts/lib/xvfb.sh
+  start_xvfb obs-bench 640x480x24 "$work/obs-x" 10 || return
+  local size line
+  for size in "1920 1080" "3840 2160"; do
+    # shellcheck disable=SC2086  # width and height
+    HOME=$home LIBGL_ALWAYS_SOFTWARE=1 build/default/obs/tests/morvinta_obs_bench build/default/obs/morvinta.so \
+      build/default/obs/data "$work" $size 60 2>/dev/null | grep -E '^(a?sync) ' >"$work/obs-bench.txt" || true
+    while read -r line; do
+      case "$line" in
+        "async "*1920x1080*) ms=${line##* filter }; ms=${ms%% ms*}; echo "  $line (16.7 ms at 60 fps): $(within "$ms" 4.2)" ;;
+        "sync 1920x1080"*) ms=${line##*the filter }; ms=${ms%% ms beyond*}; echo "  $line: $(within "$ms" 1.5)" ;;
+        *) echo "  $line" ;;
+      esac
+    done <"$work/obs-bench.txt"
+  done
+  kill "$xvfb_pid" 2>/dev/null || true
+}
 
 # median SECONDS...: the middle value (the mean of the two middle ones for an even count).
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -139,6 +176,10 @@ print(f"  the frei0r route's conversions alone (4:2:0 to RGBA and back, no filte
 PY
 }
 
+if [ "$only_obs" = 1 ]; then
+  obs_bench
+  exit 0
+fi
 if [ "$only_transcodes" = 1 ]; then
   transcodes
   exit 0
@@ -271,6 +312,8 @@ transcodes
 
 echo
 bash scripts/bench-batch.sh
+
+obs_bench
 
 if [ "${MORVINTA_NATIVE_ONLY:-0}" = 1 ]; then exit 0; fi
 echo
