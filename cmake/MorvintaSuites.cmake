@@ -59,6 +59,9 @@ endfunction()
 # Groups: hosts (the filter inside other programs), delivery (what users
 # install: the install, the Debian packages, the C library), cross (another
 # processor). No group's name holds a suite's, as -L takes a pattern.
+# The install lock: the suites that install from build/ci, whose installs
+# and uninstalls share the build's record of what went where (an uninstall
+# takes away what the others installed).
 # The display lock: the suites that start a virtual X server and drive X
 # programs, one at a time.
 morvinta_suite(10-aarch64 aarch64 GROUP cross TIMEOUT 600 COST 45)
@@ -67,14 +70,14 @@ morvinta_suite(20-fuzz fuzz TIMEOUT 600 COST 104)
 # its install record holds.
 morvinta_suite(30-install install GROUP delivery TIMEOUT 300 COST 1 LOCKS install)
 morvinta_suite(32-package package GROUP delivery TIMEOUT 600 COST 21)
-morvinta_suite(35-capi capi GROUP delivery TIMEOUT 300 COST 3)
+morvinta_suite(35-capi capi GROUP delivery TIMEOUT 300 COST 3 LOCKS install)
 morvinta_suite(40-codecs codecs GROUP hosts TIMEOUT 300 COST 2)
 morvinta_suite(45-python python GROUP hosts TIMEOUT 300 COST 14)
-morvinta_suite(50-frei0r frei0r GROUP hosts TIMEOUT 300 COST 17)
-morvinta_suite(60-gst gst GROUP hosts TIMEOUT 300 COST 6 LOCKS display)
+morvinta_suite(50-frei0r frei0r GROUP hosts TIMEOUT 300 COST 17 LOCKS install)
+morvinta_suite(60-gst gst GROUP hosts TIMEOUT 300 COST 6 LOCKS display install)
 morvinta_suite(70-web web GROUP hosts TIMEOUT 600 COST 21)
-morvinta_suite(75-editors editors GROUP hosts TIMEOUT 600 COST 39 LOCKS display SERIAL)
-morvinta_suite(76-gimp gimp GROUP hosts TIMEOUT 600 COST 41 LOCKS display SERIAL)
+morvinta_suite(75-editors editors GROUP hosts TIMEOUT 600 COST 39 LOCKS display install SERIAL)
+morvinta_suite(76-gimp gimp GROUP hosts TIMEOUT 600 COST 41 LOCKS display install SERIAL)
 morvinta_suite(77-obs obs GROUP hosts TIMEOUT 300 COST 25 LOCKS display install)
 morvinta_suite(80-shader shader GROUP hosts TIMEOUT 600 COST 59)
 morvinta_suite(81-shader-mpv mpv GROUP hosts TIMEOUT 300 COST 6 LOCKS display)
