@@ -84,7 +84,7 @@ morvinta_suite(81-shader-mpv mpv GROUP hosts TIMEOUT 300 COST 6 LOCKS display)
 # Every host's output against the recorded digests: it reads the web build
 # the web suite makes, and the Windows module (scripts/test.sh builds it
 # before these tests).
-morvinta_suite(90-golden golden TIMEOUT 600 COST 10 AFTER web)
+morvinta_suite(90-golden golden TIMEOUT 600 COST 10 LOCKS install AFTER web)
 
 # A suite added to the folder and not here would never run.
 file(GLOB morvinta_suites_present RELATIVE ${PROJECT_SOURCE_DIR}/scripts/suites
