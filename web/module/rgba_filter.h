@@ -10,7 +10,7 @@
 
 namespace morvinta::web {
 
-constexpr int32_t kSettingCount = 7;  // the rows of the settings table, in its order
+constexpr int32_t kSettingCount = 10;  // the rows of the settings table, in its order
 // A request is the seven values, then a word of which thresholds were given.
 constexpr int32_t kGivenThresholdA = 1, kGivenThresholdB = 2;
 

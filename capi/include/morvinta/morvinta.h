@@ -61,10 +61,11 @@ extern "C" {
 /* The API version: what the records' `version` fields hold. Its major part
    is the SONAME's; its minor part grows with every field added to a record.
    2.0 was the first version-2 header; 2.1 added the options' instruction
-   set and pool and the format's sample type. */
+   set and pool and the format's sample type; 2.2 the settings of the
+   reconstruction method (method, edge_threshold, reach). */
 #define MORVINTA_MAKE_API_VERSION(major, minor) ((major) * 256u + (minor))
 #define MORVINTA_API_VERSION_MAJOR 2
-#define MORVINTA_API_VERSION_MINOR 1
+#define MORVINTA_API_VERSION_MINOR 2
 #define MORVINTA_API_VERSION MORVINTA_MAKE_API_VERSION(MORVINTA_API_VERSION_MAJOR, MORVINTA_API_VERSION_MINOR)
 
 /* "2.0.0": the project's version. */
@@ -110,13 +111,17 @@ typedef enum morvinta_setting {
     MORVINTA_SETTING_PASSES = 4,
     MORVINTA_SETTING_SHOW_EDGES = 5,
     MORVINTA_SETTING_LINK_THRESHOLDS = 6,
-    MORVINTA_SETTING_COUNT = 7 /* in this header; morvinta_setting_count() gives the library's */
+    MORVINTA_SETTING_METHOD = 7,         /* since 2.2: 0 smooth, 1 reconstruct */
+    MORVINTA_SETTING_EDGE_THRESHOLD = 8, /* since 2.2 */
+    MORVINTA_SETTING_REACH = 9,          /* since 2.2 */
+    MORVINTA_SETTING_COUNT = 10 /* in this header; morvinta_setting_count() gives the library's */
 } morvinta_setting;
 
 typedef struct morvinta_settings {
     unsigned version; /* MORVINTA_API_VERSION, set by morvinta_settings_default */
     int threshold_a, threshold_b, angle_mask, strength, passes;
     int show_edges, link_thresholds; /* 0 or 1 */
+    int method, edge_threshold, reach; /* since 2.2 */
 } morvinta_settings;
 
 /* Sets `version` and fills in the defaults (morvinta_setting_describe gives
