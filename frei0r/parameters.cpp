@@ -10,12 +10,14 @@ namespace morvinta::frei0r {
 namespace {
 
 // The order is the plug-in's interface: hosts address parameters by index.
-// It is the settings table's, sliders first, then the two checkboxes.
+// It is the settings table's: the smoothing's sliders, its two checkboxes,
+// then the reconstruction's sliders (the method a slider of 0 and 1).
 const ParameterTarget kTargets[kParameterCount] = {
     {ParameterKind::Slider, schema::SettingId::ThresholdA}, {ParameterKind::Slider, schema::SettingId::ThresholdB},
     {ParameterKind::Slider, schema::SettingId::AngleMask},  {ParameterKind::Slider, schema::SettingId::Strength},
     {ParameterKind::Slider, schema::SettingId::Passes},     {ParameterKind::Checkbox, schema::SettingId::ShowEdges},
-    {ParameterKind::Checkbox, schema::SettingId::LinkThresholds},
+    {ParameterKind::Checkbox, schema::SettingId::LinkThresholds}, {ParameterKind::Slider, schema::SettingId::Method},
+    {ParameterKind::Slider, schema::SettingId::EdgeThreshold},    {ParameterKind::Slider, schema::SettingId::Reach},
 };
 static_assert(kParameterCount == schema::kSettingCount, "a parameter for each setting of the table");
 

@@ -10,7 +10,7 @@
 
 namespace morvinta::frei0r {
 
-constexpr int kParameterCount = 7;
+constexpr int kParameterCount = 10;
 
 enum class ParameterKind { Slider, Checkbox };
 

@@ -20,9 +20,18 @@ void morvinta_gegl_pick_form(const Babl *source, morvinta_gegl_form *form)
     form->bytes_per_pixel = babl_format_get_bytes_per_pixel(form->format);
 }
 
+/* The library's reach, which knows each method's: RGB has no chroma
+   rounding, so columns and rows are the same. */
 int morvinta_gegl_halo(const morvinta_settings *settings)
 {
-    return settings->show_edges ? 1 : settings->passes;
+    morvinta_format format;
+    morvinta_format_default(&format, MORVINTA_API_VERSION);
+    format.layout = MORVINTA_RGB;
+    format.width = 1;
+    format.height = 1;
+    int columns = 0, rows = 0;
+    if (morvinta_reach(&format, settings, &columns, &rows) != MORVINTA_OK) return settings->show_edges ? 1 : settings->passes;
+    return columns > rows ? columns : rows;
 }
 
 GeglRectangle morvinta_gegl_grow(const GeglRectangle *region, int halo, const GeglRectangle *picture)

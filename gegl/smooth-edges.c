@@ -143,7 +143,8 @@ static morvinta_settings settings_to_run(GeglOperation *operation)
     g_mutex_lock(&state->lock);
     work_out_link(o, state);
     const morvinta_settings settings = {MORVINTA_API_VERSION, state->run_a, state->run_b, o->angle_mask, o->strength,
-                                        o->passes, o->show_edges ? 1 : 0, o->link_thresholds ? 1 : 0};
+                                        o->passes, o->show_edges ? 1 : 0, o->link_thresholds ? 1 : 0,
+                                        o->method, o->edge_threshold, o->reach};
     g_mutex_unlock(&state->lock);
     return settings;
 }
@@ -151,7 +152,8 @@ static morvinta_settings settings_to_run(GeglOperation *operation)
 static int halo_of(GeglOperation *operation)
 {
     const GeglProperties *o = GEGL_PROPERTIES(operation);
-    const morvinta_settings settings = {MORVINTA_API_VERSION, 0, 0, 0, 0, o->passes, o->show_edges ? 1 : 0, 0};
+    const morvinta_settings settings = {MORVINTA_API_VERSION, 0, 0, 0, 0, o->passes, o->show_edges ? 1 : 0, 0,
+                                        o->method, o->edge_threshold, o->reach};
     return morvinta_gegl_halo(&settings);
 }
 

@@ -229,14 +229,17 @@ MORVINTA_API void morvinta_link_free(morvinta_link *link); /* null does nothing 
 MORVINTA_API void morvinta_settings_link_given(morvinta_settings *settings, int given_a, int given_b);
 
 /* ------------------------------------------------------------------------
- * Presets: the five slider values chosen for a kind of picture, the same as
+ * Presets: the slider values chosen for a kind of picture, the same as
  * the tool's --preset NAME. The names are "default" (the values of
  * morvinta_settings_default), "balanced", "lines", "thin", "pixel" and
- * "photo"; the calls below list them, with what each is for.
+ * "photo" (the smoothing method) and, since 2.2, "drawing", "film" and
+ * "mixed" (the reconstruction); the calls below list them, with what each is
+ * for.
  */
 
 /* Writes the named preset's threshold_a, threshold_b, angle_mask, strength
-   and passes into the record; show_edges and link_thresholds keep their
+   and passes, and for a record of 2.2 or later its method, edge_threshold
+   and reach, into the record; show_edges and link_thresholds keep their
    values. Returns 0, MORVINTA_ERROR_NULL_POINTER, MORVINTA_ERROR_BAD_VERSION,
    or MORVINTA_ERROR_UNKNOWN_PRESET for a name no preset has (names are lower
    case); on an error the record is left as it was. Settings a user gave as
@@ -244,12 +247,12 @@ MORVINTA_API void morvinta_settings_link_given(morvinta_settings *settings, int 
    for the tool's options. */
 MORVINTA_API int morvinta_settings_preset(morvinta_settings *settings, const char *name);
 
-/* The index of the preset whose five values the record holds ("default"
+/* The index of the preset whose slider values the record holds ("default"
    when it holds the defaults; the first in order when two match), or -1 for
    none, a null record or one of another version. */
 MORVINTA_API int morvinta_settings_matching_preset(const morvinta_settings *settings);
 
-/* The number of presets (6 in this version). */
+/* The number of presets (9 in this version). */
 MORVINTA_API int morvinta_preset_count(void);
 
 /* The name of preset `index`, 0 to morvinta_preset_count() - 1 ("default"
