@@ -141,21 +141,32 @@ int32_t ShareAt(const Axis& a, int32_t u, int32_t v, int32_t side, const Reconst
     return CoverOf(run, side) * p.strength / 256;
 }
 
+// Whether two pixels are at least `threshold` apart. Most neighbours in a
+// picture are close: |dY| + 2 |dCb| + 2 |dCr| + 1 bounds the distance from
+// above (the factors are below 2, and each shift's floor adds at most 1), so
+// they are told apart without the products.
+inline bool Differ(const YcPixel& a, const YcPixel& b, int32_t threshold) {
+    const int32_t bound = Abs(a.y - b.y) + 2 * Abs(a.cb - b.cb) + 2 * Abs(a.cr - b.cr) + 1;
+    return bound >= threshold && ColourDistance(a, b) >= threshold;
+}
+
 void BuildMasks(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t top, int32_t bottom,
                 int32_t threshold, Masks& masks) {
     masks.top = top;
     masks.rows = bottom - top + 1;
     masks.width = width;
-    masks.bits.assign(static_cast<size_t>(masks.rows) * static_cast<size_t>(width), 0);
+    masks.bits.resize(static_cast<size_t>(masks.rows) * static_cast<size_t>(width));
     for (int32_t y = top; y <= bottom; ++y) {
         const YcPixel* row = source + static_cast<ptrdiff_t>(y) * stride;
         const YcPixel* below = y + 1 < height ? row + stride : nullptr;
         uint8_t* out = &masks.bits[static_cast<size_t>(y - top) * static_cast<size_t>(width)];
+        for (int32_t x = 0; x + 1 < width; ++x) {
+            out[x] = Differ(row[x], row[x + 1], threshold) ? kEdgeRight : 0;
+        }
+        out[width - 1] = 0;
+        if (below == nullptr) continue;
         for (int32_t x = 0; x < width; ++x) {
-            uint8_t bits = 0;
-            if (below != nullptr && ColourDistance(row[x], below[x]) >= threshold) bits |= kEdgeBelow;
-            if (x + 1 < width && ColourDistance(row[x], row[x + 1]) >= threshold) bits |= kEdgeRight;
-            out[x] = bits;
+            out[x] = static_cast<uint8_t>(out[x] | (Differ(row[x], below[x], threshold) ? kEdgeBelow : 0));
         }
     }
 }
@@ -171,19 +182,6 @@ int16_t TowardsMean(int32_t own, int32_t n, int32_t s, int32_t w, int32_t e, int
 
 }  // namespace
 
-int32_t ColourDistance(const YcPixel& a, const YcPixel& b) {
-    const int32_t dy = a.y - b.y;
-    const int32_t dcb = a.cb - b.cb;
-    const int32_t dcr = a.cr - b.cr;
-    // R - Y = 1.402 Cr, B - Y = 1.772 Cb, G - Y = -0.344 Cb - 0.714 Cr, in
-    // 1024ths; the shifts floor, alike in every level.
-    const int32_t dr = Abs(dy + ((1436 * dcr) >> 10));
-    const int32_t dg = Abs(dy - ((352 * dcb + 731 * dcr) >> 10));
-    const int32_t db = Abs(dy + ((1815 * dcb) >> 10));
-    const int32_t most = dr > dg ? dr : dg;
-    return most > db ? most : db;
-}
-
 void ReconstructRowsScalar(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width,
                            int32_t height, int32_t firstRow, int32_t lastRow, const ReconstructParams& params) {
     if (width < 1 || height < 1 || firstRow > lastRow) return;
@@ -194,13 +192,17 @@ void ReconstructRowsScalar(const YcPixel* source, YcPixel* destination, int32_t 
     BuildMasks(source, stride, width, height, top, bottom, params.threshold, masks);
     const Axis rows{&masks, source, stride, false, width, height};
     const Axis columns{&masks, source, stride, true, height, width};
+    const std::vector<uint8_t> none(static_cast<size_t>(width), 0);
     for (int32_t y = firstRow; y <= lastRow; ++y) {
         const YcPixel* in = source + static_cast<ptrdiff_t>(y) * stride;
         YcPixel* out = destination + static_cast<ptrdiff_t>(y) * stride;
+        // This row's edges and those of the row above, read straight.
+        const uint8_t* here = &masks.bits[static_cast<size_t>(y - top) * static_cast<size_t>(width)];
+        const uint8_t* over = y > top ? here - width : none.data();
         for (int32_t x = 0; x < width; ++x) {
             const YcPixel& own = in[x];
-            const bool up = rows.Across(x, y - 1), down = rows.Across(x, y);
-            const bool left = columns.Across(y, x - 1), right = columns.Across(y, x);
+            const bool up = (over[x] & kEdgeBelow) != 0, down = (here[x] & kEdgeBelow) != 0;
+            const bool left = x > 0 && (here[x - 1] & kEdgeRight) != 0, right = (here[x] & kEdgeRight) != 0;
             if (!(up || down || left || right)) {
                 out[x] = params.preview ? YcPixel{0, 0, 0} : own;
                 continue;
