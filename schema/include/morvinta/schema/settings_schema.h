@@ -109,9 +109,10 @@ inline constexpr SettingRow kSettingTable[kSettingCount] = {
      "smooth: the smoothing passes; reconstruct: stair steps re-drawn as lines",
      "smooth runs the smoothing passes, which blend each edge pixel with its four neighbours. reconstruct finds "
      "the stair steps of aliased edges as runs along the rows and columns, follows each to its ends and re-draws "
-     "it as the line it stands for, leaving alone edges that are not stairs: those of clean photographs, corners "
-     "and lines one pixel thick. The thresholds, angle mask, strength and passes belong to smooth; the edge "
-     "threshold and the reach to reconstruct.",
+     "it as the line it stands for, and takes the pixels of thin diagonal lines and corners part of the way to "
+     "their neighbours; it leaves alone the edges of clean photographs (which are anti-aliased), straight edges "
+     "and lines one pixel thick along the rows and columns. The thresholds, angle mask, strength and passes "
+     "belong to smooth; the edge threshold and the reach to reconstruct.",
      SettingKind::Slider, 0, 1, 0, HostControl::None, -1, "", "smooth|reconstruct"},
     {SettingId::EdgeThreshold, "edge-threshold", "edge_threshold", "Edge threshold", "in 8-bit levels",
      "colour difference of an edge for reconstruct, in 8-bit levels of R, G or B",
