@@ -29,13 +29,17 @@ morvinta_settings ToSettings(const SettingsTuple& values) {
     settings.strength = values[MORVINTA_SETTING_STRENGTH];
     settings.passes = values[MORVINTA_SETTING_PASSES];
     settings.show_edges = values[MORVINTA_SETTING_SHOW_EDGES];
+    settings.method = values[MORVINTA_SETTING_METHOD];
+    settings.edge_threshold = values[MORVINTA_SETTING_EDGE_THRESHOLD];
+    settings.reach = values[MORVINTA_SETTING_REACH];
     settings.link_thresholds = values[MORVINTA_SETTING_LINK_THRESHOLDS];
     return settings;
 }
 
 SettingsTuple FromSettings(const morvinta_settings& settings) {
     return {settings.threshold_a, settings.threshold_b, settings.angle_mask, settings.strength,
-            settings.passes,      settings.show_edges,  settings.link_thresholds};
+            settings.passes,      settings.show_edges,  settings.link_thresholds, settings.method,
+            settings.edge_threshold, settings.reach};
 }
 
 // Codes that mean a wrong argument become ValueError, the rest what they are.
@@ -174,7 +178,7 @@ SettingsTuple LinkGiven(const SettingsTuple& values, bool givenA, bool givenB) {
     return FromSettings(settings);
 }
 
-// (name, summary, the five slider values) of each preset, in the library's
+// (name, summary, the slider values) of each preset, in the library's
 // order; the record starts from the defaults, whose checkboxes it keeps.
 py::list DescribePresets() {
     py::list described;
@@ -186,7 +190,8 @@ py::list DescribePresets() {
         if (code != MORVINTA_OK) Raise(code);
         described.append(py::make_tuple(name, morvinta_preset_summary(index),
                                         py::make_tuple(settings.threshold_a, settings.threshold_b,
-                                                       settings.angle_mask, settings.strength, settings.passes)));
+                                                       settings.angle_mask, settings.strength, settings.passes,
+                                                       settings.method, settings.edge_threshold, settings.reach)));
     }
     return described;
 }

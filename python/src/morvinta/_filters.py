@@ -17,7 +17,7 @@ YuvPlanes = Tuple[np.ndarray, Optional[np.ndarray], Optional[np.ndarray]]
 def _without_link(settings: SettingsTuple) -> SettingsTuple:
     # The link is resolved before the library sees the values: a filter made
     # for one call must not compare them with the defaults as frames would.
-    return settings[:6] + (0,)  # type: ignore[return-value]
+    return settings[:6] + (0,) + settings[7:]  # type: ignore[return-value]
 
 
 def _check_switch(name: str, value: Any) -> bool:
@@ -41,7 +41,9 @@ def _picture(image: Any, bit_depth: Any, out: Any) -> Tuple[np.ndarray, Tuple[in
 
 def filter(image: Any, *, preset: Optional[str] = None, threshold_a: Optional[int] = None,
            threshold_b: Optional[int] = None, angle_mask: Optional[int] = None, strength: Optional[int] = None,
-           passes: Optional[int] = None, show_edges: bool = False, link_thresholds: bool = True, threads: int = 0,
+           passes: Optional[int] = None, show_edges: bool = False, link_thresholds: bool = True,
+           method: Optional[Any] = None, edge_threshold: Optional[int] = None, reach: Optional[int] = None,
+           threads: int = 0,
            bit_depth: Optional[int] = None, out: Optional[np.ndarray] = None) -> np.ndarray:
     """Smooths the jagged edges of one picture; returns the result.
 
@@ -77,6 +79,14 @@ def filter(image: Any, *, preset: Optional[str] = None, threshold_a: Optional[in
         Return the edge map (white where a pixel would be smoothed) instead.
     link_thresholds
         Whether a lone threshold sets the other too (default True).
+    method
+        "smooth" (0, the default): the smoothing passes above; "reconstruct"
+        (1): stair steps found as runs and re-drawn as the lines they stand
+        for, as the tool's ``--method reconstruct``.
+    edge_threshold, reach
+        The reconstruction's colour difference of an edge in 8-bit levels,
+        1 to 255 (default 80), and how far a step is followed each way, 1 to
+        64 pixels (default 16).
     threads
         Threads that filter the picture: 0 (default) one per core, or 1 to
         256; the result is the same with any number.
@@ -95,7 +105,7 @@ def filter(image: Any, *, preset: Optional[str] = None, threshold_a: Optional[in
     filter different pictures at once.
     """
     settings = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds,
-                              preset)
+                              preset, method, edge_threshold, reach)
     threads = check_threads(threads)
     array, form, out = _picture(image, bit_depth, out)
     core = _core.CoreFilter(*form, threads)
@@ -178,7 +188,8 @@ def filter_yuv(y: Any, u: Any, v: Any, *, full_range: bool = False, bit_depth: O
                preset: Optional[str] = None, threshold_a: Optional[int] = None,
                threshold_b: Optional[int] = None, angle_mask: Optional[int] = None,
                strength: Optional[int] = None, passes: Optional[int] = None, show_edges: bool = False,
-               link_thresholds: bool = True, threads: int = 0,
+               link_thresholds: bool = True, method: Optional[Any] = None, edge_threshold: Optional[int] = None,
+               reach: Optional[int] = None, threads: int = 0,
                out: Optional[Sequence[Optional[np.ndarray]]] = None) -> YuvPlanes:
     """Smooths the jagged edges of one planar YUV frame; returns (y, u, v).
 
@@ -203,7 +214,7 @@ def filter_yuv(y: Any, u: Any, v: Any, *, full_range: bool = False, bit_depth: O
     result equals the tool's y4m output byte for byte.
     """
     settings = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds,
-                              preset)
+                              preset, method, edge_threshold, reach)
     threads = check_threads(threads)
     planes, form, outs = _yuv(y, u, v, full_range, bit_depth, out)
     core = _core.CoreFilter(*form, threads)
@@ -246,9 +257,10 @@ class Filter:
     def __init__(self, *, preset: Optional[str] = None, threshold_a: Optional[int] = None,
                  threshold_b: Optional[int] = None, angle_mask: Optional[int] = None,
                  strength: Optional[int] = None, passes: Optional[int] = None, show_edges: bool = False,
-                 link_thresholds: bool = True, threads: int = 0) -> None:
+                 link_thresholds: bool = True, method: Optional[Any] = None, edge_threshold: Optional[int] = None,
+                 reach: Optional[int] = None, threads: int = 0) -> None:
         resolved = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges,
-                                  link_thresholds, preset)
+                                  link_thresholds, preset, method, edge_threshold, reach)
         self._threads = check_threads(threads)
         self._settings = Settings(resolved)
         self._last: SettingsTuple = resolved

@@ -14,12 +14,14 @@ from . import _core
 
 #: The settings in the order of the library's record (and of a settings tuple).
 NAMES: Tuple[str, ...] = ("threshold_a", "threshold_b", "angle_mask", "strength", "passes",
-                          "show_edges", "link_thresholds")
+                          "show_edges", "link_thresholds", "method", "edge_threshold", "reach")
 SWITCHES = frozenset(("show_edges", "link_thresholds"))
-#: The five values a preset sets; the two switches keep theirs.
-SLIDERS: Tuple[str, ...] = NAMES[:5]
+#: The values a preset sets (the method among them); the two switches keep theirs.
+SLIDERS: Tuple[str, ...] = tuple(name for name in NAMES if name not in SWITCHES)
 
-SettingsTuple = Tuple[int, int, int, int, int, int, int]
+SettingsTuple = Tuple[int, ...]
+#: The methods by name, in the order of their numbers.
+METHODS: Tuple[str, ...] = ("smooth", "reconstruct")
 
 
 def _described() -> Dict[str, Tuple[int, int, int]]:
@@ -122,14 +124,18 @@ def check_threads(threads: Any) -> int:
 
 def given_settings(threshold_a: Optional[Any], threshold_b: Optional[Any], angle_mask: Optional[Any],
                    strength: Optional[Any], passes: Optional[Any], show_edges: Any, link_thresholds: Any,
-                   preset: Optional[str] = None) -> SettingsTuple:
+                   preset: Optional[str] = None, method: Optional[Any] = None, edge_threshold: Optional[Any] = None,
+                   reach: Optional[Any] = None) -> SettingsTuple:
     """Settings given at once, as on the tool's command line: the preset's five
     values first (the defaults without one), each slider given overriding its
     value, and with the link on a lone threshold sets both."""
     base = dict(zip(SLIDERS, preset_values(preset)))
     given = {"threshold_a": threshold_a, "threshold_b": threshold_b, "angle_mask": angle_mask,
              "strength": strength, "passes": passes, "show_edges": show_edges,
-             "link_thresholds": link_thresholds}
+             "link_thresholds": link_thresholds, "method": method, "edge_threshold": edge_threshold,
+             "reach": reach}
+    if isinstance(method, str):
+        given["method"] = METHODS.index(method) if method in METHODS else method
     values = tuple(base[key] if value is None and key in base else check_setting(key, value)
                    for key, value in given.items())
     return tuple(_core.link_given(values, threshold_a is not None, threshold_b is not None))  # type: ignore[return-value]
@@ -173,7 +179,7 @@ class Settings(dict):
         return self[key]
 
     def _fixed(self, *_: Any, **__: Any) -> Any:
-        raise TypeError("a Filter's settings keep all seven keys; set a value instead (morvinta.defaults() has each default)")
+        raise TypeError("a Filter's settings keep all their keys; set a value instead (morvinta.defaults() has each default)")
 
     __delitem__ = _fixed
     pop = _fixed
@@ -187,6 +193,7 @@ class Settings(dict):
 def command_line(*, preset: Optional[str] = None, threshold_a: Optional[int] = None,
                  threshold_b: Optional[int] = None, angle_mask: Optional[int] = None, strength: Optional[int] = None,
                  passes: Optional[int] = None, show_edges: bool = False, link_thresholds: bool = True,
+                 method: Optional[Any] = None, edge_threshold: Optional[int] = None, reach: Optional[int] = None,
                  threads: int = 0) -> list:
     """The morvinta tool's options for these settings, as a list of arguments.
 
@@ -197,7 +204,7 @@ def command_line(*, preset: Optional[str] = None, threshold_a: Optional[int] = N
     defaults are left out. ``" ".join(...)`` gives the text to type.
     """
     values = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds,
-                            preset)
+                            preset, method, edge_threshold, reach)
     threads = check_threads(threads)
     base = dict(zip(SLIDERS, preset_values(preset)))
     options = [] if preset is None else ["--preset", preset]
@@ -210,6 +217,11 @@ def command_line(*, preset: Optional[str] = None, threshold_a: Optional[int] = N
             options += ["--" + key.replace("_", "-"), str(value)]
     if values[5]:
         options.append("--show-edges")
+    if values[7] != base["method"]:
+        options += ["--method", METHODS[values[7]]]
+    for key, value in zip(NAMES[8:10], values[8:10]):
+        if value != base[key]:
+            options += ["--" + key.replace("_", "-"), str(value)]
     if threads:
         options += ["--threads", str(threads)]
     return options

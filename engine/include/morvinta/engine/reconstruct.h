@@ -36,22 +36,8 @@ void ReconstructRowsScalar(const YcPixel* source, YcPixel* destination, int32_t 
                            int32_t height, int32_t firstRow, int32_t lastRow, const ReconstructParams& params);
 
 // The colour distance of two pixels on the filter's 0-4096 scale: the
-// largest of |dR|, |dG| and |dB| that their YC values stand for: R - Y =
-// 1.402 Cr, B - Y = 1.772 Cb, G - Y = -0.344 Cb - 0.714 Cr, in 1024ths; the
-// shifts floor, alike in every level.
-inline int32_t ColourDistance(const YcPixel& a, const YcPixel& b) {
-    const int32_t dy = a.y - b.y;
-    const int32_t dcb = a.cb - b.cb;
-    const int32_t dcr = a.cr - b.cr;
-    const int32_t r = dy + ((1436 * dcr) >> 10);
-    const int32_t g = dy - ((352 * dcb + 731 * dcr) >> 10);
-    const int32_t b2 = dy + ((1815 * dcb) >> 10);
-    const int32_t dr = r < 0 ? -r : r;
-    const int32_t dg = g < 0 ? -g : g;
-    const int32_t db = b2 < 0 ? -b2 : b2;
-    const int32_t most = dr > dg ? dr : dg;
-    return most > db ? most : db;
-}
+// largest of |dR|, |dG| and |dB| that their YC values stand for.
+int32_t ColourDistance(const YcPixel& a, const YcPixel& b);
 
 }  // namespace morvinta::engine
 
