@@ -12,8 +12,8 @@ namespace {
 const KernelLevel kLevels[] = {
     {LevelId::Scalar, "scalar", 0, SmoothRowsScalar, PreviewRowsScalar, ReconstructRowsScalar},
 #if defined(MORVINTA_X86_LEVELS)
-    {LevelId::Sse2, "sse2", kCpuSse2, SmoothRowsSse2, PreviewRowsSse2, ReconstructRowsScalar},
-    {LevelId::Avx2, "avx2", kCpuSse2 | kCpuAvx2, SmoothRowsAvx2, PreviewRowsAvx2, ReconstructRowsScalar},
+    {LevelId::Sse2, "sse2", kCpuSse2, SmoothRowsSse2, PreviewRowsSse2, ReconstructRowsSse2},
+    {LevelId::Avx2, "avx2", kCpuSse2 | kCpuAvx2, SmoothRowsAvx2, PreviewRowsAvx2, ReconstructRowsAvx2},
 #endif
 #if defined(MORVINTA_WASM_LEVELS)
     // A module with SIMD128 in it loads only where the engine has SIMD128.
