@@ -222,6 +222,22 @@ void ReconstructRows(const YcPixel* source, YcPixel* destination, int32_t stride
         const uint8_t* here = bits + static_cast<size_t>(y - top) * static_cast<size_t>(width);
         const uint8_t* over = y > top ? here - width : none;
         for (int32_t x = 0; x < width; ++x) {
+            // Most of a picture has no edge: 8 pixels at once where none of
+            // them has one on any side.
+            if (x + 8 <= width && (x == 0 || (here[x - 1] & kEdgeRight) == 0)) {
+                uint64_t edgesHere = 0, edgesOver = 0;
+                std::memcpy(&edgesHere, here + x, 8);
+                std::memcpy(&edgesOver, over + x, 8);
+                if ((edgesHere | edgesOver) == 0) {
+                    if (params.preview) {
+                        std::memset(out + x, 0, 8 * sizeof(YcPixel));
+                    } else {
+                        std::memcpy(out + x, in + x, 8 * sizeof(YcPixel));
+                    }
+                    x += 7;
+                    continue;
+                }
+            }
             const YcPixel& own = in[x];
             const bool up = (over[x] & kEdgeBelow) != 0, down = (here[x] & kEdgeBelow) != 0;
             const bool left = x > 0 && (here[x - 1] & kEdgeRight) != 0, right = (here[x] & kEdgeRight) != 0;
