@@ -11,8 +11,8 @@ namespace morvinta::frei0r {
 struct Instance;
 
 // A new instance for frames of width x height pixels, or null when either is
-// 0, the frame has more pixels than the filter takes (kit::kMaxFramePixels)
-// or memory runs out. No threads start before the first frame.
+// 0, the library does not take a frame of that size or memory runs out. No
+// threads start before the first frame.
 Instance* CreateInstance(uint32_t width, uint32_t height) noexcept;
 
 // Stops the instance's threads and frees it; null is ignored.

@@ -4,60 +4,60 @@
 #include <cmath>
 #include <cstdio>
 
-#include "morvinta/schema/settings_schema.h"
+#include "morvinta/morvinta.h"
 
 namespace morvinta::frei0r {
 namespace {
 
-// The order is the plug-in's interface: hosts address parameters by index.
-// It is the settings table's: the smoothing's sliders, its two checkboxes,
-// then the reconstruction's sliders (the method a slider of 0 and 1).
-const ParameterTarget kTargets[kParameterCount] = {
-    {ParameterKind::Slider, schema::SettingId::ThresholdA}, {ParameterKind::Slider, schema::SettingId::ThresholdB},
-    {ParameterKind::Slider, schema::SettingId::AngleMask},  {ParameterKind::Slider, schema::SettingId::Strength},
-    {ParameterKind::Slider, schema::SettingId::Passes},     {ParameterKind::Checkbox, schema::SettingId::ShowEdges},
-    {ParameterKind::Checkbox, schema::SettingId::LinkThresholds}, {ParameterKind::Slider, schema::SettingId::Method},
-    {ParameterKind::Slider, schema::SettingId::EdgeThreshold},    {ParameterKind::Slider, schema::SettingId::Reach},
-};
-static_assert(kParameterCount == schema::kSettingCount, "a parameter for each setting of the table");
+// The descriptions, with explanations that carry each setting's range and
+// default, written once, on first use, into storage of their own.
+struct Descriptions {
+    int count = 0;
+    ParameterInfo info[MORVINTA_SETTING_COUNT]{};
+    char text[MORVINTA_SETTING_COUNT][256]{};
 
-// The explanations carry the ranges and defaults of the settings table, so they
-// are written once, on first use, into storage of their own.
-struct Explanations {
-    char text[kParameterCount][256];
-
-    Explanations() {
-        for (int i = 0; i < kParameterCount; ++i) {
-            const ParameterTarget& target = kTargets[i];
-            const schema::SettingRow& row = schema::Setting(target.setting);
-            // The table's one-line description, as a sentence.
-            const char* meaning = schema::kSettingTable[i].description;
+    Descriptions() {
+        const int settings = morvinta_setting_count();
+        for (int i = 0; i < settings && i < MORVINTA_SETTING_COUNT; ++i) {
+            morvinta_setting_info setting{};
+            setting.version = MORVINTA_API_VERSION;
+            if (morvinta_setting_describe(i, &setting) != MORVINTA_OK) break;
+            ParameterInfo& out = info[i];
+            out.name = setting.key;
+            out.isBool = setting.kind == MORVINTA_KIND_SWITCH;
+            out.minimum = setting.minimum;
+            out.maximum = setting.maximum;
+            out.byDefault = setting.default_value;
+            // The one-line description, as a sentence.
+            const char* meaning = setting.description;
             const int first = std::toupper(static_cast<unsigned char>(meaning[0]));
-            if (target.kind == ParameterKind::Slider) {
-                const int32_t minimum = row.minimum;
-                const int32_t maximum = row.maximum;
-                const int32_t fallback = row.byDefault;
-                std::snprintf(text[i], sizeof text[i], "%c%s: %d to %d, given as 0 to 1; default %d (%.6g)", first,
-                              meaning + 1, minimum, maximum, fallback,
-                              ParamFromSlider(fallback, minimum, maximum));
-            } else {
+            if (out.isBool) {
                 std::snprintf(text[i], sizeof text[i], "%c%s; default %s", first, meaning + 1,
-                              row.byDefault != 0 ? "on" : "off");
+                              out.byDefault != 0 ? "on" : "off");
+            } else {
+                std::snprintf(text[i], sizeof text[i], "%c%s: %d to %d, given as 0 to 1; default %d (%.6g)", first,
+                              meaning + 1, out.minimum, out.maximum, out.byDefault,
+                              ParamFromSlider(out.byDefault, out.minimum, out.maximum));
             }
+            out.explanation = text[i];
+            count = i + 1;
         }
     }
 };
 
+const Descriptions& TheDescriptions() {
+    static const Descriptions descriptions;
+    return descriptions;
+}
+
 }  // namespace
 
-ParameterTarget TargetOf(int index) { return kTargets[index]; }
+int ParameterCount() { return TheDescriptions().count; }
 
 bool DescribeParameter(int index, ParameterInfo& info) {
-    if (index < 0 || index >= kParameterCount) return false;
-    static const Explanations explanations;
-    info.name = schema::kSettingTable[index].key;
-    info.isBool = kTargets[index].kind == ParameterKind::Checkbox;
-    info.explanation = explanations.text[index];
+    const Descriptions& descriptions = TheDescriptions();
+    if (index < 0 || index >= descriptions.count) return false;
+    info = descriptions.info[index];
     return true;
 }
 
@@ -73,9 +73,14 @@ double ParamFromSlider(int32_t value, int32_t minimum, int32_t maximum) {
     return static_cast<double>(value - minimum) / static_cast<double>(maximum - minimum);
 }
 
-int32_t CheckboxFromParam(double value, int32_t fallback) {
+int32_t SwitchFromParam(double value, int32_t fallback) {
     if (std::isnan(value)) return fallback;
     return value >= 0.5 ? 1 : 0;
+}
+
+int32_t SettingFromParam(const ParameterInfo& info, double value) {
+    return info.isBool ? SwitchFromParam(value, info.byDefault)
+                       : SliderFromParam(value, info.minimum, info.maximum, info.byDefault);
 }
 
 }  // namespace morvinta::frei0r

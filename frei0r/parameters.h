@@ -1,37 +1,26 @@
-// The plug-in's seven parameters: what a frei0r host is told about each, and
-// how the host's 0-to-1 values map onto the filter's integer settings.
+// The plug-in's parameters, one for each of the library's settings in its
+// order: what a frei0r host is told about each, and how the host's 0-to-1
+// values map onto the settings' integer values.
 #ifndef MORVINTA_FREI0R_PARAMETERS_H
 #define MORVINTA_FREI0R_PARAMETERS_H
 
 #include <cstdint>
 
-
-#include "morvinta/schema/settings_schema.h"
-
 namespace morvinta::frei0r {
 
-constexpr int kParameterCount = 10;
-
-enum class ParameterKind { Slider, Checkbox };
-
-// Where a parameter lives among the filter's settings.
-struct ParameterTarget {
-    ParameterKind kind;
-    schema::SettingId setting;  // its row of the settings table
-};
+// The settings the library has; hosts address parameters by index, which is
+// the setting's number.
+int ParameterCount();
 
 struct ParameterInfo {
-    const char* name;
-    bool isBool;              // F0R_PARAM_BOOL, else F0R_PARAM_DOUBLE
-    const char* explanation;  // names the integer range and the default
+    const char* name;         // the setting's key: "threshold-a"
+    bool isBool;              // a switch: F0R_PARAM_BOOL, else F0R_PARAM_DOUBLE
+    const char* explanation;  // the setting's description, with its integer range and default
+    int32_t minimum, maximum, byDefault;
 };
 
-// The parameter at `index` (0 to kParameterCount - 1): sliders first, in the
-// filter's order, then the two checkboxes.
-ParameterTarget TargetOf(int index);
-
-// Name, type and explanation, built once from the filter's descriptor.
-// Returns false for an index out of range.
+// Name, type, range and explanation of parameter `index`, read once from the
+// library's descriptions. Returns false for an index out of range.
 bool DescribeParameter(int index, ParameterInfo& info);
 
 // A slider from a 0-to-1 value: round(min + v (max - min)), halves away from
@@ -42,8 +31,11 @@ int32_t SliderFromParam(double value, int32_t minimum, int32_t maximum, int32_t 
 // gives the slider value back.
 double ParamFromSlider(int32_t value, int32_t minimum, int32_t maximum);
 
-// A checkbox from a frei0r bool: ticked from 0.5 up; NaN gives `fallback`.
-int32_t CheckboxFromParam(double value, int32_t fallback);
+// A switch from a frei0r bool: on from 0.5 up; NaN gives `fallback`.
+int32_t SwitchFromParam(double value, int32_t fallback);
+
+// Parameter `index`'s setting value for the host's `value`, in its range.
+int32_t SettingFromParam(const ParameterInfo& info, double value);
 
 }  // namespace morvinta::frei0r
 

@@ -7,12 +7,17 @@ extern "C" {
 }
 
 #include "instance.h"
-#include "morvinta/version.h"
+#include "morvinta/morvinta.h"
 #include "parameters.h"
 
 namespace f0r = morvinta::frei0r;
 
 namespace {
+
+// "2.0.0", the library's version, as a literal for the plug-in's words.
+#define MORVINTA_FREI0R_TEXT(x) #x
+#define MORVINTA_FREI0R_VERSION_TEXT(major, minor, patch) \
+    MORVINTA_FREI0R_TEXT(major) "." MORVINTA_FREI0R_TEXT(minor) "." MORVINTA_FREI0R_TEXT(patch)
 
 f0r::Instance* InstanceOf(f0r_instance_t instance) { return static_cast<f0r::Instance*>(instance); }
 
@@ -34,9 +39,10 @@ void f0r_get_plugin_info(f0r_plugin_info_t* info) {
     info->frei0r_version = FREI0R_MAJOR_VERSION;
     info->major_version = MORVINTA_VERSION_MAJOR;
     info->minor_version = MORVINTA_VERSION_MINOR;
-    info->num_params = f0r::kParameterCount;
+    info->num_params = f0r::ParameterCount();
     info->explanation = "Smooths hard, aliased edges by blending each edge pixel with its four neighbours (Morvinta "
-                        MORVINTA_VERSION ")";
+                        MORVINTA_FREI0R_VERSION_TEXT(MORVINTA_VERSION_MAJOR, MORVINTA_VERSION_MINOR,
+                                                     MORVINTA_VERSION_PATCH) ")";
 }
 
 void f0r_get_param_info(f0r_param_info_t* info, int param_index) {

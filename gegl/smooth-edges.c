@@ -4,9 +4,11 @@
  *
  * Its properties are the tool's settings under the tool's option names,
  * with the ranges and defaults of the settings table. Each piece GEGL asks
- * for is filtered from the input grown by the halo the settings need
- * (region_filter.h), so the result is the whole picture's, byte for byte,
- * whatever the tile size and the number of GEGL's threads.
+ * for is filtered on filters that stay open for the picture, from the input
+ * grown by the reach libmorvinta gives (../gegl_tiles), so the result is
+ * the whole picture's, byte for byte, whatever the tile size and the number
+ * of GEGL's threads; a pixel the filter leaves alone comes back in the
+ * source's own format, exactly.
  */
 #ifndef MORVINTA_SMOOTH_EDGES_SETTINGS
 #define MORVINTA_SMOOTH_EDGES_SETTINGS
@@ -26,24 +28,43 @@ MORVINTA_GEGL_PROPERTIES
 #define GEGL_OP_C_SOURCE smooth-edges.c
 
 #include <gegl-op.h>
+#include <pthread.h>
 
-#include "region_filter.h"
+#include "tiles.h"
 
 /* What an instance keeps beside its properties: which thresholds the host
-   set since it was made, the thresholds the filter runs with after the
-   link, and the pixel format chosen for the current source. The link is
-   worked out when pixels are first asked for after a change, once the host
-   has set everything it meant to (GEGL may prepare the operation between
-   two properties a host sets); the lock keeps GEGL's threads to one answer. */
+   set since it was made, the threshold link, the pixel format chosen for
+   the current source and the filters open for the current picture. */
 typedef struct {
-    GMutex lock;
     gboolean constructed;
     gboolean given_a, given_b;   /* set by the host since construction */
-    gboolean linked_once;        /* the link has been worked out once */
-    gint set_a, set_b;           /* the thresholds as the host had set them then */
-    gint run_a, run_b;           /* the thresholds the filter runs with */
-    morvinta_gegl_form form;     /* written in prepare, before any processing */
+    morvinta_link *link;
+    morvinta_tiles_form form;    /* written in prepare, before any processing */
+    struct OpenTiles *open;      /* for the current picture and form, or null */
 } SmoothEdgesState;
+
+/* Every instance's state is read and written under this one lock, which
+   keeps GEGL's threads to one answer. A POSIX lock, made before any thread
+   starts: ThreadSanitizer sees it, where it sees neither GLib's locks nor
+   the hand-over of GEGL's work to its threads. */
+static pthread_mutex_t state_lock = PTHREAD_MUTEX_INITIALIZER;
+
+/* Filters open for one picture and form, freed when neither the state nor a
+   call filtering on them holds them any more (the lock counts). */
+typedef struct OpenTiles {
+    morvinta_tiles *tiles;
+    GeglRectangle picture;
+    const Babl *source;
+    gint holders;
+} OpenTiles;
+
+static void let_go(OpenTiles *open)
+{
+    if (open != NULL && --open->holders == 0) {
+        morvinta_tiles_free(open->tiles);
+        g_free(open);
+    }
+}
 
 static GQuark smooth_edges_state_quark(void)
 {
@@ -53,17 +74,21 @@ static GQuark smooth_edges_state_quark(void)
 static void free_state(gpointer data)
 {
     SmoothEdgesState *state = data;
-    g_mutex_clear(&state->lock);
+    pthread_mutex_lock(&state_lock);
+    let_go(state->open);
+    morvinta_link_free(state->link);
     g_free(state);
+    pthread_mutex_unlock(&state_lock);
 }
 
-/* Made while GEGL constructs the operation, on the thread that does. */
+/* The instance's state, with state_lock held; made while GEGL constructs
+   the operation. */
 static SmoothEdgesState *smooth_edges_state(GObject *object)
 {
     SmoothEdgesState *state = g_object_get_qdata(object, smooth_edges_state_quark());
     if (state == NULL) {
         state = g_new0(SmoothEdgesState, 1);
-        g_mutex_init(&state->lock);
+        morvinta_tiles_pick_form(NULL, &state->form);
         g_object_set_qdata_full(object, smooth_edges_state_quark(), state, free_state);
     }
     return state;
@@ -76,94 +101,85 @@ static void (*parent_constructed)(GObject *);
    property to its default while it constructs). */
 static void set_property_noting_thresholds(GObject *object, guint id, const GValue *value, GParamSpec *pspec)
 {
+    pthread_mutex_lock(&state_lock);
     SmoothEdgesState *state = smooth_edges_state(object);
-    g_mutex_lock(&state->lock);
     if (state->constructed) {
         if (id == PROP_threshold_a) state->given_a = TRUE;
         if (id == PROP_threshold_b) state->given_b = TRUE;
     }
     chant_set_property(object, id, value, pspec);
-    g_mutex_unlock(&state->lock);
+    pthread_mutex_unlock(&state_lock);
 }
 
 static void constructed(GObject *object)
 {
     if (parent_constructed != NULL) parent_constructed(object);
+    pthread_mutex_lock(&state_lock);
     smooth_edges_state(object)->constructed = TRUE;
-}
-
-/* The thresholds the filter runs with. The first time, as on the tool's
-   command line: a threshold set alone carries the other, both set keep
-   their values. After that, as a host's sliders: a threshold whose value
-   changed alone since the last time carries the other, so that a host that
-   hands over every property at each change links too. The
-   property keeps the value the host set; only the filter follows the link. */
-static void work_out_link(GeglProperties *o, SmoothEdgesState *state)
-{
-    if (!o->link_thresholds) {
-        state->run_a = o->threshold_a;
-        state->run_b = o->threshold_b;
-    } else if (!state->linked_once) {
-        morvinta_settings settings;
-        morvinta_settings_default(&settings, MORVINTA_API_VERSION);
-        settings.threshold_a = o->threshold_a;
-        settings.threshold_b = o->threshold_b;
-        morvinta_settings_link_given(&settings, state->given_a, state->given_b);
-        state->run_a = settings.threshold_a;
-        state->run_b = settings.threshold_b;
-    } else {
-        const gboolean changed_a = o->threshold_a != state->set_a;
-        const gboolean changed_b = o->threshold_b != state->set_b;
-        if (changed_a && changed_b) {
-            state->run_a = o->threshold_a;
-            state->run_b = o->threshold_b;
-        } else if (changed_a) {
-            state->run_a = state->run_b = o->threshold_a;
-        } else if (changed_b) {
-            state->run_a = state->run_b = o->threshold_b;
-        }
-    }
-    state->linked_once = TRUE;
-    state->set_a = o->threshold_a;
-    state->set_b = o->threshold_b;
+    pthread_mutex_unlock(&state_lock);
 }
 
 static void prepare(GeglOperation *operation)
 {
-    SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
-    morvinta_gegl_pick_form(gegl_operation_get_source_format(operation, "input"), &state->form);
-    gegl_operation_set_format(operation, "input", state->form.format);
-    gegl_operation_set_format(operation, "output", state->form.format);
+    morvinta_tiles_form form;
+    morvinta_tiles_pick_form(gegl_operation_get_source_format(operation, "input"), &form);
+    pthread_mutex_lock(&state_lock);
+    smooth_edges_state(G_OBJECT(operation))->form = form;
+    pthread_mutex_unlock(&state_lock);
+    gegl_operation_set_format(operation, "input", form.source);
+    gegl_operation_set_format(operation, "output", form.source);
 }
 
-static morvinta_settings settings_to_run(GeglOperation *operation)
+/* The settings the filter runs with, through libmorvinta's threshold link.
+   The values handed are the properties, a threshold the host never set
+   taking the other's value while linked, as a lone threshold does on the
+   tool's command line. */
+static int settings_to_run(GeglOperation *operation, morvinta_settings *used)
 {
     GeglProperties *o = GEGL_PROPERTIES(operation);
+    morvinta_settings handed;
+    morvinta_settings_default(&handed, MORVINTA_API_VERSION);
+    /* Read under the lock the properties are written under. */
+    pthread_mutex_lock(&state_lock);
     SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
-    g_mutex_lock(&state->lock);
-    work_out_link(o, state);
-    const morvinta_settings settings = {MORVINTA_API_VERSION, state->run_a, state->run_b, o->angle_mask, o->strength,
-                                        o->passes, o->show_edges ? 1 : 0, o->link_thresholds ? 1 : 0,
-                                        o->method, o->edge_threshold, o->reach};
-    g_mutex_unlock(&state->lock);
-    return settings;
-}
-
-static int halo_of(GeglOperation *operation)
-{
-    const GeglProperties *o = GEGL_PROPERTIES(operation);
-    const morvinta_settings settings = {MORVINTA_API_VERSION, 0, 0, 0, 0, o->passes, o->show_edges ? 1 : 0, 0,
-                                        o->method, o->edge_threshold, o->reach};
-    return morvinta_gegl_halo(&settings);
+    handed.threshold_a = o->threshold_a;
+    handed.threshold_b = o->threshold_b;
+    handed.angle_mask = o->angle_mask;
+    handed.strength = o->strength;
+    handed.passes = o->passes;
+    handed.show_edges = o->show_edges ? 1 : 0;
+    handed.link_thresholds = o->link_thresholds ? 1 : 0;
+    handed.method = o->method;
+    handed.edge_threshold = o->edge_threshold;
+    handed.reach = o->reach;
+    *used = handed;
+    morvinta_settings_link_given(&handed, state->given_a, state->given_b);
+    int error = state->link == NULL ? morvinta_link_new(&state->link) : MORVINTA_OK;
+    if (error == MORVINTA_OK) error = morvinta_link_next(state->link, &handed, used);
+    pthread_mutex_unlock(&state_lock);
+    used->link_thresholds = 0;
+    return error;
 }
 
 /* Both ways the same: a pixel's result reads, and a changed pixel reaches,
-   up to a halo away, never past the picture. */
+   as far as libmorvinta says, never past the picture. */
 static GeglRectangle grown_within_input(GeglOperation *operation, const GeglRectangle *rect)
 {
     const GeglRectangle *picture = gegl_operation_source_get_bounding_box(operation, "input");
     if (picture == NULL) return *rect;
-    return morvinta_gegl_grow(rect, halo_of(operation), picture);
+    const GeglProperties *o = GEGL_PROPERTIES(operation);
+    morvinta_settings settings;
+    morvinta_settings_default(&settings, MORVINTA_API_VERSION);
+    settings.passes = o->passes;
+    settings.show_edges = o->show_edges ? 1 : 0;
+    settings.method = o->method;
+    settings.reach = o->reach;
+    pthread_mutex_lock(&state_lock);
+    const morvinta_tiles_form form = smooth_edges_state(G_OBJECT(operation))->form;
+    pthread_mutex_unlock(&state_lock);
+    int columns = 0, rows = 0;
+    if (morvinta_tiles_reach(&form, &settings, &columns, &rows) != MORVINTA_OK) return *picture;
+    return morvinta_tiles_grow(rect, columns, rows, picture);
 }
 
 static GeglRectangle get_required_for_output(GeglOperation *operation, const gchar *pad,
@@ -180,15 +196,61 @@ static GeglRectangle get_invalidated_by_change(GeglOperation *operation, const g
     return grown_within_input(operation, input_roi);
 }
 
+/* The filters open for this picture and form, made on first use; the
+   caller lets them go when done. */
+static OpenTiles *take_tiles(GeglOperation *operation, const GeglRectangle *picture, int *error)
+{
+    pthread_mutex_lock(&state_lock);
+    SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
+    *error = MORVINTA_OK;
+    OpenTiles *open = state->open;
+    if (open != NULL && (!gegl_rectangle_equal(&open->picture, picture) || open->source != state->form.source)) {
+        let_go(open);
+        open = state->open = NULL;
+    }
+    if (open == NULL) {
+        int columns, rows;
+        morvinta_tiles_widest_reach(&state->form, &columns, &rows);
+        open = g_new0(OpenTiles, 1);
+        *error = morvinta_tiles_new(&open->tiles, &state->form, picture, columns, rows, NULL, NULL);
+        if (*error != MORVINTA_OK) {
+            g_free(open);
+            open = NULL;
+        } else {
+            open->picture = *picture;
+            open->source = state->form.source;
+            open->holders = 1;
+            state->open = open;
+        }
+    }
+    if (open != NULL) ++open->holders;
+    pthread_mutex_unlock(&state_lock);
+    return open;
+}
+
+static void give_tiles(OpenTiles *open)
+{
+    pthread_mutex_lock(&state_lock);
+    let_go(open);
+    pthread_mutex_unlock(&state_lock);
+}
+
 static gboolean process(GeglOperation *operation, GeglBuffer *input, GeglBuffer *output,
                         const GeglRectangle *result, gint level)
 {
     (void)level;
     const GeglRectangle *picture = gegl_operation_source_get_bounding_box(operation, "input");
     if (picture == NULL) return FALSE;
-    const morvinta_settings settings = settings_to_run(operation);
-    const SmoothEdgesState *state = smooth_edges_state(G_OBJECT(operation));
-    const int error = morvinta_gegl_filter_region(input, output, picture, result, &state->form, &settings, 1);
+    if (gegl_rectangle_is_empty(picture)) return TRUE; /* nothing to filter */
+    morvinta_settings settings;
+    int error = settings_to_run(operation, &settings);
+    if (error == MORVINTA_OK) {
+        OpenTiles *open = take_tiles(operation, picture, &error);
+        if (open != NULL) {
+            error = morvinta_tiles_filter(open->tiles, input, output, result, &settings);
+            give_tiles(open);
+        }
+    }
     if (error != MORVINTA_OK) {
         g_warning("morvinta:smooth-edges: %s", morvinta_error_string(error));
         return FALSE;

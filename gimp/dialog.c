@@ -11,8 +11,8 @@
 
 #include "preset_choice.h"
 #include "procedure_args.h"
-#include "region_filter.h"
 #include "setting_words.h"
+#include "tiles.h"
 
 enum { SLIDER_COUNT = 5, PRESET_ROWS = 2 };
 
@@ -26,7 +26,8 @@ typedef struct {
     gboolean setting_sliders;  /* a preset is being written into the sliders */
     GeglBuffer *input;
     GeglRectangle picture;
-    morvinta_gegl_form form;
+    morvinta_tiles_form form;
+    morvinta_pool *pool;
 } Dialog;
 
 static int *slider_value(morvinta_settings *settings, int slider)
@@ -36,7 +37,7 @@ static int *slider_value(morvinta_settings *settings, int slider)
     return values[slider];
 }
 
-/* The preview's visible part of the drawable, filtered with its halo read
+/* The preview's visible part of the drawable, filtered with its reach read
    from the drawable around it, shown as 8-bit RGBA. */
 static void draw_preview(GimpPreview *preview, Dialog *dialog)
 {
@@ -44,11 +45,18 @@ static void draw_preview(GimpPreview *preview, Dialog *dialog)
     gimp_preview_get_position(preview, &x, &y);
     gimp_preview_get_size(preview, &width, &height);
     const GeglRectangle region = {x, y, width, height};
-    GeglBuffer *filtered = gegl_buffer_new(&region, dialog->form.format);
-    const int error = morvinta_gegl_filter_region(dialog->input, filtered, &dialog->picture, &region, &dialog->form,
-                                                  dialog->settings, 0);
+    morvinta_settings settings = *dialog->settings;
+    settings.link_thresholds = 0; /* the sliders follow the link themselves */
+    int columns = 0, rows = 0;
+    int error = morvinta_tiles_reach(&dialog->form, &settings, &columns, &rows);
+    morvinta_tiles *tiles = NULL;
+    if (error == MORVINTA_OK)
+        error = morvinta_tiles_new(&tiles, &dialog->form, &dialog->picture, columns, rows, &region, dialog->pool);
+    GeglBuffer *filtered = gegl_buffer_new(&region, dialog->form.source);
+    if (error == MORVINTA_OK) error = morvinta_tiles_filter(tiles, dialog->input, filtered, &region, &settings);
+    morvinta_tiles_free(tiles);
     if (error == MORVINTA_OK) {
-        const Babl *shown = babl_format_with_space("R'G'B'A u8", dialog->form.format);
+        const Babl *shown = babl_format_with_space("R'G'B'A u8", dialog->form.work);
         guchar *pixels = g_malloc((gsize)width * (gsize)height * 4);
         gegl_buffer_get(filtered, &region, 1.0, shown, pixels, width * 4, GEGL_ABYSS_NONE);
         gimp_preview_area_draw(GIMP_PREVIEW_AREA(gimp_preview_get_area(preview)), 0, 0, width, height,
@@ -151,7 +159,7 @@ static GtkWidget *check_box(Dialog *dialog, const char *label, const char *about
     return box;
 }
 
-gboolean morvinta_gimp_dialog(gint32 drawable, morvinta_settings *settings)
+gboolean morvinta_gimp_dialog(gint32 drawable, morvinta_settings *settings, morvinta_pool *pool)
 {
     static const char *const labels[SLIDER_COUNT] = {MORVINTA_LABEL_THRESHOLD_A, MORVINTA_LABEL_THRESHOLD_B,
                                                      MORVINTA_LABEL_ANGLE_MASK, MORVINTA_LABEL_STRENGTH,
@@ -159,10 +167,10 @@ gboolean morvinta_gimp_dialog(gint32 drawable, morvinta_settings *settings)
     static const char *const abouts[SLIDER_COUNT] = {MORVINTA_ABOUT_THRESHOLD_A, MORVINTA_ABOUT_THRESHOLD_B,
                                                      MORVINTA_ABOUT_ANGLE_MASK, MORVINTA_ABOUT_STRENGTH,
                                                      MORVINTA_ABOUT_PASSES};
-    Dialog dialog = {.settings = settings};
+    Dialog dialog = {.settings = settings, .pool = pool};
     dialog.input = gimp_drawable_get_buffer(drawable);
     dialog.picture = *gegl_buffer_get_extent(dialog.input);
-    morvinta_gegl_pick_form(gimp_drawable_get_format(drawable), &dialog.form);
+    morvinta_tiles_pick_form(gimp_drawable_get_format(drawable), &dialog.form);
 
     gimp_ui_init("morvinta", TRUE);
     GtkWidget *window = gimp_dialog_new("Smooth Edges (Morvinta)", "morvinta", NULL, 0, gimp_standard_help_func,

@@ -8,9 +8,10 @@
 
 G_BEGIN_DECLS
 
-/* Shows the dialog with `settings` filled in; TRUE when the user chose OK,
-   with `settings` as the dialog left them. */
-gboolean morvinta_gimp_dialog(gint32 drawable, morvinta_settings *settings);
+/* Shows the dialog with `settings` filled in, its preview filtered on
+   `pool`'s threads; TRUE when the user chose OK, with `settings` as the
+   dialog left them. */
+gboolean morvinta_gimp_dialog(gint32 drawable, morvinta_settings *settings, morvinta_pool *pool);
 
 G_END_DECLS
 

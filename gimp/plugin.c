@@ -34,7 +34,7 @@ static void query(void)
 /* The settings for this run, from the arguments, the dialog or the last
    run. Returns the status; a message for the user goes to `message`. */
 static GimpPDBStatusType settings_for_run(GimpRunMode mode, gint32 drawable, gint n_params, const GimpParam *params,
-                                          morvinta_settings *settings, gchar **message)
+                                          morvinta_settings *settings, morvinta_pool *pool, gchar **message)
 {
     morvinta_settings_default(settings, MORVINTA_API_VERSION);
     if (mode == GIMP_RUN_NONINTERACTIVE) {
@@ -52,7 +52,7 @@ static GimpPDBStatusType settings_for_run(GimpRunMode mode, gint32 drawable, gin
     if (gimp_get_data_size(MORVINTA_GIMP_PROCEDURE) == (gint)sizeof last && gimp_get_data(MORVINTA_GIMP_PROCEDURE, &last) &&
         morvinta_settings_check(&last) == MORVINTA_OK)
         *settings = last;
-    if (mode == GIMP_RUN_INTERACTIVE && !morvinta_gimp_dialog(drawable, settings)) return GIMP_PDB_CANCEL;
+    if (mode == GIMP_RUN_INTERACTIVE && !morvinta_gimp_dialog(drawable, settings, pool)) return GIMP_PDB_CANCEL;
     return GIMP_PDB_SUCCESS;
 }
 
@@ -71,6 +71,7 @@ static void run(const gchar *name, gint n_params, const GimpParam *params, gint 
     const GimpRunMode mode = n_params > 0 ? (GimpRunMode)params[0].data.d_int32 : GIMP_RUN_NONINTERACTIVE;
     const gint32 drawable = n_params > 2 ? params[2].data.d_drawable : -1;
     morvinta_settings settings;
+    morvinta_pool *pool = NULL;
     if (drawable == -1 || !gimp_item_is_valid(drawable) || !gimp_item_is_drawable(drawable)) {
         message = g_strdup_printf("%s: the third argument must be a layer or channel of an open image",
                                   MORVINTA_GIMP_PROCEDURE);
@@ -85,11 +86,13 @@ static void run(const gchar *name, gint n_params, const GimpParam *params, gint 
         message = g_strdup("Smooth Edges filters RGB and grayscale layers; turn an indexed image into RGB first "
                            "(Image > Mode > RGB)");
     } else {
-        status = settings_for_run(mode, drawable, n_params, params, &settings, &message);
+        /* One pool of threads, one per core, for the preview and the run. */
+        if (morvinta_pool_new(&pool, 0) != MORVINTA_OK) pool = NULL;
+        status = settings_for_run(mode, drawable, n_params, params, &settings, pool, &message);
     }
 
     if (status == GIMP_PDB_SUCCESS) {
-        const int error = morvinta_gimp_filter_drawable(drawable, &settings, mode != GIMP_RUN_NONINTERACTIVE);
+        const int error = morvinta_gimp_filter_drawable(drawable, &settings, pool, mode != GIMP_RUN_NONINTERACTIVE);
         if (error != MORVINTA_OK) {
             status = GIMP_PDB_EXECUTION_ERROR;
             message = g_strdup_printf("Smooth Edges: %s", morvinta_error_string(error));
@@ -99,6 +102,7 @@ static void run(const gchar *name, gint n_params, const GimpParam *params, gint 
         }
     }
 
+    morvinta_pool_free(pool);
     values[0].data.d_status = status;
     if (message != NULL) {
         /* GIMP shows the message, or hands it to the script that called. */

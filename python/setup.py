@@ -41,6 +41,22 @@ def project_version() -> str:
     return found.group(1)
 
 
+def cache_of_another_tree(build_dir: Path, source: Path) -> bool:
+    """Whether build_dir holds a CMake cache made for another source tree or
+    in another folder, as after the repository is copied or moved with its
+    build/ folder: CMake refuses to configure over such a cache."""
+    cache = build_dir / "CMakeCache.txt"
+    if not cache.is_file():
+        return False
+    expected = {"CMAKE_HOME_DIRECTORY": source, "CMAKE_CACHEFILE_DIR": build_dir}
+    for line in cache.read_text(encoding="utf-8", errors="replace").splitlines():
+        name, _, value = line.partition("=")
+        name = name.split(":", 1)[0]
+        if name in expected and Path(value).resolve() != expected[name].resolve():
+            return True
+    return False
+
+
 def build_library() -> Path:
     """libmorvinta.a from this repository, built by CMake; returns its folder."""
     cmake = shutil.which("cmake")
@@ -48,6 +64,10 @@ def build_library() -> Path:
         sys.exit("setup.py: cmake is needed to build libmorvinta (bash scripts/setup.sh installs it), "
                  "or set MORVINTA_LIB_DIR to a folder that holds libmorvinta.a")
     build_dir = REPOSITORY / "build" / "python-lib"
+    if cache_of_another_tree(build_dir, REPOSITORY):
+        # The folder is this script's own: start it afresh.
+        print(f"setup.py: {build_dir} was made for another copy of the repository; building afresh", flush=True)
+        shutil.rmtree(build_dir)
     configure = [cmake, "-S", str(REPOSITORY), "-B", str(build_dir), "-DCMAKE_BUILD_TYPE=Release",
                  "-DCMAKE_POSITION_INDEPENDENT_CODE=ON", "-DMORVINTA_BUILD_TESTS=OFF",
                  "-DMORVINTA_BUILD_BENCH=OFF", "-DMORVINTA_BUILD_TOOL=OFF"]
@@ -115,4 +135,5 @@ core = Extension(
     extra_link_args=["-Wl,--exclude-libs,ALL", "-pthread", "-lm"],
 )
 
-setup(version=project_version(), ext_modules=[core], cmdclass={"build_ext": BuildWithLibrary})
+if __name__ == "__main__":
+    setup(version=project_version(), ext_modules=[core], cmdclass={"build_ext": BuildWithLibrary})

@@ -14,6 +14,9 @@
 #    tool on the same PNG file, with and without its PNG decode and encode;
 #  - the user shader in mpv and ffmpeg's libplacebo filter on Mesa's software
 #    renderers (scripts/bench-shader.sh);
+#  - the GEGL operation on one GEGL thread on one picture past 2^28 pixels,
+#    which it filters in parts (each pixel checked against the whole
+#    picture's; about 4 GiB of memory);
 #  - the 32-bit module's time under Wine against memcpy in the same process;
 #  - transcodes of 1080p H.264 through each host: ffmpeg alone, two ffmpeg
 #    commands joined by a pipe, the tool's pipe recipe, the GStreamer element
@@ -268,6 +271,15 @@ MORVINTA_JOBS=$jobs "$venv/bin/pip" install --quiet --no-build-isolation --no-in
 
 # The user shader in mpv and ffmpeg's libplacebo filter, on Mesa's software renderers.
 bash scripts/bench-shader.sh
+
+echo
+echo "== the GEGL operation on one GEGL thread, one picture past 2^28 pixels (goal: every pixel the whole picture's)"
+if cmake --build --preset default -j "$jobs" --target morvinta_gegl_large_picture >/dev/null 2>&1; then
+  GEGL_PATH=$PWD/build/default/gegl/tests/gegl-modules GEGL_THREADS=1 GEGL_SWAP=RAM \
+    ./build/default/gegl/tests/morvinta_gegl_large_picture || echo "  NOT MET"
+else
+  echo "  not built (the GEGL operation needs libgegl-dev)"
+fi
 
 transcodes
 

@@ -14,8 +14,8 @@
 # on and a half to report on; the tool's defaults, every preset, the
 # reconstruction method (not measured until the tool has it), the blurs, an
 # FXAA 3.11 and SMAA through vkBasalt. The first run renders the drawings
-# into build/quality/real (about half a minute); later runs read them back.
-# A few minutes on 15 cores.
+# into build/quality/real (some 15 seconds); later runs read them back.
+# About two minutes on 15 cores.
 #
 # Both write their tables as Markdown and their contact sheets to
 # build/quality/; with --update-docs, into docs/ instead. --no-real or

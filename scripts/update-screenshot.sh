@@ -4,7 +4,7 @@
 # panels' for docs/kdenlive-shotcut.md (the editors' suite) and GIMP's dialog
 # for docs/gimp.md (the GIMP suite). Run the suites
 # first, for example:
-#   bash scripts/suites/70-web.sh && bash scripts/suites/75-editors.sh && bash scripts/update-screenshot.sh
+#   ctest --preset ci -L 'web|editors|gimp' && bash scripts/update-screenshot.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 copied=0
@@ -20,7 +20,7 @@ for pair in build/web/tuner-screenshot.png:docs/tuner-screenshot.png \
   fi
 done
 if [ "$copied" = 0 ]; then
-  echo "update-screenshot: no screenshots yet; run bash scripts/suites/70-web.sh or bash scripts/suites/75-editors.sh first" >&2
+  echo "update-screenshot: no screenshots yet; run ctest --preset ci -L 'web|editors|gimp' first" >&2
   exit 1
 fi
 echo "update-screenshot: commit the updated files in docs/" >&2

@@ -44,6 +44,8 @@ export const {
   defaults,
   ranges,
   labels,
+  presets,
+  presetSettings,
   settings,
   pixelLimit,
 } = morvinta;

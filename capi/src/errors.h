@@ -15,13 +15,19 @@ int ErrorOf(kit::StreamStatus status);
 // Runs `call` and returns its code; an exception (an allocation inside the
 // standard library, a thread the system would not start) comes back as
 // MORVINTA_ERROR_NO_MEMORY instead of crossing into a C caller.
+// Built without exceptions (the WebAssembly module of the browser tuner),
+// there is none to catch.
 template <typename Call>
 int Guarded(Call&& call) noexcept {
+#if defined(__cpp_exceptions)
     try {
         return call();
     } catch (...) {
         return MORVINTA_ERROR_NO_MEMORY;
     }
+#else
+    return call();
+#endif
 }
 
 }  // namespace morvinta::capi

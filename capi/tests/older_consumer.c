@@ -1,6 +1,7 @@
 /* A program built against the first version-2 header (API 2.0), whose
    records are smaller than this library's: its filter options end before
-   the instruction set and the pool that API 2.1 added. Each such record lies
+   the instruction set and the pool that API 2.1 added, its format before
+   the sample type. Each such record lies
    at the very end of a page followed by one that may not be read, so a
    library that read past the record's version would crash here; the
    filters it makes must give the bytes that today's records give. */
@@ -11,7 +12,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-/* morvinta_filter_options as API 2.0 had it. */
+/* morvinta_format and morvinta_filter_options as API 2.0 had them. */
+typedef struct format_2_0 {
+    unsigned version;
+    morvinta_layout layout;
+    int width, height, bit_depth, full_range, sample_shift;
+} format_2_0;
+
 typedef struct options_2_0 {
     unsigned version;
     int threads;
@@ -38,12 +45,13 @@ int main(void) {
     morvinta_settings settings;
     morvinta_filter *filter = NULL;
     options_2_0 *options = before_guard(sizeof *options);
+    format_2_0 *older_format = before_guard(sizeof *older_format);
     const unsigned char *in[MORVINTA_MAX_PLANES] = {picture, NULL, NULL, NULL};
     unsigned char *out[MORVINTA_MAX_PLANES] = {older, NULL, NULL, NULL};
     const ptrdiff_t strides[MORVINTA_MAX_PLANES] = {4 * WIDTH, 0, 0, 0};
     unsigned state = 7;
     int code, i;
-    if (options == NULL) {
+    if (options == NULL || older_format == NULL) {
         perror("older consumer: mmap");
         return 1;
     }
@@ -66,7 +74,15 @@ int main(void) {
         return 1;
     }
     options->threads = 3;
-    code = morvinta_filter_new(&filter, &format, (const morvinta_filter_options *)options);
+    morvinta_format_default((morvinta_format *)older_format, MORVINTA_MAKE_API_VERSION(2, 0));
+    older_format->width = WIDTH;
+    older_format->height = HEIGHT;
+    if (morvinta_packed_size((const morvinta_format *)older_format) != BYTES ||
+        morvinta_format_problem((const morvinta_format *)older_format) != NULL) {
+        fprintf(stderr, "older consumer: the 2.0 format was read wrongly\n");
+        return 1;
+    }
+    code = morvinta_filter_new(&filter, (const morvinta_format *)older_format, (const morvinta_filter_options *)options);
     if (code != MORVINTA_OK) return failed("morvinta_filter_new with 2.0 options", code);
     code = morvinta_filter_process(filter, &settings, in, strides, out, strides);
     if (code != MORVINTA_OK) return failed("morvinta_filter_process", code);
@@ -75,12 +91,13 @@ int main(void) {
         return 1;
     }
     morvinta_filter_free(filter);
-    code = morvinta_filter_packed(&format, &settings, picture, older_packed, (const morvinta_filter_options *)options);
+    code = morvinta_filter_packed((const morvinta_format *)older_format, &settings, picture, older_packed,
+                                  (const morvinta_filter_options *)options);
     if (code != MORVINTA_OK) return failed("morvinta_filter_packed with 2.0 options", code);
     if (memcmp(now, older, BYTES) != 0 || memcmp(now, older_packed, BYTES) != 0 || memcmp(now, picture, BYTES) == 0) {
         fprintf(stderr, "older consumer: the older records filter differently\n");
         return 1;
     }
-    printf("older consumer: API 2.0 options at a page's end filter as today's records do\n");
+    printf("older consumer: an API 2.0 format and options at a page's end filter as today's records do\n");
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "loaded_plugin.h"
-#include "morvinta/filter_table.h"
 
 namespace morvinta::frei0r {
 namespace {
@@ -46,9 +45,10 @@ TEST(ParameterMapping, SliderValuesRoundHalvesAwayFromZeroAndClamp) {
 }
 
 TEST(ParameterMapping, EverySliderValueComesBackFromItsParameter) {
-    const FilterDescriptor& descriptor = *GetFilterTable();
-    for (int32_t slider = 0; slider < morvinta::host::kSliderCount; ++slider) {
-        const int32_t minimum = descriptor.sliderMinimums[slider], maximum = descriptor.sliderMaximums[slider];
+    ParameterInfo info{};
+    for (int slider = 0; DescribeParameter(slider, info); ++slider) {
+        if (info.isBool) continue;
+        const int32_t minimum = info.minimum, maximum = info.maximum;
         for (int32_t value = minimum; value <= maximum; ++value) {
             const double param = ParamFromSlider(value, minimum, maximum);
             EXPECT_GE(param, 0.0);
@@ -58,13 +58,13 @@ TEST(ParameterMapping, EverySliderValueComesBackFromItsParameter) {
     }
 }
 
-TEST(ParameterMapping, CheckboxesTickFromOneHalf) {
-    EXPECT_EQ(CheckboxFromParam(0.0, 1), 0);
-    EXPECT_EQ(CheckboxFromParam(0.49, 1), 0);
-    EXPECT_EQ(CheckboxFromParam(0.5, 0), 1);
-    EXPECT_EQ(CheckboxFromParam(1.0, 0), 1);
-    EXPECT_EQ(CheckboxFromParam(kNaN, 1), 1);
-    EXPECT_EQ(CheckboxFromParam(kNaN, 0), 0);
+TEST(ParameterMapping, SwitchesTurnOnFromOneHalf) {
+    EXPECT_EQ(SwitchFromParam(0.0, 1), 0);
+    EXPECT_EQ(SwitchFromParam(0.49, 1), 0);
+    EXPECT_EQ(SwitchFromParam(0.5, 0), 1);
+    EXPECT_EQ(SwitchFromParam(1.0, 0), 1);
+    EXPECT_EQ(SwitchFromParam(kNaN, 1), 1);
+    EXPECT_EQ(SwitchFromParam(kNaN, 0), 0);
 }
 
 TEST(ParameterValues, NewInstanceReportsTheDefaultsAndStoredValuesComeBackMapped) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "loaded_plugin.h"
-#include "morvinta/version.h"
 
 namespace morvinta::frei0r::test {
 namespace {
@@ -25,7 +24,7 @@ TEST(PluginInfo, DescribesAnRgbaFilterNamedMorvinta) {
     ASSERT_NE(info.author, nullptr);
     EXPECT_STRNE(info.author, "");
     ASSERT_NE(info.explanation, nullptr);
-    EXPECT_NE(std::string(info.explanation).find(MORVINTA_VERSION), std::string::npos) << info.explanation;
+    EXPECT_NE(std::string(info.explanation).find(MORVINTA_PROJECT_VERSION), std::string::npos) << info.explanation;
     plugin.deinit();
 }
 

@@ -69,6 +69,53 @@ REFUSED = [
                      "group -1 -1 8 128 1 FALSE TRUE"),
      "Smooth Edges filters a layer, not a layer group"),
 ]
+# Flat layers in GIMP's precisions, where the filter selects nothing: every
+# pixel must keep its bytes. label, image type, layer type, precision, the
+# pixel as the drawable's format holds it.
+def _samples(kind, *values):
+    return struct.pack("<%d%s" % (len(values), kind), *values)
+
+
+EXACT = [
+    ("32-bit float linear, R 2.0 and B -0.25", "RGB", "RGBA-IMAGE", "PRECISION-FLOAT-LINEAR",
+     _samples("f", 2.0, 0.5, -0.25, 1.0)),
+    ("32-bit float perceptual, above 1 and below 0", "RGB", "RGBA-IMAGE", "PRECISION-FLOAT-GAMMA",
+     _samples("f", 1.75, -0.5, 0.25, 0.5)),
+    ("8-bit linear 219", "RGB", "RGBA-IMAGE", "PRECISION-U8-LINEAR", bytes([219, 219, 219, 255])),
+    ("8-bit perceptual", "RGB", "RGB-IMAGE", "PRECISION-U8-GAMMA", bytes([219, 3, 100])),
+    ("16-bit linear", "RGB", "RGBA-IMAGE", "PRECISION-U16-LINEAR", _samples("H", 7, 30001, 65535, 40000)),
+    ("16-bit half linear", "RGB", "RGBA-IMAGE", "PRECISION-HALF-LINEAR", _samples("e", 3.0, 0.25, -0.5, 1.0)),
+    ("32-bit integer linear", "RGB", "RGB-IMAGE", "PRECISION-U32-LINEAR", _samples("I", 123456789, 7, 4000000000)),
+    ("64-bit double linear", "RGB", "RGBA-IMAGE", "PRECISION-DOUBLE-LINEAR", _samples("d", 2.5, 0.1, -1.0, 1.0)),
+    ("gray 32-bit float linear, 1.5", "GRAY", "GRAYA-IMAGE", "PRECISION-FLOAT-LINEAR", _samples("f", 1.5, 1.0)),
+    ("gray 16-bit perceptual", "GRAY", "GRAY-IMAGE", "PRECISION-U16-GAMMA", _samples("H", 54321)),
+]
+EXACT_SIZE = (6, 4)
+
+
+def exact_command(label, image_type, layer_type, precision, pixel):
+    """A flat layer of `pixel`, filtered; the command ends with an error that
+    says how many pixels changed (the batch's only way to speak)."""
+    width, height = EXACT_SIZE
+    count = width * height
+    vector = "(vector %s)" % " ".join(str(b) for b in pixel)
+    return ("(let* ((image (car (gimp-image-new %d %d %s))) "
+            "(layer (car (gimp-layer-new image %d %d %s \"flat\" 100 LAYER-MODE-NORMAL))) (pixel %s) (changed 0)) "
+            "(gimp-image-insert-layer image layer 0 0) "
+            "(if (not (= (car (gimp-image-get-precision image)) %s)) (gimp-image-convert-precision image %s)) "
+            "(set! layer (car (gimp-image-get-active-drawable image))) "
+            "(do ((i 0 (+ i 1))) ((= i %d)) (gimp-drawable-set-pixel layer (modulo i %d) (quotient i %d) %d pixel)) "
+            "(plug-in-morvinta RUN-NONINTERACTIVE image layer -1 -1 8 128 1 FALSE TRUE) "
+            "(do ((i 0 (+ i 1))) ((= i %d)) "
+            "(let ((got (cadr (gimp-drawable-get-pixel layer (modulo i %d) (quotient i %d))))) "
+            "(do ((b 0 (+ b 1))) ((= b %d)) (if (not (= (vector-ref got b) (vector-ref pixel b))) "
+            "(begin (set! changed (+ changed 1)) (set! b (- %d 1))))))) "
+            "(gimp-image-delete image) "
+            "(error (string-append \"morvinta-exact %s: \" (number->string changed) \" changed\")))" %
+            (width, height, image_type, width, height, layer_type, vector, precision, precision, count, width, width,
+             len(pixel), count, width, width, len(pixel), len(pixel), label))
+
+
 # A rectangle selected in GIMP, on the RGBA picture: x, y, width, height.
 SELECTION = (17, 9, 60, 41)
 SELECTION_SETTING = 1
@@ -246,6 +293,7 @@ def main():
     # The refusals last, each a command of its own, as each stops its command.
     for call, _ in REFUSED:
         commands.append(picture_command(rgba, [call]))
+    commands += [exact_command(*case) for case in EXACT]
     batch = ["gimp", "-i", "-n", "-d", "-f", "--batch-interpreter", "plug-in-script-fu-eval"]
     for command in commands:
         batch += ["-b", command]
@@ -255,9 +303,17 @@ def main():
     check.checks += 1
     errors = said.count("batch command experienced an execution error")
     refusals_said = all(words in said for _, words in REFUSED)
-    if done.returncode != 0 or errors != len(REFUSED) or not refusals_said:
+    if done.returncode != 0 or errors != len(REFUSED) + len(EXACT) or not refusals_said:
         check.fail("GIMP's batch run (exit %d, %d commands failed, %d should have been refused, each with its "
-                   "message) says:\n%s" % (done.returncode, errors, len(REFUSED), said.strip()[-3000:]))
+                   "message, and %d report) says:\n%s" % (done.returncode, errors, len(REFUSED), len(EXACT),
+                                                        said.strip()[-3000:]))
+    for label, *_ in EXACT:
+        check.checks += 1
+        reported = "morvinta-exact %s: 0 changed" % label
+        if reported not in said:
+            found = [line for line in said.splitlines() if "morvinta-exact %s:" % label in line]
+            check.fail("GIMP, a flat layer, %s: pixels the filter leaves alone changed (%s)" %
+                       (label, found[0].strip() if found else "no report"))
     for case in gimp_cases:
         check.same("GIMP, %s, %s" % (case[0][0], SETTINGS[case[1]][0]), out("gimp", *case), expected[case])
 

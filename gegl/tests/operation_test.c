@@ -2,8 +2,9 @@
  * morvinta:smooth-edges inside GEGL, against libmorvinta filtering the whole
  * picture at once: rendered piece by piece (GEGL's tiles and threads as the
  * test's environment sets them), with the link worked out as the tool's
- * command line and a host's sliders have it, and in the pixel format that
- * keeps each source exact.
+ * command line and a host's sliders have it, in the pixel format that
+ * keeps each source exact, and in parts where a picture has more pixels
+ * than one filter takes (the limit lowered for the test).
  */
 #include <gegl.h>
 #include <morvinta/morvinta.h>
@@ -11,7 +12,7 @@
 #include <string.h>
 
 #include "c_check.h"
-#include "region_filter.h"
+#include "tiles.h"
 
 
 enum { WIDTH = 301, HEIGHT = 203, BPP = 4 };
@@ -192,6 +193,15 @@ static void test_link(const guchar *input)
     run_session(input, "command line", lone_b, 1);
     run_session(input, "command line", both, 1);
     run_session(input, "command line", unlinked, 1);
+    /* A threshold never set follows the other while linked, whenever the
+       link is on. */
+    const LinkStep toggled[] = {
+        {"threshold-a alone", 40, -1, -1, -1, settings_of(40, 40, 8, 128, 1, 0, 1)},
+        {"link off", -1, -1, 0, -1, settings_of(40, 96, 8, 128, 1, 0, 0)},
+        {"link on again", -1, -1, 1, -1, settings_of(40, 40, 8, 128, 1, 0, 1)},
+        {"threshold-b set at last", -1, 70, -1, -1, settings_of(70, 70, 8, 128, 1, 0, 1)},
+    };
+    run_session(input, "command line, link toggled", toggled, G_N_ELEMENTS(toggled));
 
     /* As a dialog sets them: every property handed over again at each
        change, only the one the user moved with a new value. */
@@ -202,41 +212,139 @@ static void test_link(const guchar *input)
         {"threshold-b moved", 40, 70, 1, 200, settings_of(70, 70, 8, 200, 1, 0, 1)},
         {"link off", 40, 70, 0, 200, settings_of(40, 70, 8, 200, 1, 0, 0)},
         {"threshold-a moved, unlinked", 20, 70, 0, 200, settings_of(20, 70, 8, 200, 1, 0, 0)},
+        {"link on again", 20, 70, 1, 200, settings_of(20, 70, 8, 200, 1, 0, 1)},
+        {"threshold-b moved, linked", 20, 50, 1, 200, settings_of(50, 50, 8, 200, 1, 0, 1)},
     };
     run_session(input, "dialog", dialog, G_N_ELEMENTS(dialog));
 }
 
-/* Sources keep their samples: the format keeps depth (8 bits as u8, deeper
-   as u16), gray, alpha and the colour space, and is never premultiplied. */
+/* Sources the filter takes as they are go to it unconverted; every other
+   one goes as R'G'B'(A) or Y'(A) float, gray staying gray and alpha alpha,
+   in the source's own colour space. */
 static void test_forms(void)
 {
     static const struct {
         const char *source;
-        const char *format;
+        const char *work;
+        gboolean same;
         morvinta_layout layout;
         int depth;
     } cases[] = {
-        {"R'G'B'A u8", "R'G'B'A u8", MORVINTA_RGBA, 8},   {"R'G'B' u8", "R'G'B' u8", MORVINTA_RGB, 8},
-        {"R'G'B'A u16", "R'G'B'A u16", MORVINTA_RGBA, 16}, {"RGB u16", "R'G'B' u16", MORVINTA_RGB, 16},
-        {"RGBA float", "R'G'B'A u16", MORVINTA_RGBA, 16},  {"R'aG'aB'aA u8", "R'G'B'A u8", MORVINTA_RGBA, 8},
-        {"Y' u8", "Y' u8", MORVINTA_GRAY, 8},               {"Y u16", "Y' u16", MORVINTA_GRAY, 16},
-        {"Y'A u8", "Y'A u8", MORVINTA_GRAY_ALPHA, 8},       {"YA half", "Y'A u16", MORVINTA_GRAY_ALPHA, 16},
+        {"R'G'B'A u8", "R'G'B'A u8", TRUE, MORVINTA_RGBA, 8},
+        {"R'G'B' u8", "R'G'B' u8", TRUE, MORVINTA_RGB, 8},
+        {"R'G'B'A u16", "R'G'B'A u16", TRUE, MORVINTA_RGBA, 16},
+        {"R'G'B'A float", "R'G'B'A float", TRUE, MORVINTA_RGBA, 32},
+        {"Y' u8", "Y' u8", TRUE, MORVINTA_GRAY, 8},
+        {"Y'A u16", "Y'A u16", TRUE, MORVINTA_GRAY_ALPHA, 16},
+        {"Y' float", "Y' float", TRUE, MORVINTA_GRAY, 32},
+        {"RGBA u8", "R'G'B'A float", FALSE, MORVINTA_RGBA, 32},
+        {"RGB u16", "R'G'B' float", FALSE, MORVINTA_RGB, 32},
+        {"RGBA float", "R'G'B'A float", FALSE, MORVINTA_RGBA, 32},
+        {"R'G'B'A u32", "R'G'B'A float", FALSE, MORVINTA_RGBA, 32},
+        {"R'aG'aB'aA u8", "R'G'B'A float", FALSE, MORVINTA_RGBA, 32},
+        {"Y u16", "Y' float", FALSE, MORVINTA_GRAY, 32},
+        {"YA half", "Y'A float", FALSE, MORVINTA_GRAY_ALPHA, 32},
+        {"CMYK u8", "R'G'B' float", FALSE, MORVINTA_RGB, 32},
+        {"CIE Lab alpha float", "R'G'B'A float", FALSE, MORVINTA_RGBA, 32},
     };
     for (size_t i = 0; i < G_N_ELEMENTS(cases); ++i) {
-        morvinta_gegl_form form;
-        morvinta_gegl_pick_form(babl_format(cases[i].source), &form);
-        CHECK(strcmp(babl_get_name(form.format), cases[i].format) == 0 && form.layout == cases[i].layout &&
+        morvinta_tiles_form form;
+        morvinta_tiles_pick_form(babl_format(cases[i].source), &form);
+        CHECK(strcmp(babl_get_name(form.work), cases[i].work) == 0 && form.same == cases[i].same &&
+                  form.source == babl_format(cases[i].source) && form.layout == cases[i].layout &&
                   form.bit_depth == cases[i].depth,
-              "%s is filtered as %s (layout %d, %d bits), not %s", cases[i].source, babl_get_name(form.format),
-              (int)form.layout, form.bit_depth, cases[i].format);
+              "%s is filtered as %s (as it is: %d, layout %d, %d bits), not %s", cases[i].source,
+              babl_get_name(form.work), form.same, (int)form.layout, form.bit_depth, cases[i].work);
     }
-    morvinta_gegl_form form;
-    morvinta_gegl_pick_form(NULL, &form);
-    CHECK(strcmp(babl_get_name(form.format), "R'G'B'A u8") == 0, "no source: %s", babl_get_name(form.format));
+    morvinta_tiles_form form;
+    morvinta_tiles_pick_form(NULL, &form);
+    CHECK(strcmp(babl_get_name(form.work), "R'G'B'A u8") == 0 && form.same, "no source: %s",
+          babl_get_name(form.work));
 
     const Babl *space = babl_space("Adobish");
-    morvinta_gegl_pick_form(babl_format_with_space("R'G'B'A u16", space), &form);
-    CHECK(babl_format_get_space(form.format) == space, "a source's own colour space is not kept");
+    morvinta_tiles_pick_form(babl_format_with_space("R'G'B'A u16", space), &form);
+    CHECK(babl_format_get_space(form.work) == space && form.same, "a source's own colour space is not kept");
+    morvinta_tiles_pick_form(babl_format_with_space("RGBA half", space), &form);
+    CHECK(babl_format_get_space(form.work) == space, "a converted source's colour space is not kept");
+}
+
+/* With fewer pixels than the picture's allowed to one filter, the operation
+   filters through windows of the picture, in bands of whole rows where
+   enough of them fit and in squares where they do not; the result is still
+   the whole picture's. */
+static void test_parts(const guchar *input)
+{
+    static const struct {
+        const char *label;
+        int limit, passes, edges;
+    } cases[] = {
+        {"bands, eight passes", WIDTH * 60, 8, 0},
+        {"squares, eight passes", 3000, 8, 0},
+        {"squares, edge map", 3000, 1, 1},
+        {"bands, one pass", WIDTH * 20, 1, 0},
+    };
+    guchar *expected = g_malloc(WIDTH * HEIGHT * BPP);
+    for (size_t i = 0; i < G_N_ELEMENTS(cases); ++i) {
+        gchar limit[32];
+        g_snprintf(limit, sizeof limit, "%d", cases[i].limit);
+        g_setenv("MORVINTA_GEGL_TEST_PIXEL_LIMIT", limit, TRUE);
+        Scene scene = make_scene(input);
+        gegl_node_set(scene.filter, "threshold-a", 40, "passes", cases[i].passes, "show-edges", cases[i].edges,
+                      NULL);
+        const morvinta_settings settings = settings_of(40, 40, 8, 128, cases[i].passes, cases[i].edges, 1);
+        expect(input, &settings, expected);
+        const int unlike = render_whole(&scene, expected) + render_in_pieces(&scene, expected);
+        CHECK(unlike == 0, "%s: %d pixels or rows differ from the whole picture's", cases[i].label, unlike);
+        free_scene(&scene);
+    }
+    g_unsetenv("MORVINTA_GEGL_TEST_PIXEL_LIMIT");
+    g_free(expected);
+}
+
+/* The GIMP plug-in's way: strips of a selection through one window of the
+   strips' size, on a pool's threads, into a buffer of their own. */
+static void test_strips_on_a_pool(const guchar *input)
+{
+    const GeglRectangle whole = {0, 0, WIDTH, HEIGHT};
+    const Babl *format = babl_format("R'G'B'A u8");
+    GeglBuffer *source = gegl_buffer_new(&whole, format);
+    GeglBuffer *shadow = gegl_buffer_new(&whole, format);
+    gegl_buffer_set(source, &whole, 0, format, input, WIDTH * BPP);
+    const morvinta_settings settings = settings_of(40, 40, 8, 200, 3, 0, 0);
+    guchar *expected = g_malloc(WIDTH * HEIGHT * BPP);
+    expect(input, &settings, expected);
+
+    morvinta_pool *pool = NULL;
+    CHECK(morvinta_pool_new(&pool, 3) == MORVINTA_OK, "no pool");
+    morvinta_tiles_form form;
+    morvinta_tiles_pick_form(format, &form);
+    int columns = 0, rows = 0;
+    CHECK(morvinta_tiles_reach(&form, &settings, &columns, &rows) == MORVINTA_OK && columns == 3 && rows == 3,
+          "three passes reach %d columns and %d rows, not 3", columns, rows);
+    const GeglRectangle selection = {20, 7, 250, 190}, strip = {20, 7, 250, 17};
+    morvinta_tiles *tiles = NULL;
+    int error = morvinta_tiles_new(&tiles, &form, &whole, columns, rows, &strip, pool);
+    for (int top = selection.y; top < selection.y + selection.height && error == MORVINTA_OK; top += strip.height) {
+        const GeglRectangle part = {selection.x, top, selection.width,
+                                    MIN(strip.height, selection.y + selection.height - top)};
+        error = morvinta_tiles_filter(tiles, source, shadow, &part, &settings);
+    }
+    CHECK(error == MORVINTA_OK, "strips: %s", morvinta_error_string(error));
+    morvinta_tiles_free(tiles);
+    morvinta_pool_free(pool);
+
+    guchar *output = g_malloc(WIDTH * HEIGHT * BPP);
+    gegl_buffer_get(shadow, &selection, 1.0, format, output, selection.width * BPP, GEGL_ABYSS_NONE);
+    int unlike = 0;
+    for (int y = 0; y < selection.height; ++y)
+        unlike += memcmp(output + y * selection.width * BPP,
+                         expected + ((selection.y + y) * WIDTH + selection.x) * BPP,
+                         (size_t)selection.width * BPP) != 0;
+    CHECK(unlike == 0, "strips: %d rows of the selection differ from the whole picture's", unlike);
+    g_free(output);
+    g_free(expected);
+    g_object_unref(shadow);
+    g_object_unref(source);
 }
 
 int main(int argc, char **argv)
@@ -251,6 +359,8 @@ int main(int argc, char **argv)
     test_pieces_equal_the_whole_picture(input);
     test_link(input);
     test_forms();
+    test_parts(input);
+    test_strips_on_a_pool(input);
     g_free(input);
     gegl_exit();
     if (check_failures == 0) printf("morvinta:smooth-edges: all checks passed\n");

@@ -125,3 +125,57 @@ def test_yuv_views_and_in_place_give_the_packed_result():
         assert np.array_equal(got, want)
         assert np.array_equal(placed, want)
         assert back is placed
+
+
+def over_range(picture, maximum, stored, seed=5):
+    """The picture with a sample in every few set above the depth's maximum,
+    up to what the dtype stores."""
+    rng = np.random.default_rng(seed)
+    over = picture.copy()
+    chosen = rng.random(picture.shape) < 0.2
+    over[chosen] = rng.integers(maximum + 1, stored + 1, size=int(chosen.sum()))
+    return over
+
+
+def read_as_maximum(over, clamped, filtered_clamped):
+    """What a picture with samples above the maximum must give: the result of
+    the clamped picture, and each sample above the maximum that the filter
+    left as it read it back as it was."""
+    expected = filtered_clamped.copy()
+    kept = (over != clamped) & (filtered_clamped == clamped)
+    expected[kept] = over[kept]
+    return expected
+
+
+# bit depth, dtype, channels (the YUV rows: planes)
+DEPTHS = [(4, np.uint8, 1), (4, np.uint8, 4), (1, np.uint8, 3), (7, np.uint8, 2), (10, np.uint16, 3),
+          (12, np.uint16, 4)]
+
+
+@pytest.mark.parametrize("bits, dtype, channels", DEPTHS, ids=[f"{b}-bit-{c}" for b, _, c in DEPTHS])
+def test_samples_above_the_depth_are_read_as_its_maximum(bits, dtype, channels):
+    maximum, stored = (1 << bits) - 1, np.iinfo(dtype).max
+    picture = line_art(37, 45, channels, maximum, seed=bits).astype(dtype)
+    over = over_range(picture, maximum, stored)
+    clamped = np.minimum(over, maximum)
+    settings = {"threshold_a": 32, "angle_mask": 0}
+    expected = read_as_maximum(over, clamped, morvinta.filter(clamped, bit_depth=bits, **settings))
+    assert np.array_equal(morvinta.filter(over, bit_depth=bits, **settings), expected)
+    # The same through a Filter, and in place.
+    in_place = over.copy()
+    with morvinta.Filter(**settings) as smoother:
+        assert smoother.process(in_place, out=in_place, bit_depth=bits) is in_place
+    assert np.array_equal(in_place, expected)
+
+
+def test_yuv_samples_above_the_depth_are_read_as_its_maximum():
+    planes = [line_art(h, w, 1, 1023, seed=s).astype(np.uint16) for h, w, s in [(37, 45, 1), (19, 23, 2), (19, 23, 3)]]
+    over = [over_range(plane, 1023, 65535, seed=index) for index, plane in enumerate(planes)]
+    clamped = [np.minimum(plane, 1023) for plane in over]
+    got = morvinta.filter_yuv(*over, bit_depth=10, threshold_a=32, angle_mask=0)
+    from_clamped = morvinta.filter_yuv(*clamped, bit_depth=10, threshold_a=32, angle_mask=0)
+    for plane, o, c, f in zip(got, over, clamped, from_clamped):
+        # The library writes every sample of a pixel it smooths, so one whose
+        # result is the maximum comes back as the maximum, read the same.
+        either = (o != c) & (f == c) & (plane == c)
+        assert np.array_equal(np.where(either, o, plane), read_as_maximum(o, c, f))

@@ -58,6 +58,12 @@ CASES = [
     ("10 bits in uint8", morvinta.filter_yuv, lambda: ((Y, U, V), {"bit_depth": 10}), ValueError, "bit_depth: 10 bits in uint8"),
     ("7 bits in uint8", morvinta.filter_yuv, lambda: ((Y, U, V), {"bit_depth": 7}), ValueError, "uint8 YUV planes take 8 bits"),
     ("full_range a word", morvinta.filter_yuv, lambda: ((Y, U, V), {"full_range": "yes"}), TypeError, "full_range: give True or False"),
+    ("full_range a float", morvinta.filter_yuv, lambda: ((Y, U, V), {"full_range": 1.0}), TypeError, "full_range: give True or False, not 1.0"),
+    ("full_range an array", morvinta.filter_yuv, lambda: ((Y, U, V), {"full_range": np.array([1, 0])}), TypeError, "full_range: give True or False"),
+    ("full_range 2", morvinta.filter_yuv, lambda: ((Y, U, V), {"full_range": 2}), ValueError, "full_range: 2 is not a switch"),
+    ("show_edges a float", morvinta.filter, lambda: ((RGBA,), {"show_edges": 1.0}), TypeError, "show_edges: give True or False, not 1.0"),
+    ("link_thresholds an array", morvinta.filter, lambda: ((RGBA,), {"link_thresholds": np.array([1, 0])}), TypeError, "link_thresholds: give True or False"),
+    ("a setting that does not exist", morvinta.filter, lambda: ((RGBA,), {"threshold_c": 3}), TypeError, "threshold_c"),
     ("out planes sharing memory", morvinta.filter_yuv, lambda: ((Y, U, V), {"out": one_array_twice(U)}), ValueError, "out: two planes share memory"),
     ("out a single array", morvinta.filter_yuv, lambda: ((Y, U, V), {"out": Y.copy()}), TypeError, "out: give a tuple of three arrays"),
     ("out chroma for mono", morvinta.filter_yuv, lambda: ((Y, None, None), {"out": (None, U.copy(), None)}), ValueError, "out: a u plane for gray video"),
@@ -106,7 +112,7 @@ def test_a_filter_refuses_bad_settings_and_frames_and_keeps_its_state():
         smoother.settings.update(passes=2, angle_mask=46)
     with pytest.raises(KeyError, match="'colour' is not a setting"):
         smoother.settings["colour"] = 1
-    with pytest.raises(TypeError, match="keep all seven keys"):
+    with pytest.raises(TypeError, match=f"keep all {len(morvinta.defaults())} keys"):
         del smoother.settings["passes"]
     with pytest.raises(TypeError, match="image: samples of type float32"):
         smoother.process(RGBA.astype(np.float32))

@@ -1,13 +1,14 @@
 """Filter: a stream of frames, with the per-frame threshold link of hosts
 that hand over every value, across formats and from several threads."""
 
+import re
 import threading
 
 import numpy as np
 import pytest
 
 import morvinta
-from support import line_art
+from support import REPOSITORY, line_art
 
 PICTURE = line_art(47, 61, 3, 255, seed=2)
 GRAY = line_art(30, 40, 1, 65535, seed=2)
@@ -35,15 +36,46 @@ def test_a_threshold_changed_alone_carries_the_other():
         ({"threshold_a": 48, "threshold_b": 128}, (48, 128), (48, 48)),  # both: each its own
         ({"link_thresholds": False, "threshold_b": 64}, (48, 64), (64, 64)),
         ({"link_thresholds": True, "threshold_a": 96}, (96, 96), (96, 64)),
-        ({"threshold_b": 64}, (64, 64), (96, 96)),                      # B back to what it was handed before
+        ({"threshold_a": 56}, (56, 56), (56, 64)),                      # A alone, B as handed before
     ]
     assert_told_apart(PICTURE, {pair for _, right, wrong in steps for pair in (right, wrong) if pair})
     with morvinta.Filter() as smoother:
         for number, (changes, (a, b), _) in enumerate(steps):
             smoother.settings.update(changes)
+            handed = dict(smoother.settings)
             result = smoother.process(PICTURE)
-            assert (smoother.settings["threshold_a"], smoother.settings["threshold_b"]) == (a, b), f"frame {number}"
+            used = smoother.used_settings
+            assert (used["threshold_a"], used["threshold_b"]) == (a, b), f"frame {number}"
             assert np.array_equal(result, once(threshold_a=a, threshold_b=b)), f"frame {number}"
+            # The dict keeps what was set; nothing is written back into it.
+            assert dict(smoother.settings) == handed, f"frame {number}"
+
+
+def link_sequences():
+    """The one table of the link's sequences that the rule and every host are
+    tested against: (name, [((a, b) handed, link on, (a, b) used), ...])."""
+    text = (REPOSITORY / "schema" / "tests" / "link_sequences.h").read_text()
+    body = text[text.index("kLinkSequences[] = {"):]
+    sequences = []
+    for found in re.finditer(r'\{"([^"]+)", (\d+),(.*?)(?=\{"|\};)', body, re.S):
+        steps = [((int(a), int(b)), on == "true", (int(c), int(d))) for a, b, on, c, d in
+                 re.findall(r"\{\{(\d+), (\d+)\}, (true|false), \{(\d+), (\d+)\}\}", found.group(3))]
+        assert len(steps) == int(found.group(2)), found.group(1)
+        sequences.append((found.group(1), steps))
+    assert len(sequences) >= 10
+    return sequences
+
+
+def test_the_link_table_through_a_filter():
+    for name, steps in link_sequences():
+        (a, b), linked, _ = steps[0]
+        # The Filter is made with the first values, given both at once.
+        with morvinta.Filter(threshold_a=a, threshold_b=b, link_thresholds=linked) as smoother:
+            for number, ((a, b), linked, want) in enumerate(steps):
+                smoother.settings.update(threshold_a=a, threshold_b=b, link_thresholds=linked)
+                smoother.process(PICTURE[:8, :8])
+                used = smoother.used_settings
+                assert (used["threshold_a"], used["threshold_b"]) == want, f"{name}: step {number}"
 
 
 def test_settings_given_at_once_are_taken_as_the_tool_takes_them():

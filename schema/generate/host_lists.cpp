@@ -2,6 +2,7 @@
 #include <string>
 
 #include "formats.h"
+#include "link_sequences.h"
 #include "text.h"
 
 namespace morvinta::schema::generate {
@@ -23,20 +24,41 @@ std::string TableJson() {
                 DoubleQuoted(row.details) + "}";
         json += static_cast<int32_t>(row.id) + 1 < kSettingCount ? ",\n" : "\n";
     }
-    return json + "  ]\n}\n";
+    // The link's table of sequences, which the hosts' tests outside C++ run
+    // through their doors too: handed and used as [A, B].
+    json += "  ],\n  \"linkSequences\": [\n";
+    const auto pair = [](ThresholdPair p) { return "[" + std::to_string(p.a) + ", " + std::to_string(p.b) + "]"; };
+    bool firstSequence = true;
+    for (const LinkSequence& sequence : kLinkSequences) {
+        json += std::string(firstSequence ? "" : ",\n") + "    {\"name\": " + DoubleQuoted(sequence.name) + ", \"steps\": [";
+        firstSequence = false;
+        for (int32_t s = 0; s < sequence.steps; ++s) {
+            const LinkStep& step = sequence.step[s];
+            json += std::string(s == 0 ? "" : ", ") + "{\"handed\": " + pair(step.handed) +
+                    ", \"linked\": " + (step.linked ? "true" : "false") + ", \"used\": " + pair(step.used) + "}";
+        }
+        json += "]}";
+    }
+    return json + "\n  ]\n}\n";
 }
 
 std::string TunerSettingsScript() {
     std::string script =
         "// The settings in the filter's own order, written by the build from the\n"
         "// settings table (schema/generate): edit the table, not this file. The\n"
-        "// ranges, defaults and Japanese labels come from the module itself.\n"
+        "// ranges and defaults come from the module itself. hostLabel is the\n"
+        "// Windows host's label, as its Shift-JIS bytes.\n"
         "\n"
         "const MORVINTA_SETTINGS = Object.freeze([\n";
     for (const SettingRow& row : kSettingTable) {
         script += "  { key: " + JsQuoted(CamelName(row).c_str()) + ", option: " + JsQuoted(row.key) + ", kind: " +
                   (row.kind == SettingKind::Slider ? "'slider'" : "'checkbox'") + ", name: " + JsQuoted(row.label) +
-                  ", unit: " + JsQuoted(row.unit) + ",\n    description: " + JsQuoted(row.description) + " },\n";
+                  ", unit: " + JsQuoted(row.unit) + ",\n    description: " + JsQuoted(row.description) +
+                  ",\n    hostLabel: [";
+        for (const char* c = row.hostLabel; *c != '\0'; ++c) {
+            script += (c == row.hostLabel ? "" : ", ") + std::to_string(static_cast<unsigned char>(*c));
+        }
+        script += "] },\n";
     }
     return script + "]);\n";
 }

@@ -40,6 +40,10 @@ inline constexpr LinkSequence kLinkSequences[] = {
      {{{96, 96}, false, {96, 96}}, {{96, 120}, false, {96, 120}}, {{96, 120}, true, {96, 120}}}},
     {"a move after ticking the link carries", 3,
      {{{96, 120}, false, {96, 120}}, {{96, 120}, true, {96, 120}}, {{96, 50}, true, {50, 50}}}},
+    {"written back, then the other moved before the next frame", 3,
+     {{{96, 96}, true, {96, 96}}, {{50, 96}, true, {50, 50}}, {{40, 50}, true, {40, 40}}}},
+    {"written back every frame", 4,
+     {{{96, 96}, true, {96, 96}}, {{50, 96}, true, {50, 50}}, {{50, 50}, true, {50, 50}}, {{50, 30}, true, {30, 30}}}},
     {"B moved after a lone A", 3,
      {{{96, 96}, true, {96, 96}}, {{70, 96}, true, {70, 70}}, {{70, 30}, true, {30, 30}}}},
 };

@@ -3,10 +3,10 @@
 # kernels and the conversion kernels, each from its seed corpus (or none); a
 # failure keeps the crashing input.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-jobs=${MORVINTA_JOBS:-$(nproc)}
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" fuzz
+suite_needs clang++
+suite_build_preset fuzz
 fuzz_work=$(mktemp -d)
 trap 'rm -rf "$fuzz_work"' EXIT
 

@@ -6,12 +6,10 @@
 # gst-inspect-1.0 then find the plug-ins in the user's own folders. The
 # Debian packages have a suite of their own (32-package.sh).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-jobs=${MORVINTA_JOBS:-$(nproc)}
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" install
 build=build/ci
-echo "install: building the tool and the plug-ins in $build" >&2
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs" >/dev/null
+suite_build all
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -25,8 +23,6 @@ cleanup() {
   if [ "$(id -u)" -eq 0 ]; then chown root: "$build"/install_manifest*.txt "$build"/install_record.txt 2>/dev/null || true; fi
 }
 trap cleanup EXIT
-failed=0
-fail() { echo "install: $*" >&2; failed=1; }
 
 # present ROOT FILE...: each file exists under ROOT and is not empty.
 present() {
@@ -83,7 +79,7 @@ echo "install: every link of the README and docs/ leads somewhere, in the clone 
 /usr/bin/python3 scripts/check-doc-links.py . || fail "a link in the README or docs/ is broken (above)"
 /usr/bin/python3 scripts/check-doc-links.py "$root/share/doc/morvinta" ||
   fail "a link of the installed README or docs/ is broken (above): install what it links to"
-DESTDIR="$work/dest" cmake --build "$build" --target uninstall >"$work/uninstall.log"
+DESTDIR="$work/dest" suite_ci_lock cmake --build "$build" --target uninstall >"$work/uninstall.log"
 # The folders the install made go too: the DESTDIR was not there before.
 [ ! -e "$work/dest" ] || fail "the uninstall target left: $(find "$work/dest")"
 
@@ -164,6 +160,4 @@ left=$(find "$home" -mindepth 1 -not -path "$home/.cache" -not -path "$home/.cac
 ! frei0r_run 2>/dev/null || fail "ffmpeg still finds a frei0r plug-in after the uninstall"
 rm -f "$build"/install_manifest*.txt "$build"/install_record.txt
 
-
-[ "$failed" = 0 ] || exit 1
-echo "install: the installed tool works" >&2
+suite_end "the installed tool works"

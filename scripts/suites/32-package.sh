@@ -8,21 +8,14 @@
 # programs built against libmorvinta-dev (pkg-config, shared and static, and
 # find_package) that must equal the packaged tool byte for byte.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-jobs=${MORVINTA_JOBS:-$(nproc)}
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" package
 build=build/package
-echo "package: building the package preset in $build" >&2
-cmake --preset package >/dev/null
-if ! build_log=$(cmake --build --preset package -j "$jobs" 2>&1); then
-  printf '%s\n' "$build_log" >&2
-  exit 1
-fi
+suite_build_preset package
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "package: FAILED: $*" >&2; failed=1; }
 
 echo "package: cpack --preset package" >&2
 cpack --preset package -B "$work/debs" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; exit 1; }
@@ -176,5 +169,4 @@ mkdir "$work/pictures"
 /usr/bin/python3 capi/tests/against_tool.py "$root/usr/bin/morvinta" "$work/pictures" \
   "$work/consumer-pc" "$work/consumer-static" "$work/cmake/consumer" "$work/cmake/consumer_static" || failed=1
 
-[ "$failed" = 0 ] || exit 1
-echo "package: $(cd "$work/debs" && echo *.deb) pass lintian and work together" >&2
+suite_end "$(cd "$work/debs" && echo *.deb) pass lintian and work together"

@@ -7,21 +7,14 @@
 # every layout, several depths and both ranges, and must equal the tool byte
 # for byte; the example in docs/c-library.md is built and checked the same way.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-jobs=${MORVINTA_JOBS:-$(nproc)}
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" capi
 build=build/ci
-echo "capi: building the tool and the libraries in $build" >&2
-cmake --preset ci >/dev/null
-if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta morvinta_shared morvinta_static morvinta_man3 2>&1); then
-  printf '%s\n' "$build_log" >&2
-  exit 1
-fi
+suite_build morvinta morvinta_shared morvinta_static morvinta_man3
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 tool=$PWD/$build/tool/morvinta
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "capi: FAILED: $*" >&2; failed=1; }
 
 echo "capi: cmake --install (library, development) into a DESTDIR, prefix /opt/morvinta-capi, then moved" >&2
 for component in library development; do
@@ -204,5 +197,4 @@ else
   echo "capi: no user namespace here: the install as root into /usr/local is not tried" >&2
 fi
 
-[ "$failed" = 0 ] || exit 1
-echo "capi: the installed library, its package files and the example in docs/c-library.md work" >&2
+suite_end "the installed library, its package files and the example in docs/c-library.md work"

@@ -7,17 +7,13 @@
 # pixel qualifies, so the output must equal that stream byte for byte, and
 # filtered it must give the frames the tool's own stream gives.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-jobs=${MORVINTA_JOBS:-$(nproc)}
-for command in ffmpeg x264 aomenc aomdec dav1d y4mcolorbars y4mscaler; do
-  command -v "$command" >/dev/null || { echo "codecs: $command is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-done
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs" --target morvinta >/dev/null
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" codecs
+suite_needs ffmpeg x264 aomenc aomdec dav1d y4mcolorbars y4mscaler
+suite_build morvinta
 tool=$PWD/build/ci/tool/morvinta
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0
 
 # Settings under which the clip changes in many places, so that an encoder
 # that mangled the tool's output could not pass by chance.
@@ -123,5 +119,4 @@ written "y4mscaler 4:2:2"                      rescaled_bars 422
 written "y4mscaler 4:2:0 paldv"                rescaled_bars 420paldv
 written "y4mscaler mono"                       rescaled_bars mono
 
-[ "$failed" = 0 ] || { echo "codecs: FAILED" >&2; exit 1; }
-echo "codecs: every case passed" >&2
+suite_end "every case passed"

@@ -4,13 +4,11 @@
 # installed into a fresh virtual environment, then its pytest suite against
 # the ci build's tool, shared library and settings table.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-jobs=${MORVINTA_JOBS:-$(nproc)}
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" python
 export MORVINTA_JOBS=$jobs
 python=/usr/bin/python3  # Debian's, with numpy; another python3 on PATH may lack it
-echo "python: building the tool and libmorvinta in build/ci" >&2
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs" --target morvinta morvinta_shared morvinta_schema_json >/dev/null
+suite_build morvinta morvinta_shared morvinta_schema_json
 
 venv=build/python-venv
 work=$(mktemp -d)

@@ -4,13 +4,10 @@
 # every output must equal, byte for byte, the tool's output for the same
 # picture and the same settings. Small pictures, one frame each.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-jobs=${MORVINTA_JOBS:-$(nproc)}
-cmake --preset ci >/dev/null
-if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta morvinta_frei0r 2>&1); then
-  printf '%s\n' "$build_log" >&2
-  exit 1
-fi
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" frei0r
+suite_needs ffmpeg gst-launch-1.0 melt
+suite_build morvinta morvinta_frei0r
 
 tool=$PWD/build/ci/tool/morvinta
 work=$(mktemp -d)
@@ -22,12 +19,7 @@ export FREI0R_PATH=$work/prefix/lib/frei0r-1
 # A registry of our own, so that GStreamer scans this build and no other.
 export GST_REGISTRY=$work/gst-registry.bin
 
-failures=0
 checks=0
-fail() {
-  echo "frei0r: FAILED: $*" >&2
-  failures=$((failures + 1))
-}
 
 # --- pictures and expected outputs -------------------------------------------
 
@@ -152,12 +144,15 @@ EOF
   printf '%s' "$profile"
 }
 
+# The consumer renders every frame, in its own thread (real_time=0): by
+# default it drops a frame that comes late, and on a loaded machine melt
+# then wrote no frame, or hung.
 run_melt() {
   local threads=${5:-}
   # shellcheck disable=SC2086  # one word per property
   MLT_SLICES_COUNT=4 melt -quiet -profile "$(melt_profile "$1" "$2")" "$work/in-$1x$2.png" out=0 \
     -filter frei0r.morvinta ${threads:+threads=$threads} $3 \
-    -consumer "avformat:$4" f=rawvideo pix_fmt=rgba >"$work/melt.log" 2>&1 ||
+    -consumer "avformat:$4" f=rawvideo pix_fmt=rgba real_time=0 >"$work/melt.log" 2>&1 ||
     { cat "$work/melt.log" >&2; return 1; }
 }
 
@@ -291,7 +286,7 @@ make_picture 333 187
 checks=$((checks + 1))
 if MLT_SLICES_COUNT=4 melt -quiet -profile "$(melt_profile 333 187)" "$work/in-333x187.png" out=2 \
   -filter frei0r.morvinta "threshold-a=0=0.25;1=0.5;2=0.5" "threshold-b=0=0.375;1=0.375;2=0.125" \
-  -consumer "avformat:$work/frames.rgba" f=rawvideo pix_fmt=rgba >"$work/melt.log" 2>&1; then
+  -consumer "avformat:$work/frames.rgba" f=rawvideo pix_fmt=rgba real_time=0 >"$work/melt.log" 2>&1; then
   cat "$(expect 333 187 1 "--threshold-a 64")" "$(expect 333 187 1 "--threshold-a 128")" \
     "$(expect 333 187 1 "--threshold-b 32")" >"$work/frames-expected.rgba"
   cmp -s "$work/frames.rgba" "$work/frames-expected.rgba" ||
@@ -301,8 +296,4 @@ else
   fail "melt 333x187, changing thresholds: melt failed"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "frei0r: $failures of $checks checks failed" >&2
-  exit 1
-fi
-echo "frei0r: all $checks checks passed" >&2
+suite_end "all $checks checks passed" "$failed of $checks checks failed"

@@ -10,15 +10,12 @@
 # other prefix below it, saying what GST_PLUGIN_PATH to set. Uses the ci
 # build.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" gst
 build=build/ci
-jobs=${MORVINTA_JOBS:-$(nproc)}
-if ! pkg-config --exists gstreamer-1.0 gstreamer-video-1.0 gstreamer-check-1.0; then
-  echo "gst: GStreamer's development files are missing; run scripts/setup.sh" >&2
-  exit 1
-fi
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs" --target gstmorvinta morvinta morvinta_gst_frames_to_y4m
+suite_needs_dev gstreamer-1.0 gstreamer-video-1.0 gstreamer-check-1.0
+suite_needs gst-launch-1.0 gst-inspect-1.0
+suite_build gstmorvinta morvinta morvinta_gst_frames_to_y4m
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export GST_PLUGIN_PATH_1_0=$PWD/$build/gst GST_REGISTRY_1_0=$work/registry.bin

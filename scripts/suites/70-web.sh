@@ -5,20 +5,19 @@
 # page's screenshot to build/web/tuner-screenshot.png
 # (scripts/update-screenshot.sh copies it into docs/).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-jobs=${MORVINTA_JOBS:-$(nproc)}
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" web
+suite_needs node npm clang++
 
 echo "web: node packages, as pinned in web/package-lock.json" >&2
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 
 echo "web: WebAssembly build and its tests in node" >&2
-cmake --preset web >/dev/null
-cmake --build --preset web -j "$jobs"
+suite_build_preset web
 ctest --preset web -j "$jobs"
 
 # The module is compared with the tool, from the ci build.
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs" --target morvinta
+suite_build morvinta
 export MORVINTA_TOOL=$PWD/build/ci/tool/morvinta
 
 echo "web: the module against the tool, and the page in chromium" >&2

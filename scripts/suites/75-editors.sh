@@ -159,25 +159,11 @@ fi
 
 # --- the suite -------------------------------------------------------------------
 
-cd "$here/../.."
-if [ "${MORVINTA_NO_EDITORS:-0}" = 1 ]; then
-  say "skipped (MORVINTA_NO_EDITORS=1)"
-  exit 0
-fi
-missing=()
-for command in kdenlive shotcut melt Xvfb xdotool import dbus-run-session dbus-send node ffmpeg; do
-  command -v "$command" >/dev/null || missing+=("$command")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  say "missing ${missing[*]}: run bash scripts/setup.sh (it installs Kdenlive, Shotcut and Xvfb)"
-  exit 1
-fi
-jobs=${MORVINTA_JOBS:-$(nproc)}
-cmake --preset ci >/dev/null
-if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta morvinta_frei0r morvinta_shared 2>&1); then
-  printf '%s\n' "$build_log" >&2
-  exit 1
-fi
+# shellcheck source=scripts/lib/suite.sh
+source "$here/../lib/suite.sh" editors
+if [ "${MORVINTA_NO_EDITORS:-0}" = 1 ]; then suite_skip "MORVINTA_NO_EDITORS=1"; fi
+suite_needs kdenlive shotcut melt Xvfb xdotool import dbus-run-session dbus-send node ffmpeg
+suite_build morvinta morvinta_frei0r morvinta_shared
 tool=$PWD/build/ci/tool/morvinta
 shots=$PWD/build/editors
 mkdir -p "$shots"
@@ -190,11 +176,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  say "FAILED: $*"
-  failures=$((failures + 1))
-}
 
 say "the descriptions against the plug-in"
 /usr/bin/python3 frei0r/tests/editor_descriptions_test.py --plugin build/ci/frei0r/morvinta.so \
@@ -252,9 +233,10 @@ same_as_tool() {
   fi
 }
 
-# render PROJECT OUT: the project's first frame, as RGBA.
+# render PROJECT OUT: the project's first frame, as RGBA; rendered in the
+# consumer's thread (real_time=0), as by default a late frame is dropped.
 render() {
-  melt -quiet "$1" out=0 -consumer "avformat:$2" f=rawvideo pix_fmt=rgba >"$work/melt.log" 2>&1 ||
+  melt -quiet "$1" out=0 -consumer "avformat:$2" f=rawvideo pix_fmt=rgba real_time=0 >"$work/melt.log" 2>&1 ||
     { cat "$work/melt.log" >&2; return 1; }
 }
 
@@ -390,8 +372,5 @@ else
   fail "Shotcut: the session failed (its log: $(tail -n 3 "$shotcut_log" 2>/dev/null | tr '\n' ' '))"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  say "$failures failed; the screenshots in $shots show where the editors stood"
-  exit 1
-fi
-say "all passed; screenshots: $shots/kdenlive-effect.png, $shots/shotcut-filter.png"
+suite_end "all passed; screenshots: $shots/kdenlive-effect.png, $shots/shotcut-filter.png" \
+  "$failed failed; the screenshots in $shots show where the editors stood"

@@ -13,18 +13,11 @@
 # goes to build/gimp/gimp-dialog.png (scripts/update-screenshot.sh copies it
 # into docs/).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-jobs=${MORVINTA_JOBS:-$(nproc)}
-for command in gegl gimp Xvfb xwininfo xdotool ffmpeg; do
-  command -v "$command" >/dev/null || { echo "gimp: $command is missing; bash scripts/setup.sh installs it" >&2; exit 1; }
-done
-echo "gimp: building the tool, the GEGL operation and the GIMP plug-in in build/ci" >&2
-cmake --preset ci >/dev/null
-if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta morvinta_gegl morvinta_gimp 2>&1); then
-  printf '%s\n' "$build_log" >&2
-  echo "gimp: the build failed (the GEGL operation needs libgegl-dev, the plug-in libgimp2.0-dev)" >&2
-  exit 1
-fi
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" gimp
+suite_needs gegl gimp Xvfb xwininfo xdotool ffmpeg
+suite_needs_dev gegl-0.4 gimpui-2.0
+suite_build morvinta morvinta_gegl morvinta_gimp
 build=$PWD/build/ci
 tool=$build/tool/morvinta
 work=$(mktemp -d)
@@ -36,8 +29,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failed=0
-fail() { echo "gimp: FAILED: $*" >&2; failed=1; }
 
 # --- installed into the user folders ------------------------------------------
 export HOME=$work/home
@@ -158,5 +149,4 @@ PY
   fi
 fi
 
-[ "$failed" = 0 ] || exit 1
-echo "gimp: the gegl command, GIMP and its dialog's preset equal the tool; the dialog's screenshot is $shot" >&2
+suite_end "the gegl command, GIMP and its dialog's preset equal the tool; the dialog's screenshot is $shot"

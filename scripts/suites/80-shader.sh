@@ -9,13 +9,10 @@
 # and libplacebo's own copy of the input are off is printed. One line per
 # case, then the count.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-jobs=${MORVINTA_JOBS:-$(nproc)}
-cmake --preset ci >/dev/null
-if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta 2>&1); then
-  printf '%s\n' "$build_log" >&2
-  exit 1
-fi
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" shader
+suite_needs ffmpeg
+suite_build morvinta
 export tool=$PWD/build/ci/tool/morvinta
 export work
 work=$(mktemp -d)

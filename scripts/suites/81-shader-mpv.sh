@@ -11,13 +11,10 @@
 # even a shader that changes nothing changes mpv's pictures. One line per
 # case, then the count.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-jobs=${MORVINTA_JOBS:-$(nproc)}
-cmake --preset ci >/dev/null
-if ! build_log=$(cmake --build --preset ci -j "$jobs" --target morvinta 2>&1); then
-  printf '%s\n' "$build_log" >&2
-  exit 1
-fi
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" shader-mpv
+suite_needs ffmpeg mpv Xvfb
+suite_build morvinta
 export tool=$PWD/build/ci/tool/morvinta
 export screenshots_script=$PWD/scripts/mpv/screenshots.lua
 export work
@@ -28,13 +25,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-for program in mpv Xvfb; do
-  if ! command -v "$program" >/dev/null; then
-    echo "shader-mpv: $program is missing; scripts/setup.sh installs it (mpv, xvfb)" >&2
-    exit 1
-  fi
-done
 
 # One virtual X server for every case, on a display number it picks itself.
 # shellcheck source=scripts/lib/xvfb.sh

@@ -8,7 +8,9 @@
 # changed digest names its host and case (testing/golden/README.md says
 # how to look at one).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+# shellcheck source=scripts/lib/suite.sh
+source "$(dirname "$0")/../lib/suite.sh" golden
 may_skip=""
 [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ] || may_skip=windows
-bash testing/golden/check.sh --require-all --may-skip "$may_skip"
+# It brings build/ci up to date itself, while no other suite builds there.
+suite_ci_lock bash testing/golden/check.sh --require-all --may-skip "$may_skip"

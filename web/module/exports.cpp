@@ -1,74 +1,130 @@
-// What the page's script calls: memory for pictures, the settings as the
-// filter's descriptor defines them, and the filter run on one RGBA picture.
-// Every argument has been checked by the script before it gets here.
+// What the page's script calls: the C API, one export for each of its calls
+// the page needs, under its name without the prefix and in camel case
+// (morvinta_settings_set is settingsSet), with the filter on RGBA pictures;
+// memory for the records and pictures the script hands over; the user
+// shader's text; and the demo's picture. The script checks every argument
+// before it gets here, and reads the records it is handed through the
+// layouts pinned below.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "presets.h"
+#include "morvinta/morvinta.h"
 #include "morvinta/shader/user_shader.h"
-#include "rgba_filter.h"
 #include "sample_picture.h"
 
 #define MORVINTA_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
-MORVINTA_EXPORT(allocate) uint8_t* Allocate(uint32_t bytes) { return static_cast<uint8_t*>(std::malloc(bytes)); }
+// The script reads a setting's description as eleven 32-bit words: version,
+// the six texts' addresses, kind, minimum, maximum, default; and the settings
+// record as eight: version, then the settings in their order.
+static_assert(sizeof(void*) == 4, "a 32-bit module");
+static_assert(offsetof(morvinta_setting_info, kind) == 7 * 4 && sizeof(morvinta_setting_info) == 11 * 4,
+              "the layout the script reads");
+static_assert(offsetof(morvinta_settings, threshold_a) == 4 && sizeof(morvinta_settings) == 8 * 4,
+              "the layout the script reads");
 
+MORVINTA_EXPORT(allocate) uint8_t* Allocate(uint32_t bytes) { return static_cast<uint8_t*>(std::malloc(bytes)); }
 MORVINTA_EXPORT(release) void Release(uint8_t* block) { std::free(block); }
 
-// For each of the seven settings (sliders first, in the host's order, then
-// the checkboxes): minimum, maximum, default.
-MORVINTA_EXPORT(settingTable) const int32_t* SettingTable() { return morvinta::web::SettingTable(); }
+// --- version and errors ---------------------------------------------------------
+MORVINTA_EXPORT(version) const char* Version() { return morvinta_version(); }
+MORVINTA_EXPORT(apiVersion) uint32_t ApiVersion() { return morvinta_api_version(); }
+MORVINTA_EXPORT(errorString) const char* ErrorString(int32_t code) { return morvinta_error_string(code); }
 
-// The label the host shows beside a setting, in Shift-JIS, NUL-terminated.
-MORVINTA_EXPORT(settingLabel) const char* SettingLabel(int32_t setting) {
-    return morvinta::web::SettingLabel(setting);
+// --- settings ---------------------------------------------------------------------
+MORVINTA_EXPORT(settingsBytes) uint32_t SettingsBytes() { return sizeof(morvinta_settings); }
+MORVINTA_EXPORT(settingInfoBytes) uint32_t SettingInfoBytes() { return sizeof(morvinta_setting_info); }
+MORVINTA_EXPORT(settingCount) int32_t SettingCount() { return morvinta_setting_count(); }
+MORVINTA_EXPORT(settingFind) int32_t SettingFind(const char* name) { return morvinta_setting_find(name); }
+MORVINTA_EXPORT(settingDescribe) int32_t SettingDescribe(int32_t setting, morvinta_setting_info* info) {
+    return morvinta_setting_describe(setting, info);
+}
+MORVINTA_EXPORT(settingsDefault) void SettingsDefault(morvinta_settings* settings, uint32_t version) {
+    morvinta_settings_default(settings, version);
+}
+MORVINTA_EXPORT(settingsGet) int32_t SettingsGet(const morvinta_settings* settings, int32_t setting, int* value) {
+    return morvinta_settings_get(settings, setting, value);
+}
+MORVINTA_EXPORT(settingsSet) int32_t SettingsSet(morvinta_settings* settings, int32_t setting, int32_t value) {
+    return morvinta_settings_set(settings, setting, value);
+}
+MORVINTA_EXPORT(settingsCheck) int32_t SettingsCheck(const morvinta_settings* settings) {
+    return morvinta_settings_check(settings);
+}
+MORVINTA_EXPORT(settingsLinkGiven) void SettingsLinkGiven(morvinta_settings* settings, int32_t givenA, int32_t givenB) {
+    morvinta_settings_link_given(settings, givenA, givenB);
 }
 
-// The presets of every host: their count, and for each its name and summary
-// (ASCII, NUL-terminated) and its five slider values in the table's order
-// (valid until the next call).
-MORVINTA_EXPORT(presetCount) int32_t PresetCount() { return morvinta::web::PresetCount(); }
-MORVINTA_EXPORT(presetName) const char* PresetName(int32_t preset) { return morvinta::web::PresetName(preset); }
-MORVINTA_EXPORT(presetSummary) const char* PresetSummary(int32_t preset) {
-    return morvinta::web::PresetSummary(preset);
+// --- presets ------------------------------------------------------------------------
+MORVINTA_EXPORT(presetCount) int32_t PresetCount() { return morvinta_preset_count(); }
+MORVINTA_EXPORT(presetName) const char* PresetName(int32_t preset) { return morvinta_preset_name(preset); }
+MORVINTA_EXPORT(presetSummary) const char* PresetSummary(int32_t preset) { return morvinta_preset_summary(preset); }
+MORVINTA_EXPORT(settingsPreset) int32_t SettingsPreset(morvinta_settings* settings, const char* name) {
+    return morvinta_settings_preset(settings, name);
 }
-MORVINTA_EXPORT(presetValues) const int32_t* PresetValues(int32_t preset) {
-    return morvinta::web::PresetValues(preset);
-}
-
-// Filters a width x height picture of RGBA rows, `inStride` bytes apart in
-// `in`, into rows `outStride` bytes apart in `out`. request: the seven values
-// in the table's order, then a word whose bit 0 says that the caller gave
-// ThresholdA and bit 1 that it gave ThresholdB. Returns 0, or 1 when memory
-// ran out, 2 for a picture the filter cannot take (`out` is then unspecified).
-MORVINTA_EXPORT(filterRgba)
-int32_t FilterRgba(const uint8_t* in, int32_t inStride, uint8_t* out, int32_t outStride, int32_t width,
-                   int32_t height, const int32_t* request) {
-    return static_cast<int32_t>(morvinta::web::FilterRgba(morvinta::web::RgbaImage{in, inStride},
-                                                          morvinta::web::RgbaOutput{out, outStride}, width, height,
-                                                          request));
+MORVINTA_EXPORT(settingsMatchingPreset) int32_t SettingsMatchingPreset(const morvinta_settings* settings) {
+    return morvinta_settings_matching_preset(settings);
 }
 
-// Replaces the request's first seven words by the values the filter would
-// run with: a lone threshold carried over to the other by the link.
-MORVINTA_EXPORT(settleSettings) void SettleSettings(int32_t* request) { morvinta::web::SettleSettings(request); }
+// --- the threshold link ---------------------------------------------------------------
+MORVINTA_EXPORT(linkNew) int32_t LinkNew(morvinta_link** link) { return morvinta_link_new(link); }
+MORVINTA_EXPORT(linkNext)
+int32_t LinkNext(morvinta_link* link, const morvinta_settings* handed, morvinta_settings* used) {
+    return morvinta_link_next(link, handed, used);
+}
+MORVINTA_EXPORT(linkReset) void LinkReset(morvinta_link* link) { morvinta_link_reset(link); }
+MORVINTA_EXPORT(linkFree) void LinkFree(morvinta_link* link) { morvinta_link_free(link); }
 
-// The mpv / libplacebo user shader for the values of `request` (as for
-// filterRgba), for full-range video when `fullRange` is 1 and limited-range
-// video otherwise, as `morvinta shader` writes it: NUL-terminated text that
-// the caller releases, or null when memory ran out.
-MORVINTA_EXPORT(userShader) char* UserShader(const int32_t* request, int32_t fullRange) {
+// --- the filter, on RGBA ----------------------------------------------------------------
+// A filter for width x height pictures of 8-bit RGBA, on the calling thread
+// (the module has no other).
+MORVINTA_EXPORT(filterNewRgba) int32_t FilterNewRgba(morvinta_filter** filter, int32_t width, int32_t height) {
+    morvinta_format format;
+    morvinta_format_default(&format, MORVINTA_API_VERSION);
+    format.layout = MORVINTA_RGBA;
+    format.width = width;
+    format.height = height;
+    morvinta_filter_options options;
+    morvinta_filter_options_default(&options, MORVINTA_API_VERSION);
+    options.threads = 1;
+    return morvinta_filter_new(filter, &format, &options);
+}
+// RGBA rows `inStride` bytes apart in `in` into rows `outStride` bytes apart
+// in `out`, which may overlap them.
+MORVINTA_EXPORT(filterProcessRgba)
+int32_t FilterProcessRgba(morvinta_filter* filter, const morvinta_settings* settings, const uint8_t* in,
+                          int32_t inStride, uint8_t* out, int32_t outStride) {
+    const unsigned char* const inPlanes[MORVINTA_MAX_PLANES] = {in, nullptr, nullptr, nullptr};
+    unsigned char* const outPlanes[MORVINTA_MAX_PLANES] = {out, nullptr, nullptr, nullptr};
+    const ptrdiff_t inStrides[MORVINTA_MAX_PLANES] = {inStride, 0, 0, 0};
+    const ptrdiff_t outStrides[MORVINTA_MAX_PLANES] = {outStride, 0, 0, 0};
+    return morvinta_filter_process(filter, settings, inPlanes, inStrides, outPlanes, outStrides);
+}
+MORVINTA_EXPORT(filterSettings) int32_t FilterSettings(const morvinta_filter* filter, morvinta_settings* settings) {
+    return morvinta_filter_settings(filter, settings);
+}
+MORVINTA_EXPORT(filterFree) void FilterFree(morvinta_filter* filter) { morvinta_filter_free(filter); }
+
+// --- the user shader ------------------------------------------------------------------
+// The mpv / libplacebo user shader for `settings` as they are (no link), for
+// full-range video when `fullRange` is 1 and limited-range video otherwise,
+// as `morvinta shader` writes it: NUL-terminated text that the caller
+// releases, or null when memory ran out.
+MORVINTA_EXPORT(userShader) char* UserShader(const morvinta_settings* settings, int32_t fullRange) {
+    const morvinta::kit::Settings values{settings->threshold_a, settings->threshold_b, settings->angle_mask,
+                                         settings->strength,    settings->passes,      settings->show_edges != 0,
+                                         settings->link_thresholds != 0};
     const std::string text = morvinta::shader::UserShaderText(
-        morvinta::web::SettledSettings(request),
-        fullRange == 1 ? morvinta::shader::SampleRange::Full : morvinta::shader::SampleRange::Limited);
+        values, fullRange == 1 ? morvinta::shader::SampleRange::Full : morvinta::shader::SampleRange::Limited);
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
 }
 
-// The demo's line art, the picture the page shows first.
+// --- the demo's line art, the picture the page shows first ---------------------------
 MORVINTA_EXPORT(sampleWidth) int32_t SampleWidth() { return morvinta::web::SampleSize().width; }
 MORVINTA_EXPORT(sampleHeight) int32_t SampleHeight() { return morvinta::web::SampleSize().height; }
 // Draws it as RGBA into sampleWidth() x sampleHeight() x 4 bytes.

@@ -14,8 +14,9 @@
 
 // MORVINTA_SETTINGS, the settings in the filter's own order with the name
 // and words each goes by, comes before this text: the build writes it from
-// the settings table (morvinta-settings.js). The ranges, defaults and the
-// Japanese label shown beside each name come from the module.
+// the settings table (morvinta-settings.js), with the Japanese label shown
+// beside each name. The ranges and defaults come from the module, which
+// mirrors the library's C API.
 /* global MORVINTA_SETTINGS */
 
 // Pictures up to 8192 x 8192. The module then holds 512 MiB of input and
@@ -25,6 +26,8 @@ const MORVINTA_PIXEL_LIMIT = 8192 * 8192;
 
 const MORVINTA_GIVEN_THRESHOLD_A = 1;
 const MORVINTA_GIVEN_THRESHOLD_B = 2;
+// As morvinta.h numbers it.
+const MORVINTA_ERROR_NO_MEMORY = 6;
 
 function decodeMorvintaWasm(base64) {
   const text = atob(base64);
@@ -62,40 +65,112 @@ async function instantiateMorvinta(source) {
 function createMorvintaApi(instance) {
   const wasm = instance.exports;
   wasm._initialize();
+  const apiVersion = wasm.apiVersion() >>> 0;
+  const textDecoder = new TextDecoder();
+  const text = (address) => textDecoder.decode(cString(wasm, address >>> 0));
+  const errorText = (status) => text(wasm.errorString(status));
 
-  const table = new Int32Array(wasm.memory.buffer, wasm.settingTable() >>> 0, MORVINTA_SETTINGS.length * 3).slice();
+  // Each setting as the library describes it (morvinta_setting_describe):
+  // the record's words are its version, the addresses of its six texts
+  // (key, C name, label, unit, description, details), its kind, minimum,
+  // maximum and default.
+  if (wasm.settingCount() !== MORVINTA_SETTINGS.length) {
+    throw new Error(`the filter's module has ${wasm.settingCount()} settings, this script ${MORVINTA_SETTINGS.length}`);
+  }
   const labelDecoder = new TextDecoder('shift_jis');
   const defaults = {};
   const ranges = {};
   const labels = {};
-  const settingList = MORVINTA_SETTINGS.map((setting, i) => {
-    const [min, max, byDefault] = table.subarray(3 * i, 3 * i + 3);
-    const slider = setting.kind === 'slider';
-    defaults[setting.key] = slider ? byDefault : byDefault !== 0;
-    ranges[setting.key] = slider ? Object.freeze({ min, max }) : Object.freeze({ min: false, max: true });
-    labels[setting.key] = labelDecoder.decode(cString(wasm, wasm.settingLabel(i) >>> 0));
-    return Object.freeze({ ...setting, label: labels[setting.key], ...ranges[setting.key], default: defaults[setting.key] });
-  });
+  const infoBytes = wasm.settingInfoBytes();
+  const info = allocate(infoBytes, 'a setting\'s description');
+  let settingList;
+  try {
+    settingList = MORVINTA_SETTINGS.map(({ hostLabel, ...setting }, i) => {
+      new Uint32Array(wasm.memory.buffer, info, 1)[0] = apiVersion;
+      const status = wasm.settingDescribe(i, info);
+      if (status !== 0) throw new Error(`the filter's module describes no setting ${i}: ${errorText(status)}`);
+      const words = new Int32Array(wasm.memory.buffer, info, infoBytes / 4).slice();
+      if (text(words[1]) !== setting.option) {
+        throw new Error(`the filter's module has ${text(words[1])} where this script has ${setting.option}`);
+      }
+      const [min, max, byDefault] = words.subarray(8, 11);
+      const slider = setting.kind === 'slider';
+      defaults[setting.key] = slider ? byDefault : byDefault !== 0;
+      ranges[setting.key] = slider ? Object.freeze({ min, max }) : Object.freeze({ min: false, max: true });
+      labels[setting.key] = labelDecoder.decode(Uint8Array.from(hostLabel));
+      return Object.freeze({ ...setting, label: labels[setting.key], ...ranges[setting.key], default: defaults[setting.key] });
+    });
+  } finally {
+    wasm.release(info);
+  }
   Object.freeze(defaults);
   Object.freeze(ranges);
   Object.freeze(labels);
+  const linkIndex = settingList.findIndex((setting) => setting.key === 'linkThresholds');
 
-  // The presets every host offers, from the filter's own table: a name, the
+  // A settings record of the library's (version, then each setting in its
+  // order), made in the module for the time of `use`.
+  const settingsBytes = wasm.settingsBytes();
+  function withRecord(use) {
+    const record = allocate(settingsBytes, 'the settings');
+    try {
+      wasm.settingsDefault(record, apiVersion);
+      return use(record);
+    } finally {
+      wasm.release(record);
+    }
+  }
+  function readRecord(record) {
+    const words = new Int32Array(wasm.memory.buffer, record, settingsBytes / 4);
+    const values = {};
+    settingList.forEach((setting, i) => {
+      values[setting.key] = setting.kind === 'slider' ? words[1 + i] : words[1 + i] !== 0;
+    });
+    return values;
+  }
+  // The record for values a caller gave at once: a lone threshold given with
+  // the link on sets the other too (morvinta_settings_link_given), as on the
+  // tool's command line.
+  function withSettledRecord(values, given, use) {
+    return withRecord((record) => {
+      settingList.forEach((setting, i) => {
+        const status = wasm.settingsSet(record, i, Number(values[setting.key]));
+        if (status !== 0) throw new RangeError(`settings.${setting.key}: ${errorText(status)}`);
+      });
+      wasm.settingsLinkGiven(record, given & MORVINTA_GIVEN_THRESHOLD_A ? 1 : 0, given & MORVINTA_GIVEN_THRESHOLD_B ? 1 : 0);
+      return use(record);
+    });
+  }
+  // NUL-terminated UTF-8 text in the module for the time of `use`.
+  function withText(words, use) {
+    const bytes = new TextEncoder().encode(words);
+    const block = allocate(bytes.length + 1, 'a text');
+    try {
+      const memory = new Uint8Array(wasm.memory.buffer, block, bytes.length + 1);
+      memory.set(bytes);
+      memory[bytes.length] = 0;
+      return use(block);
+    } finally {
+      wasm.release(block);
+    }
+  }
+
+  // The presets every host offers, from the library's table: a name, the
   // pictures it is for, and the five slider values it sets.
-  const textDecoder = new TextDecoder();
   const sliders = settingList.filter((setting) => setting.kind === 'slider');
   const presets = Object.freeze(
     Array.from({ length: wasm.presetCount() }, (_, i) => {
-      const words = new Int32Array(wasm.memory.buffer, wasm.presetValues(i), sliders.length).slice();
+      const name = text(wasm.presetName(i));
+      const all = withRecord((record) =>
+        withText(name, (address) => {
+          const status = wasm.settingsPreset(record, address);
+          if (status !== 0) throw new Error(`the filter's module has no preset ${name}: ${errorText(status)}`);
+          return readRecord(record);
+        }),
+      );
       const values = {};
-      sliders.forEach((setting, j) => {
-        values[setting.key] = words[j];
-      });
-      return Object.freeze({
-        name: textDecoder.decode(cString(wasm, wasm.presetName(i))),
-        summary: textDecoder.decode(cString(wasm, wasm.presetSummary(i))),
-        values: Object.freeze(values),
-      });
+      for (const setting of sliders) values[setting.key] = all[setting.key];
+      return Object.freeze({ name, summary: text(wasm.presetSummary(i)), values: Object.freeze(values) });
     }),
   );
 
@@ -148,31 +223,11 @@ function createMorvintaApi(instance) {
     return { values, given };
   }
 
-  // The values the filter runs with, as the module settles them: a lone
-  // threshold moves the other while the link is ticked, through the filter's
-  // own setting-changed callback, as moving one slider does in the host.
+  // The values the filter runs with, as the library settles values given
+  // at once: a lone threshold moves the other while the link is ticked.
   function effectiveSettings(settings) {
     const { values, given } = resolveSettings(settings);
-    const request = requestWords(values, given);
-    const words = allocate(request.length * 4, 'the settings');
-    try {
-      new Int32Array(wasm.memory.buffer, words, request.length).set(request);
-      wasm.settleSettings(words);
-      const settled = new Int32Array(wasm.memory.buffer, words, settingList.length);
-      const effective = {};
-      settingList.forEach((setting, i) => {
-        effective[setting.key] = setting.kind === 'slider' ? settled[i] : settled[i] !== 0;
-      });
-      return effective;
-    } finally {
-      wasm.release(words);
-    }
-  }
-
-  function requestWords(values, given) {
-    const request = settingList.map((setting) => Number(values[setting.key]));
-    request.push(given);
-    return request;
+    return withSettledRecord(values, given, readRecord);
   }
 
   function checkSize(name, value) {
@@ -203,20 +258,37 @@ function createMorvintaApi(instance) {
     return block;
   }
 
-  // Runs the module on width x height pixels at `input`, rows `inputStride`
+  // The library's filter for pictures of one size, kept from one call to
+  // the next (the page filters one part after another of the same picture,
+  // and its buffers serve again); made anew when the size changes.
+  let filter = { width: 0, height: 0, address: 0 };
+  function filterFor(width, height) {
+    if (filter.address !== 0 && filter.width === width && filter.height === height) return filter.address;
+    wasm.filterFree(filter.address);
+    filter = { width: 0, height: 0, address: 0 };
+    const slot = allocate(4, 'a filter');
+    try {
+      const status = wasm.filterNewRgba(slot, width, height);
+      if (status === MORVINTA_ERROR_NO_MEMORY) throw new Error(`not enough memory to filter a picture of ${width} x ${height}`);
+      if (status !== 0) throw new Error(`the filter could not take a picture of ${width} x ${height}: ${errorText(status)}`);
+      filter = { width, height, address: new Uint32Array(wasm.memory.buffer, slot, 1)[0] };
+    } finally {
+      wasm.release(slot);
+    }
+    return filter.address;
+  }
+
+  // Runs the filter on width x height pixels at `input`, rows `inputStride`
   // bytes apart, into packed rows at `output`.
   function runFilter(input, inputStride, output, width, height, settings) {
     const { values, given } = resolveSettings(settings);
-    const request = requestWords(values, given);
-    const words = allocate(request.length * 4, 'the settings');
-    try {
-      new Int32Array(wasm.memory.buffer, words, request.length).set(request);
-      const status = wasm.filterRgba(input, inputStride, output, width * 4, width, height, words);
-      if (status === 1) throw new Error(`not enough memory to filter a picture of ${width} x ${height}`);
-      if (status !== 0) throw new Error(`the filter could not take a picture of ${width} x ${height}`);
-    } finally {
-      wasm.release(words);
-    }
+    withSettledRecord(values, given, (record) => {
+      // Settled already: the filter takes the thresholds as they are.
+      wasm.settingsSet(record, linkIndex, 0);
+      const status = wasm.filterProcessRgba(filterFor(width, height), record, input, inputStride, output, width * 4);
+      if (status === MORVINTA_ERROR_NO_MEMORY) throw new Error(`not enough memory to filter a picture of ${width} x ${height}`);
+      if (status !== 0) throw new Error(`the filter could not take a picture of ${width} x ${height}: ${errorText(status)}`);
+    });
   }
 
   function filterRgba(pixels, width, height, settings) {
@@ -347,20 +419,16 @@ function createMorvintaApi(instance) {
   function userShader(settings, range = 'limited') {
     checkRange(range);
     const { values, given } = resolveSettings(settings);
-    const request = requestWords(values, given);
-    const words = allocate(request.length * 4, 'the settings');
-    try {
-      new Int32Array(wasm.memory.buffer, words, request.length).set(request);
-      const text = wasm.userShader(words, range === 'full' ? 1 : 0);
-      if (text === 0) throw new Error('not enough memory to write the shader');
+    return withSettledRecord(values, given, (record) => {
+      // Past 2 GiB the module hands the address over as a negative number.
+      const address = wasm.userShader(record, range === 'full' ? 1 : 0) >>> 0;
+      if (address === 0) throw new Error('not enough memory to write the shader');
       try {
-        return new TextDecoder().decode(cString(wasm, text));
+        return text(address);
       } finally {
-        wasm.release(text);
+        wasm.release(address);
       }
-    } finally {
-      wasm.release(words);
-    }
+    });
   }
 
   // The command that writes the same shader into `file`.

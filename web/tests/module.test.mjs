@@ -245,7 +245,7 @@ async function watchedModule(tag) {
   };
   try {
     const api = (await import(`${pathToFileURL(modulePath).href}?${tag}`)).default;
-    return { api, memory: instance.exports.memory, held, handedOut };
+    return { api, memory: instance.exports.memory, raw: instance.exports, held, handedOut };
   } finally {
     WebAssembly.instantiate = instantiate;
   }
@@ -254,9 +254,86 @@ async function watchedModule(tag) {
 // Made one after the other, as each watches the next instance made.
 const grown = await watchedModule('past-2-GiB');
 const watched = await watchedModule('failures');
+const linked = await watchedModule('link-sequences');
+
+// The table of link sequences every host runs (settings.json carries it),
+// through the module's mirror of the C API: a link's used values, and a
+// filter kept across the steps, whose own link must filter each frame as
+// the tool filters the picture with the used values.
+describe('the link sequences through the module', () => {
+  const { raw } = linked;
+  const { linkSequences } = JSON.parse(readFileSync(settingsTablePath, 'utf8'));
+  // Gray 8 x 8 blocks, each with diagonal edges of its own height, 4 to 252
+  // levels in steps of 8: as a sharp step, over a ramp, and as a step with
+  // an overshoot, so that thresholds a few steps apart filter it differently.
+  const picture = { width: 96, height: 64, data: new Uint8ClampedArray(96 * 64 * 4) };
+  for (let y = 0; y < picture.height; ++y) {
+    for (let x = 0; x < picture.width; ++x) {
+      const block = Math.floor(y / 8) * (picture.width / 8) + Math.floor(x / 8);
+      const rise = 4 + 8 * (block % 32);
+      const phase = (x + y) % 8;
+      const shape = Math.floor(block / 32) % 3;
+      const twice = shape === 0 ? (phase < 4 ? 0 : 2) : shape === 1 ? (phase < 3 ? 0 : phase === 3 ? 1 : 2) : phase < 4 ? 0 : phase === 4 ? 2 : 1;
+      const level = Math.floor((rise * twice) / 2);
+      picture.data.set([level, level, level, 255], (y * picture.width + x) * 4);
+    }
+  }
+  const toolOutputs = new Map();
+  const toolFiltered = ([a, b]) => {
+    const key = `${a},${b}`;
+    if (!toolOutputs.has(key)) toolOutputs.set(key, runTool(picture, ['--threshold-a', String(a), '--threshold-b', String(b)]));
+    return toolOutputs.get(key);
+  };
+  const version = raw.apiVersion() >>> 0;
+  const bytes = raw.settingsBytes();
+  const words = (record) => new Int32Array(raw.memory.buffer, record, bytes / 4);
+
+  it('every step uses what the table says', () => {
+    assert.ok(linkSequences.length >= 10, 'the table holds the sequences');
+    const pixels = picture.width * picture.height * 4;
+    const [handed, used, slot, input, output] = [bytes, bytes, 4, pixels, pixels].map((size) => raw.allocate(size) >>> 0);
+    try {
+      new Uint8Array(raw.memory.buffer, input, pixels).set(picture.data);
+      for (const sequence of linkSequences) {
+        assert.equal(raw.linkNew(slot), 0);
+        const link = new Uint32Array(raw.memory.buffer, slot, 1)[0];
+        assert.equal(raw.filterNewRgba(slot, picture.width, picture.height), 0);
+        const filter = new Uint32Array(raw.memory.buffer, slot, 1)[0];
+        try {
+          sequence.steps.forEach((step, i) => {
+            const where = `${sequence.name}, step ${i + 1}`;
+            raw.settingsDefault(handed, version);
+            raw.settingsDefault(used, version);
+            assert.equal(raw.settingsSet(handed, 0, step.handed[0]), 0);
+            assert.equal(raw.settingsSet(handed, 1, step.handed[1]), 0);
+            assert.equal(raw.settingsSet(handed, 6, step.linked ? 1 : 0), 0);
+            assert.equal(raw.linkNext(link, handed, used), 0);
+            assert.deepEqual([...words(used).subarray(1, 3)], step.used, where);
+            assert.equal(raw.filterProcessRgba(filter, handed, input, picture.width * 4, output, picture.width * 4), 0);
+            const out = new Uint8Array(raw.memory.buffer, output, pixels);
+            assert.equal(firstDifference(out, toolFiltered(step.used), picture.width), null, where);
+          });
+        } finally {
+          raw.filterFree(filter);
+          raw.linkFree(link);
+        }
+      }
+    } finally {
+      for (const block of [handed, used, slot, input, output]) raw.release(block);
+    }
+    // The picture tells every pair apart, so that an output equal to the
+    // tool's proves the pair.
+    const pairs = [...toolOutputs.entries()];
+    for (let i = 0; i < pairs.length; ++i) {
+      for (let j = i + 1; j < pairs.length; ++j) {
+        assert.notEqual(firstDifference(pairs[i][1], pairs[j][1], picture.width), null, `${pairs[i][0]} and ${pairs[j][0]} filter alike`);
+      }
+    }
+  });
+});
 
 describe('the module with its memory grown past 2 GiB', () => {
-  const { api, memory, handedOut } = grown;
+  const { api, memory, raw, handedOut } = grown;
   // The allocator takes the memory there is when it first runs; grown after
   // that, the memory's next blocks lie beyond the growth, past 2 GiB, whose
   // addresses a 32-bit export gives JavaScript as negative numbers.
@@ -289,6 +366,37 @@ describe('the module with its memory grown past 2 GiB', () => {
     }
     assert.deepEqual(api.samplePicture(), morvinta.samplePicture());
     assert.ok(handedOut.some((block) => block >= 2 ** 31), `no block past 2 GiB: ${handedOut.map((b) => b.toString(16))}`);
+  });
+
+  // Every other call that hands memory back to JavaScript: the shader's
+  // text and the filter, which the module allocates itself, the presets, the settings'
+  // words and the refusals' texts. The blocks below 2 GiB are filled first,
+  // so that what the module allocates lies past it.
+  it('userShader, the presets, the settings and the error texts give what they give below it', () => {
+    const filler = [];
+    try {
+      // Large blocks first, then small ones for the gaps they leave.
+      for (const size of [1 << 20, 65536, 1024]) {
+        do filler.push(raw.allocate(size) >>> 0);
+        while (filler.length < 1e6 && filler.at(-1) < 2 ** 31);
+      }
+      assert.ok(filler.at(-1) >= 2 ** 31, 'the blocks below 2 GiB could not be filled');
+      for (const [settings, range] of [[{}, 'limited'], [{ thresholdA: 40, passes: 3 }, 'full'], [{ showEdges: true }, 'limited']]) {
+        const want = morvinta.userShader(settings, range);
+        assert.ok(want.length > 1024, 'the shader below 2 GiB');
+        assert.equal(api.userShader(settings, range), want, JSON.stringify(settings));
+      }
+      assert.deepEqual(api.presets, morvinta.presets);
+      assert.deepEqual(api.settings, morvinta.settings);
+      assert.deepEqual(api.presetSettings('lines', { passes: 2 }), morvinta.presetSettings('lines', { passes: 2 }));
+      assert.deepEqual(api.effectiveSettings({ thresholdB: 30 }), morvinta.effectiveSettings({ thresholdB: 30 }));
+      // A filter made anew for a new size, which the module keeps past 2 GiB.
+      const small = blockPicture(33, 17, 45);
+      assert.equal(firstDifference(api.filterRgba(small.data, 33, 17, { passes: 2 }),
+        morvinta.filterRgba(small.data, 33, 17, { passes: 2 }), 33), null);
+    } finally {
+      for (const block of filler) raw.release(block);
+    }
   });
 });
 

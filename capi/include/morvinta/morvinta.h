@@ -31,7 +31,10 @@
  * later, so a program built against an older header of this major version
  * keeps working with a newer library. Fields are never removed or moved
  * within a major version; new ones are added at the end, marked with the API
- * version that added them.
+ * version that added them. Handed a newer minor version than its own, a
+ * *_default call fills in the fields the library knows and sets `version`
+ * to the library's, so that the record says what the library will read;
+ * the other calls refuse a record of a newer minor.
  *
  * Nothing here aborts, prints or throws. A filter may be used from one
  * thread at a time; different filters may be used from different threads at
@@ -183,12 +186,13 @@ MORVINTA_API int morvinta_setting_describe(int setting, morvinta_setting_info *i
  * The threshold link
  *
  * A host hands the filter every value at every frame. With link_thresholds
- * on, a threshold that moved on its own since the values handed last time
- * carries the other with it; when both moved, each keeps its own value; when
- * neither moved, both keep what was used last. The rule compares what is
- * handed with what was handed before, never with what was used, so a host
- * need not write the linked values back (one that does, a control that
- * follows what was used, gets the same result).
+ * on, a threshold that moved on its own carries the other with it; when both
+ * moved, each keeps its own value; when neither moved, both keep what was
+ * used last. A threshold has moved when it differs both from what was handed
+ * last time and from what was used last time, so a host need not write the
+ * linked values back, and one that does (a control that follows what was
+ * used) gets the same result, even when the user moves the other threshold
+ * before the next frame.
  *
  * With the link off, the thresholds are used as handed: after a linked frame
  * that handed (70, 96) and used (70, 70), handing (70, 96) with the link off

@@ -10,7 +10,7 @@ import sys
 from dataclasses import dataclass, field
 from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple, Union
 
-from ._settings import command_line
+from ._settings import command_line, takes_settings
 from ._tool_runs import StartHook, find_tool, start
 
 PathLike = Union[str, "os.PathLike[str]"]
@@ -220,14 +220,12 @@ def _on_cluster(client: Any, tool: str, options: List[str], inputs: Sequence[str
     return report
 
 
+@takes_settings
 def filter_files(inputs: Union[PathLike, Iterable[PathLike]], output_dir: PathLike, *,
-                 preset: Optional[str] = None, threshold_a: Optional[int] = None,
-                 threshold_b: Optional[int] = None, angle_mask: Optional[int] = None,
-                 strength: Optional[int] = None, passes: Optional[int] = None, show_edges: bool = False,
-                 link_thresholds: bool = True, threads: int = 0, recursive: bool = False,
+                 preset: Optional[str] = None, threads: int = 0, recursive: bool = False,
                  keep_going: bool = False, skip_existing: bool = False, overwrite_inputs: bool = False,
                  progress: bool = True, tool: Optional[PathLike] = None, client: Any = None,
-                 files_per_task: Optional[int] = None, _on_start: StartHook = None) -> BatchReport:
+                 files_per_task: Optional[int] = None, _on_start: StartHook = None, **settings: Any) -> BatchReport:
     """Filters PNG pictures and y4m streams into ``output_dir``; returns a BatchReport.
 
     The morvinta tool does the work, with its rules (``morvinta INPUT...
@@ -254,9 +252,7 @@ def filter_files(inputs: Union[PathLike, Iterable[PathLike]], output_dir: PathLi
     """
     tool_path = find_tool(os.fspath(tool) if tool is not None else None)
     given = [os.fspath(inputs)] if isinstance(inputs, (str, os.PathLike)) else [os.fspath(p) for p in inputs]
-    options = command_line(preset=preset, threshold_a=threshold_a, threshold_b=threshold_b, angle_mask=angle_mask,
-                           strength=strength, passes=passes, show_edges=show_edges,
-                           link_thresholds=link_thresholds, threads=threads)
+    options = command_line(preset=preset, threads=threads, **settings)
     if recursive:
         options.append("--recursive")
     if keep_going:

@@ -3,27 +3,15 @@
 from __future__ import annotations
 
 import threading
-from typing import Any, List, Optional, Sequence, Tuple
+from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple
 
 import numpy as np
 
 from . import _core
 from ._planes import (as_samples, bit_depth_for, check_out, check_size, filter_planes, interleaved_layout)
-from ._settings import NAMES, Settings, SettingsTuple, check_setting, check_threads, given_settings
+from ._settings import NAMES, SWITCHES, Settings, SettingsTuple, check_switch, check_threads, given_settings, takes_settings
 
 YuvPlanes = Tuple[np.ndarray, Optional[np.ndarray], Optional[np.ndarray]]
-
-
-def _without_link(settings: SettingsTuple) -> SettingsTuple:
-    # The link is resolved before the library sees the values: a filter made
-    # for one call must not compare them with the defaults as frames would.
-    return settings[:6] + (0,) + settings[7:]  # type: ignore[return-value]
-
-
-def _check_switch(name: str, value: Any) -> bool:
-    if not isinstance(value, (bool, np.bool_)) and value not in (0, 1):
-        raise TypeError(f"{name}: give True or False, not {value!r}")
-    return bool(value)
 
 
 # ---------------------------------------------------------------------------
@@ -39,12 +27,36 @@ def _picture(image: Any, bit_depth: Any, out: Any) -> Tuple[np.ndarray, Tuple[in
     return array, (layout, array.shape[1], array.shape[0], depth, False), out
 
 
-def filter(image: Any, *, preset: Optional[str] = None, threshold_a: Optional[int] = None,
-           threshold_b: Optional[int] = None, angle_mask: Optional[int] = None, strength: Optional[int] = None,
-           passes: Optional[int] = None, show_edges: bool = False, link_thresholds: bool = True,
-           method: Optional[Any] = None, edge_threshold: Optional[int] = None, reach: Optional[int] = None,
-           threads: int = 0,
-           bit_depth: Optional[int] = None, out: Optional[np.ndarray] = None) -> np.ndarray:
+def _filter_picture(core: Any, settings: SettingsTuple, array: np.ndarray, depth: int, out: Optional[np.ndarray],
+                    link: Any) -> Tuple[np.ndarray, Tuple[int, ...]]:
+    """Filters an interleaved picture; returns the result and the settings used.
+
+    Samples above the depth's maximum are read as that maximum, as the library
+    reads YUV samples: it is handed a clamped copy, and each such sample that
+    comes back as it was handed (one the filter left alone) is put back.
+    """
+    maximum = (1 << depth) - 1
+    if depth == 8 * array.itemsize or not (array > maximum).any():
+        results, used = filter_planes(core, settings, [array], [out], link)
+        return results[0], used
+    clamped = np.minimum(array, maximum)
+    over = np.nonzero(array > maximum)
+    was = array[over]
+    results, used = filter_planes(core, settings, [clamped], [out], link)
+    result = results[0]
+    left = result[over] == clamped[over]
+    if used[_core.SHOW_EDGES] and array.ndim == 3 and array.shape[2] in (2, 4):
+        # The edge map writes every colour sample; only alpha passes through.
+        left &= over[2] == array.shape[2] - 1
+    elif used[_core.SHOW_EDGES]:
+        left[:] = False
+    result[tuple(axis[left] for axis in over)] = was[left]
+    return result, used
+
+
+@takes_settings
+def filter(image: Any, *, preset: Optional[str] = None, threads: int = 0, bit_depth: Optional[int] = None,
+           out: Optional[np.ndarray] = None, **settings: Any) -> np.ndarray:
     """Smooths the jagged edges of one picture; returns the result.
 
     image
@@ -58,42 +70,23 @@ def filter(image: Any, *, preset: Optional[str] = None, threshold_a: Optional[in
     preset
         The name of one of the tool's presets (``morvinta.presets()`` lists
         them: "default", "balanced", "lines", "thin", "pixel", "photo"),
-        whose values the five settings below start from; each one given as
+        whose values the sliders below start from; each one given as
         well overrides its value, and a lone threshold still sets both with
         the link on, as with the tool's ``--preset``. None (default): the
         defaults.
-    threshold_a, threshold_b
-        The gradient and contrast thresholds, 0 to 256 (default 96), in steps
-        of 16 on the filter's 0-4096 luma scale (roughly 8-bit luma steps).
-        With ``link_thresholds`` on, one given alone sets both, as in the tool.
-    angle_mask
-        Edges within this many degrees of level or upright are left alone,
-        0 to 45 (default 8); 0 turns the mask off.
-    strength
-        Weight of the four neighbours in a smoothed pixel, out of 256
-        (0 to 256, default 128).
-    passes
-        Smoothing passes, 1 to 8 (default 1).
-        A slider left as None takes the preset's value, or its default.
-    show_edges
-        Return the edge map (white where a pixel would be smoothed) instead.
-    link_thresholds
-        Whether a lone threshold sets the other too (default True).
-    method
-        "smooth" (0, the default): the smoothing passes above; "reconstruct"
-        (1): stair steps found as runs and re-drawn as the lines they stand
-        for, as the tool's ``--method reconstruct``.
-    edge_threshold, reach
-        The reconstruction's colour difference of an edge in 8-bit levels,
-        1 to 255 (default 80), and how far a step is followed each way, 1 to
-        64 pixels (default 16).
+    {settings}
+
+    A slider left as None takes the preset's value, or its default; with
+    ``link_thresholds`` on, a threshold given alone sets both, as in the tool.
     threads
         Threads that filter the picture: 0 (default) one per core, or 1 to
         256; the result is the same with any number.
     bit_depth
         Significant bits of the samples: 8 for uint8 and 16 for uint16 by
         default; 1 to 8 in uint8, 9 to 16 in uint16 (10 or 12 for data held
-        in uint16). Samples above the depth's maximum are read as it.
+        in uint16). Samples above the depth's maximum are read as that
+        maximum, and one the filter leaves as it read it comes back as it
+        was (as in YUV frames).
     out
         None for a new C-ordered array, or an array of the same shape and
         dtype to fill and return; it may be ``image`` itself.
@@ -104,16 +97,14 @@ def filter(image: Any, *, preset: Optional[str] = None, threshold_a: Optional[in
     exist; a failed call writes nothing. The GIL is released while filtering, so Python threads can
     filter different pictures at once.
     """
-    settings = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds,
-                              preset, method, edge_threshold, reach)
+    values = given_settings(settings, preset)
     threads = check_threads(threads)
     array, form, out = _picture(image, bit_depth, out)
     core = _core.CoreFilter(*form, threads)
     try:
-        results, _ = filter_planes(core, _without_link(settings), [array], [out])
+        return _filter_picture(core, values, array, form[3], out, None)[0]
     finally:
         core.close()
-    return results[0]
 
 
 # ---------------------------------------------------------------------------
@@ -160,7 +151,7 @@ def _yuv(y: Any, u: Any, v: Any, full_range: Any, bit_depth: Any, out: Any) \
         chroma.append(array)
     layout = _yuv_layout(luma, chroma[0], chroma[1])
     depth = bit_depth_for(luma.dtype, bit_depth, smallest=8, what="YUV planes")
-    full = _check_switch("full_range", full_range)
+    full = bool(check_switch("full_range", full_range))
     planes = [luma] + [plane for plane in chroma if plane is not None]
     outs: List[Optional[np.ndarray]] = [None] * len(planes)
     if out is not None:
@@ -184,13 +175,10 @@ def _as_yuv(results: List[np.ndarray]) -> YuvPlanes:
     return (results[0], results[1], results[2]) if len(results) == 3 else (results[0], None, None)
 
 
+@takes_settings
 def filter_yuv(y: Any, u: Any, v: Any, *, full_range: bool = False, bit_depth: Optional[int] = None,
-               preset: Optional[str] = None, threshold_a: Optional[int] = None,
-               threshold_b: Optional[int] = None, angle_mask: Optional[int] = None,
-               strength: Optional[int] = None, passes: Optional[int] = None, show_edges: bool = False,
-               link_thresholds: bool = True, method: Optional[Any] = None, edge_threshold: Optional[int] = None,
-               reach: Optional[int] = None, threads: int = 0,
-               out: Optional[Sequence[Optional[np.ndarray]]] = None) -> YuvPlanes:
+               preset: Optional[str] = None, threads: int = 0, out: Optional[Sequence[Optional[np.ndarray]]] = None,
+               **settings: Any) -> YuvPlanes:
     """Smooths the jagged edges of one planar YUV frame; returns (y, u, v).
 
     y, u, v
@@ -213,13 +201,12 @@ def filter_yuv(y: Any, u: Any, v: Any, *, full_range: bool = False, bit_depth: O
     :func:`morvinta.filter`. For the same frame the
     result equals the tool's y4m output byte for byte.
     """
-    settings = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds,
-                              preset, method, edge_threshold, reach)
+    values = given_settings(settings, preset)
     threads = check_threads(threads)
     planes, form, outs = _yuv(y, u, v, full_range, bit_depth, out)
     core = _core.CoreFilter(*form, threads)
     try:
-        results, _ = filter_planes(core, _without_link(settings), planes, outs)
+        results, _ = filter_planes(core, values, planes, outs)
     finally:
         core.close()
     return _as_yuv(results)
@@ -236,34 +223,34 @@ class Filter:
     :func:`morvinta.filter` (given at once: a lone threshold sets both with
     the link on), ``preset`` (``Filter(preset="lines", passes=4)``: the
     preset's values, the ones given overriding them) and ``threads``.
-    ``settings`` is a dict of the seven values, writable per key between
-    frames, as a host's sliders are: with ``link_thresholds`` on, a
-    threshold changed alone since the last frame carries the other with it,
-    and after each frame the dict holds the values that frame was filtered
-    with. A caller that resolves the link itself sets
-    ``link_thresholds`` to False.
+    ``settings`` is a dict of the settings, writable per key between
+    frames, as a host's sliders are; it holds what you set. The values are
+    handed to libmorvinta's threshold link at each frame: with
+    ``link_thresholds`` on, a threshold changed alone since the frame before
+    (or since the Filter was made) carries the other with it, and
+    ``used_settings`` holds what the last frame was filtered with. A caller
+    that resolves the link itself sets ``link_thresholds`` to False.
 
     Use it as a context manager, or call ``close()``, to stop its threads
     at once. One frame is filtered at a time; a second thread calling
     ``process`` waits for the first. A frame of another format (shape,
-    dtype, depth or range) makes a new library filter, and the link keeps
-    counting from the last frame.
+    dtype, depth or range) makes a new library filter, and the link goes on
+    from the frames before.
 
         with morvinta.Filter(threshold_a=64) as smoother:
             for frame in frames:
                 write(smoother.process(frame))
     """
 
-    def __init__(self, *, preset: Optional[str] = None, threshold_a: Optional[int] = None,
-                 threshold_b: Optional[int] = None, angle_mask: Optional[int] = None,
-                 strength: Optional[int] = None, passes: Optional[int] = None, show_edges: bool = False,
-                 link_thresholds: bool = True, method: Optional[Any] = None, edge_threshold: Optional[int] = None,
-                 reach: Optional[int] = None, threads: int = 0) -> None:
-        resolved = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges,
-                                  link_thresholds, preset, method, edge_threshold, reach)
+    @takes_settings
+    def __init__(self, *, preset: Optional[str] = None, threads: int = 0, **settings: Any) -> None:
+        resolved = given_settings(settings, preset)
         self._threads = check_threads(threads)
         self._settings = Settings(resolved)
-        self._last: SettingsTuple = resolved
+        # The link outlives the library filters of a stream's formats; the
+        # values given here are the first it sees.
+        self._link = _core.CoreLink()
+        self._used: SettingsTuple = tuple(self._link.next(resolved))
         self._core: Any = None
         self._form: Optional[Tuple[int, int, int, int, bool]] = None
         self._lock = threading.Lock()
@@ -271,12 +258,20 @@ class Filter:
 
     @property
     def settings(self) -> Settings:
-        """The seven settings, a dict writable per key (each value checked as it is set)."""
+        """The settings as handed, a dict writable per key (each value checked as it is set)."""
         return self._settings
 
     @settings.setter
     def settings(self, values: Any) -> None:
         self._settings.update(values)
+
+    @property
+    def used_settings(self) -> Dict[str, Any]:
+        """What the last frame was filtered with, after the threshold link (before
+        the first frame, what the settings given to the Filter came to)."""
+        with self._lock:
+            used = self._used
+        return {key: (bool(value) if key in SWITCHES else value) for key, value in zip(NAMES, used)}
 
     @property
     def threads(self) -> int:
@@ -287,16 +282,15 @@ class Filter:
     def process(self, image: Any, out: Optional[np.ndarray] = None, *, bit_depth: Optional[int] = None) -> np.ndarray:
         """Filters one picture as :func:`morvinta.filter` does, with this filter's settings."""
         array, form, out = _picture(image, bit_depth, out)
-        return self._run(form, [array], [out])[0]
+        return self._run(form, lambda core, values: _filter_picture(core, values, array, form[3], out, self._link))
 
     def process_yuv(self, y: Any, u: Any, v: Any, *, full_range: bool = False, bit_depth: Optional[int] = None,
                     out: Optional[Sequence[Optional[np.ndarray]]] = None) -> YuvPlanes:
         """Filters one planar YUV frame as :func:`morvinta.filter_yuv` does, with this filter's settings."""
         planes, form, outs = _yuv(y, u, v, full_range, bit_depth, out)
-        return _as_yuv(self._run(form, planes, outs))
+        return _as_yuv(self._run(form, lambda core, values: filter_planes(core, values, planes, outs, self._link)))
 
-    def _run(self, form: Tuple[int, int, int, int, bool], planes: List[np.ndarray],
-             outs: List[Optional[np.ndarray]]) -> List[np.ndarray]:
+    def _run(self, form: Tuple[int, int, int, int, bool], work: Callable[[Any, SettingsTuple], Tuple[Any, Any]]) -> Any:
         with self._lock:
             if self._closed:
                 raise ValueError("this Filter is closed; make a new morvinta.Filter")
@@ -304,13 +298,7 @@ class Filter:
             if fresh:
                 core = _core.CoreFilter(*form, self._threads)
             try:
-                # The dict shows what the last frame was filtered with: a
-                # threshold that differs from it now was set by the caller,
-                # and with the link on, one set alone carries the other, as
-                # the settings' rule for values given at once has it.
-                values = self._settings.as_tuple()
-                settled = tuple(_core.link_given(values, values[0] != self._last[0], values[1] != self._last[1]))
-                results, _ = filter_planes(core, _without_link(settled), planes, outs)
+                results, used = work(core, self._settings.as_tuple())
             except BaseException:
                 if fresh:
                     core.close()
@@ -319,8 +307,7 @@ class Filter:
                 if self._core is not None:
                     self._core.close()
                 self._core, self._form = core, form
-            self._last = tuple(int(value) for value in settled)  # type: ignore[assignment]
-            self._settings.load(self._last)
+            self._used = tuple(int(value) for value in used)
             return results
 
     def close(self) -> None:

@@ -114,9 +114,10 @@ def _same_view(a: np.ndarray, b: np.ndarray) -> bool:
 
 
 def filter_planes(core: Any, settings: Tuple[int, ...], planes: Sequence[np.ndarray],
-                  outs: Sequence[Optional[np.ndarray]]) -> Tuple[List[np.ndarray], Tuple[int, ...]]:
+                  outs: Sequence[Optional[np.ndarray]], link: Any = None) -> Tuple[List[np.ndarray], Tuple[int, ...]]:
     """Filters checked planes with `core` (a _core.CoreFilter) into `outs` (None:
-    new C-ordered arrays). Returns the result arrays and the settings used.
+    new C-ordered arrays). Returns the result arrays and the settings used:
+    after `link` (a _core.CoreLink) when given, else after the core's own link.
 
     Nothing the caller gave is written unless the filter succeeds: an `out` the
     library cannot write in place, or one that shares memory with an input
@@ -145,7 +146,7 @@ def filter_planes(core: Any, settings: Tuple[int, ...], planes: Sequence[np.ndar
                 target = np.empty(plane.shape, dtype=plane.dtype.newbyteorder("="))
                 afterwards.append((target, out))
         targets.append(target)
-    used = core.process(settings, sources, targets)
+    used = core.process(settings, sources, targets, link)
     for target, out in afterwards:
         np.copyto(out, target)
     return results, tuple(used)

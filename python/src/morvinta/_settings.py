@@ -1,79 +1,126 @@
-"""The seven settings: names, ranges, defaults, presets, checks and the threshold link.
+"""The settings: names, ranges, defaults, words, presets, checks and the keywords.
 
-Ranges, defaults and presets come from libmorvinta itself, so they are the tool's.
+Everything here comes from libmorvinta's own settings table
+(morvinta_setting_describe) and presets, so a setting the library gains
+reaches every function's keywords, checks and docstrings without a change to
+this package.
 """
 
 from __future__ import annotations
 
+import inspect
 import operator
-from typing import Any, Dict, Iterable, Mapping, Optional, Tuple
+import textwrap
+from typing import Any, Callable, Dict, Iterable, List, Mapping, NamedTuple, Optional, Tuple, TypeVar
 
 import numpy as np
 
 from . import _core
 
+
+class SettingInfo(NamedTuple):
+    """One row of the library's settings table."""
+    key: str          # the tool's option without its dashes: "threshold-a"
+    name: str         # the keyword and the key of a settings dict: "threshold_a"
+    label: str
+    unit: str
+    description: str
+    details: str
+    switch: bool
+    minimum: int
+    maximum: int
+    default: int
+
+
+TABLE: Tuple[SettingInfo, ...] = tuple(SettingInfo(*row) for row in _core.describe_settings())
 #: The settings in the order of the library's record (and of a settings tuple).
-NAMES: Tuple[str, ...] = ("threshold_a", "threshold_b", "angle_mask", "strength", "passes",
-                          "show_edges", "link_thresholds", "method", "edge_threshold", "reach")
-SWITCHES = frozenset(("show_edges", "link_thresholds"))
-#: The values a preset sets (the method among them); the two switches keep theirs.
-SLIDERS: Tuple[str, ...] = tuple(name for name in NAMES if name not in SWITCHES)
+NAMES: Tuple[str, ...] = tuple(info.name for info in TABLE)
+SWITCHES = frozenset(info.name for info in TABLE if info.switch)
+#: The values a preset sets: the sliders; the switches keep theirs.
+SLIDERS: Tuple[str, ...] = tuple(info.name for info in TABLE if not info.switch)
+#: The two thresholds and the switch of the library's link between them.
+THRESHOLD_A, THRESHOLD_B, LINK = (NAMES[_core.THRESHOLD_A], NAMES[_core.THRESHOLD_B], NAMES[_core.LINK_THRESHOLDS])
+_INFO: Dict[str, SettingInfo] = {info.name: info for info in TABLE}
 
 SettingsTuple = Tuple[int, ...]
-#: The methods by name, in the order of their numbers.
-METHODS: Tuple[str, ...] = ("smooth", "reconstruct")
 
-
-def _described() -> Dict[str, Tuple[int, int, int]]:
-    described = {}
-    for key, (option, minimum, maximum, default) in zip(NAMES, _core.describe_settings()):
-        # The library names each setting as the tool's option; ours put
-        # underscores for the dashes. A mismatch means a library of another
-        # version: better to fail at import than to set the wrong value.
-        if option.replace("-", "_") != key:
-            raise ImportError(f"libmorvinta calls setting {NAMES.index(key)} {option!r}, this package {key!r}: "
-                              "the package and its library do not match; reinstall the package")
-        described[key] = (minimum, maximum, default)
-    return described
-
-
-_RANGES = _described()
-# name -> (summary, the five slider values), in the library's order.
-_PRESETS: Dict[str, Tuple[str, Tuple[int, ...]]] = {
-    name: (summary, tuple(values)) for name, summary, values in _core.describe_presets()}
+# name -> (summary, the slider values), in the library's order.
+_PRESETS: Dict[str, Tuple[str, Dict[str, int]]] = {
+    name: (summary, {key: value for key, value in zip(NAMES, values) if key in SLIDERS})
+    for name, summary, values in _core.describe_presets()}
 _PRESET_CHOICES = ", ".join(list(_PRESETS)[:-1]) + " or " + list(_PRESETS)[-1]
+
+
+def _keyword_default(info: SettingInfo) -> Any:
+    """A keyword's default: None for a slider (the preset's value, or the
+    table's default), the table's default for a switch, which no preset sets."""
+    return bool(info.default) if info.switch else None
+
+
+def settings_doc(indent: str) -> str:
+    """The keywords' entries of a docstring, from the table's words."""
+    lines: List[str] = []
+    for info in TABLE:
+        unit = f" ({info.unit})" if info.unit else ""
+        taken = (f"True or False (default {bool(info.default)})" if info.switch
+                 else f"{info.minimum} to {info.maximum} (default {info.default})")
+        lines.append(indent + info.name)
+        lines.append(textwrap.fill(f"{info.label}{unit}: {taken}. {info.details}", width=79, break_on_hyphens=False,
+                                   initial_indent=indent + "    ", subsequent_indent=indent + "    "))
+    return "\n".join(lines)
+
+
+Function = TypeVar("Function", bound=Callable[..., Any])
+
+
+def takes_settings(function: Function) -> Function:
+    """Gives a function written with ``**settings`` a keyword for each setting
+    of the table, after ``preset``, in its signature (for help(), inspect and
+    editors), and its docstring's ``{settings}`` line the settings' words."""
+    signature = inspect.signature(function)
+    parameters = [parameter for parameter in signature.parameters.values()
+                  if parameter.kind is not inspect.Parameter.VAR_KEYWORD]
+    at = [parameter.name for parameter in parameters].index("preset") + 1
+    keywords = [inspect.Parameter(info.name, inspect.Parameter.KEYWORD_ONLY, default=_keyword_default(info),
+                                  annotation=bool if info.switch else Optional[int]) for info in TABLE]
+    function.__signature__ = signature.replace(parameters=parameters[:at] + keywords + parameters[at:])  # type: ignore[attr-defined]
+    if function.__doc__ and "{settings}" in function.__doc__:
+        lines = function.__doc__.split("\n")
+        for index, line in enumerate(lines):
+            if line.strip() == "{settings}":
+                lines[index] = settings_doc(line[:len(line) - len(line.lstrip())])
+        function.__doc__ = "\n".join(lines)
+    return function
 
 
 def defaults() -> Dict[str, Any]:
     """Each setting's default: ``{'threshold_a': 96, ..., 'link_thresholds': True}``."""
-    return {key: (bool(default) if key in SWITCHES else default) for key, (_, _, default) in _RANGES.items()}
+    return {info.name: (bool(info.default) if info.switch else info.default) for info in TABLE}
 
 
 def ranges() -> Dict[str, Tuple[Any, Any]]:
     """Each setting's range, both ends included: ``{'threshold_a': (0, 256), ...}``.
 
-    The two switches, ``show_edges`` and ``link_thresholds``, give ``(False, True)``.
+    The switches, such as ``show_edges`` and ``link_thresholds``, give ``(False, True)``.
     """
-    return {key: ((False, True) if key in SWITCHES else (minimum, maximum))
-            for key, (minimum, maximum, _) in _RANGES.items()}
+    return {info.name: ((False, True) if info.switch else (info.minimum, info.maximum)) for info in TABLE}
 
 
 def presets() -> Dict[str, Dict[str, Any]]:
     """The presets of the tool's ``--preset``, in its order, "default" first:
     ``{'lines': {'summary': 'line art and cel animation', 'values':
     {'threshold_a': 48, 'threshold_b': 8, 'angle_mask': 5, 'strength': 32,
-    'passes': 7}}, ...}``. A preset sets these five values; ``show_edges``
-    and ``link_thresholds`` keep theirs.
+    'passes': 7}}, ...}``. A preset sets the sliders' values; the switches,
+    ``show_edges`` and ``link_thresholds``, keep theirs.
     """
-    return {name: {"summary": summary, "values": dict(zip(SLIDERS, values))}
-            for name, (summary, values) in _PRESETS.items()}
+    return {name: {"summary": summary, "values": dict(values)} for name, (summary, values) in _PRESETS.items()}
 
 
-def preset_values(preset: Any) -> Tuple[int, ...]:
-    """The five slider values of the named preset (the defaults for None), or
+def preset_values(preset: Any) -> Dict[str, int]:
+    """The slider values of the named preset (the defaults for None), or
     TypeError / ValueError naming the presets there are."""
     if preset is None:
-        return tuple(_RANGES[key][2] for key in SLIDERS)
+        return {name: _INFO[name].default for name in SLIDERS}
     if not isinstance(preset, str):
         raise TypeError(f"preset: give a preset's name, {_PRESET_CHOICES}, not {preset!r}")
     if preset not in _PRESETS:
@@ -82,29 +129,35 @@ def preset_values(preset: Any) -> Tuple[int, ...]:
     return _PRESETS[preset][1]
 
 
+def check_switch(name: str, value: Any) -> int:
+    """A switch (a setting's, or full_range) as 0 or 1: True, False, 0 or 1
+    (numpy's too), else TypeError / ValueError naming it."""
+    if isinstance(value, (bool, np.bool_)):
+        return int(bool(value))
+    try:
+        number = operator.index(value)
+    except TypeError:
+        raise TypeError(f"{name}: give True or False, not {value!r}") from None
+    if number not in (0, 1):
+        raise ValueError(f"{name}: {number} is not a switch; give True or False")
+    return number
+
+
 def check_setting(name: str, value: Any) -> int:
     """The value as the library takes it, or TypeError / ValueError naming the setting."""
-    if name not in _RANGES:
+    if name not in _INFO:
         raise KeyError(f"{name!r} is not a setting; the settings are {', '.join(NAMES)}")
-    minimum, maximum, _ = _RANGES[name]
-    if name in SWITCHES:
-        if isinstance(value, (bool, np.bool_)):
-            return int(bool(value))
-        try:
-            number = operator.index(value)
-        except TypeError:
-            raise TypeError(f"{name}: give True or False, not {value!r}") from None
-        if number not in (0, 1):
-            raise ValueError(f"{name}: {number} is not a switch; give True or False")
-        return number
-    words = f"give a whole number from {minimum} to {maximum}"
+    info = _INFO[name]
+    if info.switch:
+        return check_switch(name, value)
+    words = f"give a whole number from {info.minimum} to {info.maximum}"
     if isinstance(value, (bool, np.bool_)):
         raise TypeError(f"{name}: {words}, not {value!r}")
     try:
         number = operator.index(value)
     except TypeError:
         raise TypeError(f"{name}: {words}, not {value!r}") from None
-    if not minimum <= number <= maximum:
+    if not info.minimum <= number <= info.maximum:
         raise ValueError(f"{name}: {number} is outside its range; {words}")
     return number
 
@@ -122,30 +175,30 @@ def check_threads(threads: Any) -> int:
     return number
 
 
-def given_settings(threshold_a: Optional[Any], threshold_b: Optional[Any], angle_mask: Optional[Any],
-                   strength: Optional[Any], passes: Optional[Any], show_edges: Any, link_thresholds: Any,
-                   preset: Optional[str] = None, method: Optional[Any] = None, edge_threshold: Optional[Any] = None,
-                   reach: Optional[Any] = None) -> SettingsTuple:
-    """Settings given at once, as on the tool's command line: the preset's five
-    values first (the defaults without one), each slider given overriding its
-    value, and with the link on a lone threshold sets both."""
-    base = dict(zip(SLIDERS, preset_values(preset)))
-    given = {"threshold_a": threshold_a, "threshold_b": threshold_b, "angle_mask": angle_mask,
-             "strength": strength, "passes": passes, "show_edges": show_edges,
-             "link_thresholds": link_thresholds, "method": method, "edge_threshold": edge_threshold,
-             "reach": reach}
-    if isinstance(method, str):
-        given["method"] = METHODS.index(method) if method in METHODS else method
-    values = tuple(base[key] if value is None and key in base else check_setting(key, value)
-                   for key, value in given.items())
-    return tuple(_core.link_given(values, threshold_a is not None, threshold_b is not None))  # type: ignore[return-value]
+def given_settings(given: Mapping[str, Any], preset: Optional[str] = None) -> SettingsTuple:
+    """Settings given at once as keywords, as on the tool's command line: the
+    preset's slider values first (the defaults without one), each slider
+    given (not None) overriding its value, and the library's rule for
+    thresholds given at once (with the link on, a lone one sets both)."""
+    unknown = [name for name in given if name not in _INFO]
+    if unknown:
+        raise TypeError(f"unexpected keyword argument {unknown[0]!r}; the settings are {', '.join(NAMES)}")
+    base = preset_values(preset)
+    values = []
+    for info in TABLE:
+        value = given.get(info.name)
+        if value is None:
+            values.append(base[info.name] if info.name in base else info.default)
+        else:
+            values.append(check_setting(info.name, value))
+    return tuple(_core.link_given(values, given.get(THRESHOLD_A) is not None, given.get(THRESHOLD_B) is not None))
 
 
 class Settings(dict):
-    """A Filter's settings: a dict with the seven keys, each checked as it is set.
-
-    Keys cannot be added or removed. After each frame it holds the values that
-    frame was filtered with, after the threshold link.
+    """A Filter's settings: a dict with a key for each setting, each value
+    checked as it is set. Keys cannot be added or removed. It holds what the
+    caller handed; the values a frame was filtered with, after the threshold
+    link, are the Filter's ``used_settings``.
     """
 
     def __init__(self, values: Iterable[int]) -> None:
@@ -179,7 +232,8 @@ class Settings(dict):
         return self[key]
 
     def _fixed(self, *_: Any, **__: Any) -> Any:
-        raise TypeError("a Filter's settings keep all their keys; set a value instead (morvinta.defaults() has each default)")
+        raise TypeError(f"a Filter's settings keep all {len(NAMES)} keys; set a value instead "
+                        "(morvinta.defaults() has each default)")
 
     __delitem__ = _fixed
     pop = _fixed
@@ -190,11 +244,8 @@ class Settings(dict):
         return f"Settings({dict.__repr__(self)})"
 
 
-def command_line(*, preset: Optional[str] = None, threshold_a: Optional[int] = None,
-                 threshold_b: Optional[int] = None, angle_mask: Optional[int] = None, strength: Optional[int] = None,
-                 passes: Optional[int] = None, show_edges: bool = False, link_thresholds: bool = True,
-                 method: Optional[Any] = None, edge_threshold: Optional[int] = None, reach: Optional[int] = None,
-                 threads: int = 0) -> list:
+@takes_settings
+def command_line(*, preset: Optional[str] = None, threads: int = 0, **settings: Any) -> list:
     """The morvinta tool's options for these settings, as a list of arguments.
 
     ``subprocess.run(["morvinta", *morvinta.command_line(threshold_a=64), "in.png", "out.png"])``
@@ -203,25 +254,27 @@ def command_line(*, preset: Optional[str] = None, threshold_a: Optional[int] = N
     settings that differ from the preset's; without one, settings at their
     defaults are left out. ``" ".join(...)`` gives the text to type.
     """
-    values = given_settings(threshold_a, threshold_b, angle_mask, strength, passes, show_edges, link_thresholds,
-                            preset, method, edge_threshold, reach)
+    values = dict(zip(NAMES, given_settings(settings, preset)))
     threads = check_threads(threads)
-    base = dict(zip(SLIDERS, preset_values(preset)))
+    base = preset_values(preset)
     options = [] if preset is None else ["--preset", preset]
-    a, b = values[0], values[1]
-    # The tool links a lone threshold, so equal ones need one option.
-    if (a, b) != (base["threshold_a"], base["threshold_b"]):
-        options += ["--threshold-a", str(a)] if a == b else ["--threshold-a", str(a), "--threshold-b", str(b)]
-    for key, value in zip(NAMES[2:5], values[2:5]):
-        if value != base[key]:
-            options += ["--" + key.replace("_", "-"), str(value)]
-    if values[5]:
-        options.append("--show-edges")
-    if values[7] != base["method"]:
-        options += ["--method", METHODS[values[7]]]
-    for key, value in zip(NAMES[8:10], values[8:10]):
-        if value != base[key]:
-            options += ["--" + key.replace("_", "-"), str(value)]
+    a, b = values[THRESHOLD_A], values[THRESHOLD_B]
+    # The tool links a lone threshold, so equal ones need one option, and
+    # the link itself needs none: the thresholds are written as it left them.
+    if (a, b) != (base[THRESHOLD_A], base[THRESHOLD_B]):
+        options += [f"--{_INFO[THRESHOLD_A].key}", str(a)]
+        if a != b:
+            options += [f"--{_INFO[THRESHOLD_B].key}", str(b)]
+    for info in TABLE:
+        value = values[info.name]
+        if info.name in (THRESHOLD_A, THRESHOLD_B, LINK):
+            continue
+        if not info.switch:
+            if value != base[info.name]:
+                options += [f"--{info.key}", str(value)]
+        elif value != info.default:
+            # The tool's switches: --KEY turns one on, --no-KEY one that is on by default off.
+            options.append(f"--no-{info.key}" if info.default else f"--{info.key}")
     if threads:
         options += ["--threads", str(threads)]
     return options

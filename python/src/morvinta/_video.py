@@ -12,7 +12,7 @@ import time
 from dataclasses import dataclass
 from typing import Any, List, Optional, Sequence
 
-from ._settings import command_line
+from ._settings import command_line, takes_settings
 from ._tool_runs import StartHook, find_tool, run_pipeline
 
 
@@ -64,12 +64,10 @@ def _concat_line(path: str) -> str:
     return "file '" + path.replace("'", "'\\''") + "'\n"
 
 
-def filter_video(source: str, output: str, *, preset: Optional[str] = None, threshold_a: Optional[int] = None,
-                 threshold_b: Optional[int] = None, angle_mask: Optional[int] = None,
-                 strength: Optional[int] = None, passes: Optional[int] = None, show_edges: bool = False,
-                 link_thresholds: bool = True, threads: int = 0, client: Any = None,
+@takes_settings
+def filter_video(source: str, output: str, *, preset: Optional[str] = None, threads: int = 0, client: Any = None,
                  segment_seconds: float = 10.0, work_dir: Optional[str] = None, tool: Optional[str] = None,
-                 ffmpeg: str = "ffmpeg", _on_start: StartHook = None) -> VideoReport:
+                 ffmpeg: str = "ffmpeg", _on_start: StartHook = None, **settings: Any) -> VideoReport:
     """Filters a video's first video stream into ``output``, lossless FFV1 in
     Matroska (name it .mkv), its audio copied as it is; returns a VideoReport.
 
@@ -88,9 +86,7 @@ def filter_video(source: str, output: str, *, preset: Optional[str] = None, thre
     tool's on each machine (0: one per core).
     """
     tool_path = find_tool(tool)
-    options = command_line(preset=preset, threshold_a=threshold_a, threshold_b=threshold_b, angle_mask=angle_mask,
-                           strength=strength, passes=passes, show_edges=show_edges,
-                           link_thresholds=link_thresholds, threads=threads)
+    options = command_line(preset=preset, threads=threads, **settings)
     source, output = os.path.abspath(source), os.path.abspath(output)
     if client is None:
         start = time.perf_counter()

@@ -4,12 +4,19 @@
 #ifndef MORVINTA_KIT_POOL_H
 #define MORVINTA_KIT_POOL_H
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
+
+// WebAssembly without threads (the browser tuner): the same calls, and every
+// pool is of the calling thread alone (src/wasm/pool_alone.cpp).
+#if defined(__wasi__)
+#define MORVINTA_KIT_POOL_ALONE 1
+#else
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
+#endif
 
 #include "morvinta/kit/stream.h"
 #include "morvinta/kit/strips.h"
@@ -20,6 +27,7 @@ using PoolTask = void (*)(void* context, int32_t index, int32_t count);
 
 struct ThreadPool {
     int32_t count = 1;  // participants, the caller included
+#if !defined(MORVINTA_KIT_POOL_ALONE)
     std::vector<std::thread> threads;
     std::mutex mutex;
     std::condition_variable wake;
@@ -37,6 +45,7 @@ struct ThreadPool {
     void* context = nullptr;
     std::condition_variable idle;  // a run has ended
     bool busy = false;             // a run (or a start or stop) is under way; guarded by `mutex`
+#endif
 
     ThreadPool() = default;
     ThreadPool(const ThreadPool&) = delete;

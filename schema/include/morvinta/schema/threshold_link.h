@@ -3,12 +3,13 @@
 //
 // A host hands the filter every value at every frame (or moves one control,
 // as the Windows host reports). With the link on, a threshold that moved on
-// its own since the last values handed carries the other one with it; when
-// both moved, each keeps its own value; when neither moved, both keep what
-// was used last. The rule compares what is handed with what was handed
-// before, never with what was used, so a host need not write the linked
-// values back: one that does (a property that follows its slider) reads as
-// the other threshold moving to the same value, with the same result.
+// its own carries the other one with it; when both moved, each keeps its own
+// value; when neither moved, both keep what was used last. A threshold has
+// moved when it differs both from what was handed last time and from what
+// was used last time. So a host need not write the linked values back, and
+// one that does (a control that follows what was used) gets the same
+// result: the value it wrote back is what was used, which is no move, even
+// when the user moves the other threshold before the next frame.
 //
 // With the link off, the thresholds are used exactly as handed. That answers
 // "the link turned off after a linked frame": after a linked frame handed
@@ -79,7 +80,10 @@ ThresholdPair NextThresholds(ThresholdLink& link, ThresholdPair handed, bool lin
 constexpr ThresholdPair LinkedThresholds(bool primed, ThresholdPair handedLast, ThresholdPair usedLast,
                                          ThresholdPair handedNow, bool linked) {
     if (!primed || !linked) return handedNow;
-    const ThresholdMove move = MoveBetween(handedLast, handedNow);
+    const bool movedA = handedNow.a != handedLast.a && handedNow.a != usedLast.a;
+    const bool movedB = handedNow.b != handedLast.b && handedNow.b != usedLast.b;
+    const ThresholdMove move = movedA ? (movedB ? ThresholdMove::Both : ThresholdMove::A)
+                                      : (movedB ? ThresholdMove::B : ThresholdMove::None);
     if (move == ThresholdMove::None) return usedLast;
     return ApplyMove(handedNow, move, true);
 }
