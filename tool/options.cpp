@@ -161,17 +161,22 @@ std::string PresetChoices() {
     return choices;
 }
 
-// Every preset with its five values, for the help's footer.
+// Every preset with its values, for the help's footer.
 std::string PresetsText() {
-    std::string text = "Presets (--preset NAME): threshold A, threshold B, angle mask, strength, passes\n";
+    std::string text =
+        "Presets (--preset NAME): threshold A, threshold B, angle mask, strength, passes, method, edge threshold, "
+        "reach\n";
+    const std::vector<std::string> methods = ChoiceWords(schema::Setting(schema::SettingId::Method).choices);
     const morvinta::kit::Settings defaults = morvinta::kit::DefaultSettings();
     for (int32_t i = 0; i < morvinta::kit::PresetCount(); ++i) {
         const morvinta::kit::Preset& preset = *morvinta::kit::PresetAt(i);
         const morvinta::kit::Settings s = morvinta::kit::ApplyPreset(preset, defaults);
-        char line[160];
-        std::snprintf(line, sizeof line, "  %-9s %3d %3d %2d %3d %d   %s\n", preset.name, static_cast<int>(s.thresholdA),
-                      static_cast<int>(s.thresholdB), static_cast<int>(s.angleMask), static_cast<int>(s.strength),
-                      static_cast<int>(s.passCount), preset.summary);
+        char line[200];
+        std::snprintf(line, sizeof line, "  %-9s %3d %3d %2d %3d %d %-11s %3d %2d   %s\n", preset.name,
+                      static_cast<int>(s.thresholdA), static_cast<int>(s.thresholdB), static_cast<int>(s.angleMask),
+                      static_cast<int>(s.strength), static_cast<int>(s.passCount),
+                      methods[static_cast<size_t>(s.method)].c_str(), static_cast<int>(s.edgeThreshold),
+                      static_cast<int>(s.reach), preset.summary);
         text += line;
     }
     return text + "\n";
