@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "png_picture.h"
+#include "morvinta/io/png_picture.h"
 
 // Hard-edged, aliased line art in 8-bit RGB: lines at many angles, rings,
 // a disc and letter strokes, drawn without any anti-aliasing.

@@ -1,17 +1,17 @@
 // YUV4MPEG2 streams made up for tests.
-#ifndef MORVINTA_TOOL_TESTS_Y4M_FIXTURES_H
-#define MORVINTA_TOOL_TESTS_Y4M_FIXTURES_H
+#ifndef MORVINTA_TESTING_Y4M_FIXTURES_H
+#define MORVINTA_TESTING_Y4M_FIXTURES_H
 
 #include <cstdint>
 #include <random>
 #include <string>
 
-#include "y4m_format.h"
+#include "morvinta/io/y4m_format.h"
 
 // A stream of `frames` frames of random samples within the format's depth,
 // after the header line `header` (newline excluded).
 inline std::string MakeY4mStream(const std::string& header, int frames, uint32_t seed = 1) {
-    using namespace morvinta::tool;
+    using namespace morvinta::io;
     Y4mFormat format;
     std::string error;
     if (!ParseY4mHeader(header, kMaxFramePixels, format, error)) return std::string();
@@ -30,4 +30,4 @@ inline std::string MakeY4mStream(const std::string& header, int frames, uint32_t
     return stream;
 }
 
-#endif  // MORVINTA_TOOL_TESTS_Y4M_FIXTURES_H
+#endif  // MORVINTA_TESTING_Y4M_FIXTURES_H

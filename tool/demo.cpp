@@ -6,7 +6,7 @@
 
 #include "demo_picture.h"
 #include "file_bytes.h"
-#include "png_io.h"
+#include "morvinta/io/png_io.h"
 #include "png_job.h"
 
 namespace morvinta::tool {
@@ -15,7 +15,7 @@ namespace {
 
 bool WritePicture(const std::string& path, const PngPicture& picture, std::string& error) {
     std::vector<uint8_t> file;
-    return EncodePng(picture, file, error) && WriteFileAtomically(path, file, error);
+    return io::EncodePng(picture, file, error) && WriteFileAtomically(path, file, error);
 }
 
 }  // namespace

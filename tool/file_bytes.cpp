@@ -4,7 +4,7 @@
 
 #include "atomic_output.h"
 #include "file_kind.h"
-#include "output_sink.h"
+#include "morvinta/io/output_sink.h"
 #include "pipe_buffer.h"
 
 namespace morvinta::tool {
@@ -12,7 +12,7 @@ namespace morvinta::tool {
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     AtomicOutput output;
     if (!BeginAtomicOutput(path, output, error)) return false;
-    if (!WriteAll(output.fd, bytes.data(), bytes.size(), error)) {
+    if (!io::WriteAll(output.fd, bytes.data(), bytes.size(), error)) {
         AbandonAtomicOutput(output);
         return false;
     }
@@ -22,7 +22,7 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 bool WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     if (!NamesStandardOutput(path)) return WriteFileAtomically(path, bytes, error);
     EnlargePipeBuffer(STDOUT_FILENO);
-    return WriteAll(STDOUT_FILENO, bytes.data(), bytes.size(), error);
+    return io::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size(), error);
 }
 
 }  // namespace morvinta::tool

@@ -13,7 +13,7 @@
 #include "morvinta/kit/presets.h"
 #include "morvinta/schema/settings_schema.h"
 #include "morvinta/version.h"
-#include "y4m_format.h"
+#include "morvinta/io/y4m_format.h"
 
 namespace morvinta::tool {
 
@@ -261,7 +261,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, ToolOptions& options) {
     options.settings = morvinta::kit::DefaultSettings();
 
     CLI::App app("Morvinta smooths the hard, aliased edges of pictures and video streams.", "morvinta");
-    app.footer(PresetsText() + kFormatsText + SupportedY4mColourSpaces() + kConversionText);
+    app.footer(PresetsText() + kFormatsText + io::SupportedY4mColourSpaces() + kConversionText);
     auto formatter = std::make_shared<ToolFormatter>();
     formatter->column_width(30);
     app.formatter(formatter);

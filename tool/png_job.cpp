@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "png_io.h"
-#include "y4m_format.h"
+#include "morvinta/io/png_io.h"
+#include "morvinta/io/y4m_format.h"
 
 namespace morvinta::tool {
 
@@ -71,7 +71,7 @@ int RunPngFile(const ToolOptions& options, ToolFilter& filter, ToolInput& input)
     std::vector<uint8_t> file;
     std::string error;
     PngPicture picture;
-    if (!ReadRestOfInput(input, file, error) || !DecodePng(file, morvinta::kit::kMaxFramePixels, picture, error)) {
+    if (!ReadRestOfInput(input, file, error) || !io::DecodePng(file, morvinta::kit::kMaxFramePixels, picture, error)) {
         return Fail(input.name, error);
     }
     file.clear();
@@ -79,7 +79,7 @@ int RunPngFile(const ToolOptions& options, ToolFilter& filter, ToolInput& input)
     const PngPicture before = picture;
     if (!FilterPicture(filter, picture, error)) return Fail(input.name, error);
     const std::string outputName = options.output == "-" ? "standard output" : options.output;
-    if (!EncodePng(picture, file, error) || !WriteOutputFile(options.output, file, error)) {
+    if (!io::EncodePng(picture, file, error) || !WriteOutputFile(options.output, file, error)) {
         return Fail(outputName, error);
     }
     if (!options.quiet) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "options.h"
-#include "png_picture.h"
+#include "morvinta/io/png_picture.h"
 #include "tool_filter.h"
 #include "tool_input.h"
 

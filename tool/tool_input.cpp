@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "pipe_buffer.h"
-#include "printable_bytes.h"
+#include "morvinta/io/printable_bytes.h"
 
 namespace morvinta::tool {
 
@@ -31,7 +31,7 @@ bool OpenToolInput(const std::string& path, ToolInput& input, std::string& error
     } else if (got == 0) {
         error = "empty input: neither a PNG picture nor a YUV4MPEG2 stream";
     } else if (!KindFromHead(input.head, input.kind)) {
-        error = "neither a PNG picture nor a YUV4MPEG2 stream (it begins \"" + PrintableBytes(input.head) + "\")";
+        error = "neither a PNG picture nor a YUV4MPEG2 stream (it begins \"" + io::PrintableBytes(input.head) + "\")";
     } else {
         return true;
     }

@@ -16,9 +16,9 @@
 #include "frame_queue.h"
 #include "pipe_buffer.h"
 #include "progress.h"
-#include "y4m_reader.h"
-#include "y4m_writer.h"
-#include "y4m_image.h"
+#include "morvinta/io/y4m_reader.h"
+#include "morvinta/io/y4m_writer.h"
+#include "morvinta/io/y4m_image.h"
 
 namespace morvinta::tool {
 
@@ -30,12 +30,12 @@ namespace kit = morvinta::kit;
 constexpr int kSlots = 3;
 
 struct FrameSlot {
-    Y4mFrame frame;               // as read; once filtered, its data holds the output
+    io::Y4mFrame frame;           // as read; once filtered, its data holds the output
     std::vector<uint8_t> output;  // what the filter writes, swapped into the frame
 };
 
 struct Y4mRun {
-    Y4mReader reader;
+    io::Y4mReader reader;
     int outputFd = -1;
     FrameQueue<FrameSlot*> free, toFilter, toWrite;
     std::atomic<bool> stopReading{false};
@@ -46,14 +46,14 @@ struct Y4mRun {
 };
 
 void ReadFrames(Y4mRun& stream) {
-    const Y4mFormat& format = stream.reader.format;
+    const io::Y4mFormat& format = stream.reader.format;
     FrameSlot* slot = nullptr;
     while (!stream.stopReading.load() && PopFrame(stream.free, slot)) {
         // A slot's memory is had only for a frame that has arrived whole, so
         // that a stream with a large frame size and no frames costs nothing.
         try {
-            const Y4mReadResult result = ReadY4mFrame(stream.reader, slot->frame, stream.readError);
-            if (result != Y4mReadResult::Frame) break;
+            const io::Y4mReadResult result = io::ReadY4mFrame(stream.reader, slot->frame, stream.readError);
+            if (result != io::Y4mReadResult::Frame) break;
             slot->output.resize(slot->frame.data.size());
         } catch (const std::bad_alloc&) {
             stream.readError = "not enough memory for frames of " + std::to_string(format.width) + "x" +
@@ -66,11 +66,11 @@ void ReadFrames(Y4mRun& stream) {
 }
 
 void WriteFrames(Y4mRun& stream) {
-    if (!WriteY4mHeader(stream.outputFd, stream.reader.format, stream.writeError)) stream.stopReading.store(true);
+    if (!io::WriteY4mHeader(stream.outputFd, stream.reader.format, stream.writeError)) stream.stopReading.store(true);
     FrameSlot* slot = nullptr;
     while (PopFrame(stream.toWrite, slot)) {
         if (stream.writeError.empty()) {
-            if (WriteY4mFrame(stream.outputFd, slot->frame, stream.writeError)) {
+            if (io::WriteY4mFrame(stream.outputFd, slot->frame, stream.writeError)) {
                 UpdateProgress(stream.progress, ++stream.framesWritten);
             } else {
                 stream.stopReading.store(true);
@@ -81,10 +81,10 @@ void WriteFrames(Y4mRun& stream) {
 }
 
 // Frames in a regular file of plain FRAME headers, or -1 when that cannot be told.
-int64_t FramesInFile(std::FILE* file, const Y4mReader& reader) {
+int64_t FramesInFile(std::FILE* file, const io::Y4mReader& reader) {
     struct stat info {};
     if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-    const int64_t perFrame = static_cast<int64_t>(FrameDataBytes(reader.format)) + 6;
+    const int64_t perFrame = static_cast<int64_t>(io::FrameDataBytes(reader.format)) + 6;
     const int64_t rest = static_cast<int64_t>(info.st_size) - reader.headerBytes;
     return rest >= 0 && rest % perFrame == 0 ? rest / perFrame : -1;
 }
@@ -104,8 +104,8 @@ int RunY4mStream(const ToolOptions& options, ToolFilter& filter, ToolInput& sour
 
     Y4mRun stream;
     std::string error;
-    if (!OpenY4mReader(input, kit::kMaxFramePixels, stream.reader, error, source.head)) return Fail(inputName, error);
-    const kit::ImageFormat imageFormat = Y4mImageFormat(stream.reader.format);
+    if (!io::OpenY4mReader(input, kit::kMaxFramePixels, stream.reader, error, source.head)) return Fail(inputName, error);
+    const kit::ImageFormat imageFormat = io::Y4mImageFormat(stream.reader.format);
     if (!OpenToolFilter(filter, imageFormat, error)) return Fail(inputName, error);
 
     AtomicOutput output;

@@ -1,15 +1,39 @@
 #include "picture_io.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "file_bytes.h"
-#include "png_io.h"
-
-using namespace morvinta::tool;
+#include "morvinta/io/png_io.h"
 
 namespace morvinta::quality {
+
+namespace {
+
+// Under a temporary name, renamed once complete, so that an interrupted run
+// leaves no cut-off picture under the real name.
+bool WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+        stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        stream.close();
+        if (!stream) {
+            std::remove(temporary.c_str());
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool WritePng(const std::string& path, const Picture& picture, std::string& error) {
     PngPicture png;
@@ -19,7 +43,7 @@ bool WritePng(const std::string& path, const Picture& picture, std::string& erro
     png.bitDepth = 8;
     png.samples.assign(picture.rgb.begin(), picture.rgb.end());
     std::vector<uint8_t> file;
-    return EncodePng(png, file, error) && WriteFileAtomically(path, file, error);
+    return io::EncodePng(png, file, error) && WriteFileWhole(path, file, error);
 }
 
 bool ReadPng(const std::string& path, Picture& picture, std::string& error) {
@@ -30,7 +54,7 @@ bool ReadPng(const std::string& path, Picture& picture, std::string& error) {
     }
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     PngPicture png;
-    if (!DecodePng(file, int64_t{1} << 28, png, error)) {
+    if (!io::DecodePng(file, int64_t{1} << 28, png, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -135,7 +135,7 @@ shown=0
 "${page_env[@]}" timeout 4 bash -euc "export GST_PLUGIN_PATH=$PWD/$build/gst; $gst_example" >"$work/page.log" 2>&1 ||
   shown=$?
 if [ "$shown" != 124 ] || grep -q '^ERROR' "$work/page.log"; then
-  echo "gst: the page's display example ended (status $shown) before it was stopped: $(tail -5 "$work/page.log")" >&2
+  echo "gst: the page's display example ended (status $shown) before it was stopped, on DISPLAY $DISPLAY: $(tail -5 "$work/page.log")" >&2
   exit 1
 fi
 echo "gst: the page's display example shows the video until stopped" >&2

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "batch/batch_output.h"
-#include "output_sink.h"
-#include "png_io.h"
-#include "png_picture.h"
+#include "morvinta/io/output_sink.h"
+#include "morvinta/io/png_io.h"
+#include "morvinta/io/png_picture.h"
 #include "tool_input.h"
-#include "y4m_image.h"
-#include "y4m_reader.h"
-#include "y4m_writer.h"
+#include "morvinta/io/y4m_image.h"
+#include "morvinta/io/y4m_reader.h"
+#include "morvinta/io/y4m_writer.h"
 
 namespace morvinta::tool {
 
@@ -55,7 +55,7 @@ bool WriteOutput(FileWorker& worker, const std::string& path, const std::vector<
     BatchOutput output;
     if (!BeginBatchOutput(path, worker.slot, output, error)) return false;
     OutputGuard guard{output};
-    return WriteAll(output.fd, bytes.data(), bytes.size(), error) && CommitBatchOutput(output, worker.stamp, error);
+    return io::WriteAll(output.fd, bytes.data(), bytes.size(), error) && CommitBatchOutput(output, worker.stamp, error);
 }
 
 bool FilterPng(FileWorker& worker, ToolInput& input, const std::string& outputPath, std::string& error) {
@@ -63,7 +63,7 @@ bool FilterPng(FileWorker& worker, ToolInput& input, const std::string& outputPa
     PngPicture picture;
     if (!ReadRestOfInput(input, file, error)) return false;
     CloseToolInput(input);
-    if (!DecodePng(file, kit::kMaxFramePixels, picture, error)) return false;
+    if (!io::DecodePng(file, kit::kMaxFramePixels, picture, error)) return false;
     const kit::Layout layouts[] = {kit::Layout::Gray, kit::Layout::GrayAlpha, kit::Layout::Rgb, kit::Layout::Rgba};
     // The decoder widens every sample to 16 bits, whatever the picture's depth.
     const kit::ImageFormat format{layouts[picture.channels - 1],
@@ -78,24 +78,24 @@ bool FilterPng(FileWorker& worker, ToolInput& input, const std::string& outputPa
         return false;
     }
     picture.samples.swap(filtered);
-    return EncodePng(picture, file, error) && WriteOutput(worker, outputPath, file, error);
+    return io::EncodePng(picture, file, error) && WriteOutput(worker, outputPath, file, error);
 }
 
 // Frame by frame, in the memory of two frames, straight into the output.
 bool FilterY4m(FileWorker& worker, ToolInput& input, const std::string& outputPath, std::string& error) {
-    Y4mReader reader;
-    if (!OpenY4mReader(input.file, kit::kMaxFramePixels, reader, error, input.head)) return false;
-    const kit::ImageFormat format = Y4mImageFormat(reader.format);
+    io::Y4mReader reader;
+    if (!io::OpenY4mReader(input.file, kit::kMaxFramePixels, reader, error, input.head)) return false;
+    const kit::ImageFormat format = io::Y4mImageFormat(reader.format);
     BatchOutput output;
     if (!BeginBatchOutput(outputPath, worker.slot, output, error)) return false;
     OutputGuard guard{output};
-    bool written = WriteY4mHeader(output.fd, reader.format, error);
-    Y4mFrame frame;
+    bool written = io::WriteY4mHeader(output.fd, reader.format, error);
+    io::Y4mFrame frame;
     std::vector<uint8_t> filtered;
     while (written) {
-        const Y4mReadResult result = ReadY4mFrame(reader, frame, error);
-        if (result == Y4mReadResult::End) break;
-        if (result == Y4mReadResult::Failed) {
+        const io::Y4mReadResult result = io::ReadY4mFrame(reader, frame, error);
+        if (result == io::Y4mReadResult::End) break;
+        if (result == io::Y4mReadResult::Failed) {
             written = false;
             break;
         }
@@ -103,7 +103,7 @@ bool FilterY4m(FileWorker& worker, ToolInput& input, const std::string& outputPa
         written = FilterFrame(worker, format, frame.data.data(), filtered.data(), error);
         if (!written) break;
         frame.data.swap(filtered);
-        written = WriteY4mFrame(output.fd, frame, error);
+        written = io::WriteY4mFrame(output.fd, frame, error);
     }
     return written && CommitBatchOutput(output, worker.stamp, error);
 }

@@ -21,7 +21,7 @@
 #include "batch/batch_output.h"
 #include "batch/batch_progress.h"
 #include "morvinta/kit/pool.h"
-#include "output_sink.h"
+#include "morvinta/io/output_sink.h"
 
 namespace morvinta::tool {
 
@@ -103,7 +103,7 @@ bool WriteReport(const std::string& path, const Run& run, const BatchList& list,
         add(kStates[static_cast<int>(run.results[i].state)]), add(run.jobs[i].input), add(run.jobs[i].output),
             add(run.results[i].reason);
     }
-    if (path == "-") return WriteAll(STDOUT_FILENO, bytes.data(), bytes.size(), error);
+    if (path == "-") return io::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size(), error);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         error = "cannot open it";

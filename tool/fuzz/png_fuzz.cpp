@@ -11,11 +11,12 @@
 
 #include <zlib.h>
 
-#include "png_io.h"
+#include "morvinta/io/png_io.h"
 #include "png_job.h"
 #include "tool_filter.h"
 
 using namespace morvinta::tool;
+namespace io = morvinta::io;
 
 namespace {
 
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size % 2 == 0) MendChecksums(file);
     PngPicture decoded;
     std::string error;
-    if (!DecodePng(file, kFuzzMaxPixels, decoded, error)) return 0;
+    if (!io::DecodePng(file, kFuzzMaxPixels, decoded, error)) return 0;
     ToolFilter& filter = Filter();
 
     // Nothing qualifies within a 45-degree mask: every sample comes back.
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<uint8_t> encoded;
     PngPicture again;
-    if (!EncodePng(picture, encoded, error)) std::abort();
-    if (!DecodePng(encoded, kFuzzMaxPixels, again, error) || !SamePicture(again, picture)) std::abort();
+    if (!io::EncodePng(picture, encoded, error)) std::abort();
+    if (!io::DecodePng(encoded, kFuzzMaxPixels, again, error) || !SamePicture(again, picture)) std::abort();
     return 0;
 }

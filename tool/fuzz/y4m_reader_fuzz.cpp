@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "y4m_reader.h"
+#include "morvinta/io/y4m_image.h"
+#include "morvinta/io/y4m_reader.h"
 #include "morvinta/kit/convert.h"
-#include "y4m_image.h"
 
-using namespace morvinta::tool;
+using namespace morvinta::io;
 using morvinta::kit::YcPixel;
 
 namespace {

@@ -21,8 +21,6 @@
 #include "temp_folder.h"
 #include "y4m_fixtures.h"
 
-using namespace morvinta::tool;
-
 namespace {
 
 struct Input {

@@ -17,8 +17,6 @@
 #include "temp_folder.h"
 #include "y4m_fixtures.h"
 
-using namespace morvinta::tool;
-
 namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

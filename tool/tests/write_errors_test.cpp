@@ -17,8 +17,6 @@
 #include "temp_folder.h"
 #include "y4m_fixtures.h"
 
-using namespace morvinta::tool;
-
 namespace {
 
 // Inputs whose outputs are far larger than the room they are given: random

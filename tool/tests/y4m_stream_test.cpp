@@ -16,8 +16,6 @@
 #include "temp_folder.h"
 #include "y4m_fixtures.h"
 
-using namespace morvinta::tool;
-
 namespace {
 
 struct BadStream {
@@ -117,7 +115,13 @@ TEST(Y4mStream, MemoryFollowsTheFramesThatArrive) {
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_EQ(run.out, header);
-        EXPECT_LT(run.maxRssKb, 256 * 1024);
+        // The child's peak counts the pages it shared with this process
+        // before exec, which a sanitizer's quarantine of freed memory swells
+        // past the bound after the larger tests; unsanitized, this process
+        // is small and the peak is the tool's.
+        if (!kSanitized) {
+            EXPECT_LT(run.maxRssKb, 256 * 1024);
+        }
     }
 }
 

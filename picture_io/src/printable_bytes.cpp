@@ -1,6 +1,6 @@
-#include "printable_bytes.h"
+#include "morvinta/io/printable_bytes.h"
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::string ByteName(unsigned char byte) {
     }
 }
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io

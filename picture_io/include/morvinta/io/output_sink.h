@@ -1,13 +1,13 @@
 // Writing whole buffers to a file descriptor.
-#ifndef MORVINTA_TOOL_OUTPUT_SINK_H
-#define MORVINTA_TOOL_OUTPUT_SINK_H
+#ifndef MORVINTA_IO_OUTPUT_SINK_H
+#define MORVINTA_IO_OUTPUT_SINK_H
 
 #include <sys/uio.h>
 
 #include <cstddef>
 #include <string>
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 // Writes every byte of the `count` pieces in one writev where the output
 // takes them (a pipe takes as much as its buffer holds at a time), retrying
@@ -22,6 +22,6 @@ bool WritePieces(int fd, const iovec* pieces, int count, std::string& error);
 
 bool WriteAll(int fd, const void* data, size_t size, std::string& error);
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io
 
-#endif  // MORVINTA_TOOL_OUTPUT_SINK_H
+#endif  // MORVINTA_IO_OUTPUT_SINK_H

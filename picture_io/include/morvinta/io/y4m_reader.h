@@ -1,15 +1,15 @@
 // Reads a YUV4MPEG2 stream: its header, then one frame at a time.
-#ifndef MORVINTA_TOOL_Y4M_READER_H
-#define MORVINTA_TOOL_Y4M_READER_H
+#ifndef MORVINTA_IO_Y4M_READER_H
+#define MORVINTA_IO_Y4M_READER_H
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "y4m_format.h"
+#include "morvinta/io/y4m_format.h"
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 struct Y4mReader {
     std::FILE* file = nullptr;
@@ -39,6 +39,6 @@ bool OpenY4mReader(std::FILE* file, int64_t maxPixels, Y4mReader& reader, std::s
 // storage cannot be had.
 Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& error);
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io
 
-#endif  // MORVINTA_TOOL_Y4M_READER_H
+#endif  // MORVINTA_IO_Y4M_READER_H

@@ -1,7 +1,7 @@
 // A PNG picture as the tool holds it: samples widened to 16 bits, plus the
 // ancillary chunks that describe its colour space and pixel density.
-#ifndef MORVINTA_DEMO_PNG_PICTURE_H
-#define MORVINTA_DEMO_PNG_PICTURE_H
+#ifndef MORVINTA_IO_PNG_PICTURE_H
+#define MORVINTA_IO_PNG_PICTURE_H
 
 #include <cstdint>
 #include <string>
@@ -39,4 +39,4 @@ inline bool HasColour(const PngPicture& picture) { return picture.channels >= 3;
 inline bool HasAlpha(const PngPicture& picture) { return picture.channels == 2 || picture.channels == 4; }
 inline int32_t MaxSample(const PngPicture& picture) { return (1 << picture.bitDepth) - 1; }
 
-#endif  // MORVINTA_DEMO_PNG_PICTURE_H
+#endif  // MORVINTA_IO_PNG_PICTURE_H

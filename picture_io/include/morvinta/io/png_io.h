@@ -1,14 +1,14 @@
 // Reading and writing PNG files through libspng.
-#ifndef MORVINTA_TOOL_PNG_IO_H
-#define MORVINTA_TOOL_PNG_IO_H
+#ifndef MORVINTA_IO_PNG_IO_H
+#define MORVINTA_IO_PNG_IO_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "png_picture.h"
+#include "morvinta/io/png_picture.h"
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 // Decodes any PNG. Palette and 1-, 2- and 4-bit pictures are expanded to
 // 8 bits (to RGB or gray, with alpha when they have transparency); 8- and
@@ -19,6 +19,6 @@ bool DecodePng(const std::vector<uint8_t>& file, int64_t maxPixels, PngPicture& 
 // Encodes the picture with its channels and depth and its ancillary chunks.
 bool EncodePng(const PngPicture& picture, std::vector<uint8_t>& file, std::string& error);
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io
 
-#endif  // MORVINTA_TOOL_PNG_IO_H
+#endif  // MORVINTA_IO_PNG_IO_H

@@ -1,4 +1,4 @@
-// PNG decoding to the tool's picture and encoding back: which pictures are
+// PNG decoding to the picture record and encoding back: which pictures are
 // expanded, and what passes through.
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "morvinta/io/png_io.h"
+#include "morvinta/io/y4m_format.h"
 #include "png_fixtures.h"
-#include "png_io.h"
-#include "y4m_format.h"
 
-using namespace morvinta::tool;
+using namespace morvinta::io;
 
 namespace {
 

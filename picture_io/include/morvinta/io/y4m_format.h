@@ -1,6 +1,6 @@
 // What a YUV4MPEG2 stream header tells about its frames.
-#ifndef MORVINTA_TOOL_Y4M_FORMAT_H
-#define MORVINTA_TOOL_Y4M_FORMAT_H
+#ifndef MORVINTA_IO_Y4M_FORMAT_H
+#define MORVINTA_IO_Y4M_FORMAT_H
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "morvinta/kit/stream.h"
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 // Frames larger than the kit's largest picture are refused before anything
 // is allocated.
@@ -47,6 +47,6 @@ bool ParseY4mHeader(const std::string& line, int64_t maxPixels, Y4mFormat& forma
 // The colour-space names accepted in the C field, for help texts.
 const char* SupportedY4mColourSpaces();
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io
 
-#endif  // MORVINTA_TOOL_Y4M_FORMAT_H
+#endif  // MORVINTA_IO_Y4M_FORMAT_H

@@ -1,6 +1,6 @@
-#include "y4m_image.h"
+#include "morvinta/io/y4m_image.h"
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 morvinta::kit::ImageFormat Y4mImageFormat(const Y4mFormat& format) {
     using morvinta::kit::Layout;
@@ -18,4 +18,4 @@ morvinta::kit::ImageFormat Y4mImageFormat(const Y4mFormat& format) {
                                       format.fullRange};
 }
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io

@@ -1,4 +1,4 @@
-#include "output_sink.h"
+#include "morvinta/io/output_sink.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 namespace {
 
@@ -40,7 +40,7 @@ bool WritePieces(int fd, const iovec* pieces, int count, std::string& error) {
             // The thread that wrote may have SIGPIPE blocked, and the signal
             // the system sent it then waits unseen; one sent to the process
             // reaches the main thread, which ends the process through the
-            // tool's handler (or not at all, where SIGPIPE is ignored).
+            // program's handler (or not at all, where SIGPIPE is ignored).
             if (cause == EPIPE) ::kill(::getpid(), SIGPIPE);
             error = std::string("write error: ") + std::strerror(cause);
             return false;
@@ -62,4 +62,4 @@ bool WriteAll(int fd, const void* data, size_t size, std::string& error) {
     return WritePieces(fd, &piece, 1, error);
 }
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io

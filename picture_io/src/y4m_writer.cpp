@@ -1,8 +1,8 @@
-#include "y4m_writer.h"
+#include "morvinta/io/y4m_writer.h"
 
-#include "output_sink.h"
+#include "morvinta/io/output_sink.h"
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 bool WriteY4mHeader(int fd, const Y4mFormat& format, std::string& error) {
     const std::string line = format.headerLine + "\n";
@@ -16,4 +16,4 @@ bool WriteY4mFrame(int fd, const Y4mFrame& frame, std::string& error) {
     return WritePieces(fd, pieces, 2, error);
 }
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io

@@ -1,4 +1,4 @@
-#include "png_io.h"
+#include "morvinta/io/png_io.h"
 
 #include <spng.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 namespace {
 
@@ -265,4 +265,4 @@ bool EncodePng(const PngPicture& picture, std::vector<uint8_t>& file, std::strin
     return true;
 }
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io

@@ -1,12 +1,12 @@
-#include "y4m_reader.h"
+#include "morvinta/io/y4m_reader.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "printable_bytes.h"
+#include "morvinta/io/printable_bytes.h"
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 namespace {
 
@@ -179,4 +179,4 @@ Y4mReadResult ReadY4mFrame(Y4mReader& reader, Y4mFrame& frame, std::string& erro
     return Y4mReadResult::Frame;
 }
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io

@@ -1,10 +1,10 @@
 // Bytes of a file as a message shows them.
-#ifndef MORVINTA_TOOL_PRINTABLE_BYTES_H
-#define MORVINTA_TOOL_PRINTABLE_BYTES_H
+#ifndef MORVINTA_IO_PRINTABLE_BYTES_H
+#define MORVINTA_IO_PRINTABLE_BYTES_H
 
 #include <string>
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 // Printable ASCII as it is; every other byte, and the backslash, as a \x
 // escape, so that a carriage return or a NUL byte shows where it stands.
@@ -14,6 +14,6 @@ std::string PrintableBytes(const std::string& bytes);
 // "a NUL byte (0x00)", "byte 0x1b".
 std::string ByteName(unsigned char byte);
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io
 
-#endif  // MORVINTA_TOOL_PRINTABLE_BYTES_H
+#endif  // MORVINTA_IO_PRINTABLE_BYTES_H

@@ -1,11 +1,11 @@
-#include "y4m_format.h"
+#include "morvinta/io/y4m_format.h"
 
 #include <cstring>
 #include <vector>
 
-#include "printable_bytes.h"
+#include "morvinta/io/printable_bytes.h"
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 namespace {
 
@@ -163,4 +163,4 @@ bool ParseY4mHeader(const std::string& line, int64_t maxPixels, Y4mFormat& forma
     return true;
 }
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io

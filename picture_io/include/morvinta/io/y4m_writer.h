@@ -1,14 +1,14 @@
 // Writes a YUV4MPEG2 stream: the header and the frame headers go out exactly
 // as they were read.
-#ifndef MORVINTA_TOOL_Y4M_WRITER_H
-#define MORVINTA_TOOL_Y4M_WRITER_H
+#ifndef MORVINTA_IO_Y4M_WRITER_H
+#define MORVINTA_IO_Y4M_WRITER_H
 
 #include <string>
 
-#include "y4m_format.h"
-#include "y4m_reader.h"
+#include "morvinta/io/y4m_format.h"
+#include "morvinta/io/y4m_reader.h"
 
-namespace morvinta::tool {
+namespace morvinta::io {
 
 bool WriteY4mHeader(int fd, const Y4mFormat& format, std::string& error);
 
@@ -16,6 +16,6 @@ bool WriteY4mHeader(int fd, const Y4mFormat& format, std::string& error);
 // leaves whole frames behind on a stream.
 bool WriteY4mFrame(int fd, const Y4mFrame& frame, std::string& error);
 
-}  // namespace morvinta::tool
+}  // namespace morvinta::io
 
-#endif  // MORVINTA_TOOL_Y4M_WRITER_H
+#endif  // MORVINTA_IO_Y4M_WRITER_H
