@@ -236,7 +236,7 @@ describe('the tuner page', () => {
     assert.equal(
       await page.$eval('#frei0r-params', (e) => e.textContent),
       "ffmpeg -i input.mp4 -vf 'format=rgba,pad=304:ih,frei0r=filter_name=morvinta:filter_params=" +
-        "0.351563|0.3125|0|1|0.285714|n|n,crop=300:ih:0:0,format=yuv420p' output.mp4",
+        "0.351563|0.3125|0|1|0.285714|n|n|0|0.311024|0.238095,crop=300:ih:0:0,format=yuv420p' output.mp4",
     );
     assert.match(await page.$eval('#frei0r-note', (e) => e.textContent), /300 pixels wide, not a multiple of 16.*pads it to 304/);
     assert.equal(
