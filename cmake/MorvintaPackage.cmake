@@ -6,6 +6,9 @@
 #   morvinta-gimp    the GEGL operation and the GIMP plug-in (components `gegl`
 #                    and `gimp`), apart, so that the tool does not bring in
 #                    GIMP's libraries; built where their development files are
+#   morvinta-obs     the OBS Studio filter module (component `obs`), apart, so that
+#                    the tool does not bring in OBS's libraries; built where
+#                    libobs-dev is
 #   libmorvinta2     the shared library (component `library`), with its shlibs
 #                    and symbols files and an ldconfig trigger
 #   libmorvinta-dev  the header, the .so link, the static library, morvinta.pc,
@@ -19,6 +22,7 @@ set(morvinta_deb_main morvinta)
 set(morvinta_deb_library libmorvinta${PROJECT_VERSION_MAJOR})  # the SONAME's number
 set(morvinta_deb_development libmorvinta-dev)
 set(morvinta_deb_image morvinta-gimp)
+set(morvinta_deb_obs morvinta-obs)
 set(morvinta_deb_dir ${CMAKE_CURRENT_LIST_DIR}/deb)
 set(morvinta_deb_out ${CMAKE_CURRENT_BINARY_DIR}/deb)
 file(MAKE_DIRECTORY ${morvinta_deb_out})
@@ -57,6 +61,9 @@ set(morvinta_deb_groups main library development)
 if(TARGET morvinta_gegl OR TARGET morvinta_gimp)
   list(APPEND morvinta_deb_groups image)
 endif()
+if(TARGET morvinta_obs)
+  list(APPEND morvinta_deb_groups obs)
+endif()
 foreach(group IN LISTS morvinta_deb_groups)
   set(docs ${CMAKE_INSTALL_DATAROOTDIR}/doc/${morvinta_deb_${group}})
   install(FILES ${morvinta_deb_out}/changelog.gz DESTINATION ${docs} COMPONENT deb_docs_${group} EXCLUDE_FROM_ALL)
@@ -75,6 +82,8 @@ foreach(component IN LISTS components)
     set(group ${CMAKE_MATCH_2})
   elseif(component MATCHES "^(gegl|gimp|deb_docs_image)$")
     set(group image)
+  elseif(component MATCHES "^(deb_docs_)?obs$")
+    set(group obs)
   else()
     set(group main)
   endif()
@@ -167,6 +176,18 @@ string(CONCAT CPACK_DEBIAN_IMAGE_DESCRIPTION
        "them with its four neighbours. This package holds it as a GEGL operation,\n"
        "morvinta:smooth-edges, for the gegl command and GIMP's GEGL tool, and as a\n"
        "GIMP 2.10 plug-in under Filters, Enhance, with a procedure for scripts.")
+
+set(CPACK_DEBIAN_OBS_PACKAGE_NAME ${morvinta_deb_obs})
+set(CPACK_DEBIAN_OBS_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_OBS_PACKAGE_ENHANCES obs-studio)
+string(CONCAT CPACK_DEBIAN_OBS_DESCRIPTION
+       "edge-smoothing filter for OBS Studio\n"
+       "Morvinta finds the pixels on hard, stair-stepped edges and blends each of\n"
+       "them with its four neighbours. This package holds it as an OBS Studio\n"
+       "filter, for smoothing the jagged edges of old games and emulators scaled\n"
+       "up without smoothing while they are captured, streamed or recorded: on\n"
+       "capture cards, cameras and media files in their own pixel format, and on\n"
+       "game, window and screen capture through the GPU.")
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME ${morvinta_deb_library})
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)

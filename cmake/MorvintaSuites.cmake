@@ -63,7 +63,9 @@ endfunction()
 # programs, one at a time.
 morvinta_suite(10-aarch64 aarch64 GROUP cross TIMEOUT 600 COST 45)
 morvinta_suite(20-fuzz fuzz TIMEOUT 600 COST 104)
-morvinta_suite(30-install install GROUP delivery TIMEOUT 300 COST 1)
+# The install lock: the suites that install from build/ci and uninstall what
+# its install record holds.
+morvinta_suite(30-install install GROUP delivery TIMEOUT 300 COST 1 LOCKS install)
 morvinta_suite(32-package package GROUP delivery TIMEOUT 600 COST 21)
 morvinta_suite(35-capi capi GROUP delivery TIMEOUT 300 COST 3)
 morvinta_suite(40-codecs codecs GROUP hosts TIMEOUT 300 COST 2)
@@ -73,6 +75,7 @@ morvinta_suite(60-gst gst GROUP hosts TIMEOUT 300 COST 6 LOCKS display)
 morvinta_suite(70-web web GROUP hosts TIMEOUT 600 COST 21)
 morvinta_suite(75-editors editors GROUP hosts TIMEOUT 600 COST 39 LOCKS display SERIAL)
 morvinta_suite(76-gimp gimp GROUP hosts TIMEOUT 600 COST 41 LOCKS display SERIAL)
+morvinta_suite(77-obs obs GROUP hosts TIMEOUT 300 COST 25 LOCKS display install)
 morvinta_suite(80-shader shader GROUP hosts TIMEOUT 600 COST 59)
 morvinta_suite(81-shader-mpv mpv GROUP hosts TIMEOUT 300 COST 6 LOCKS display)
 # Every host's output against the recorded digests: it reads the web build

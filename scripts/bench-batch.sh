@@ -30,24 +30,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "machine: $cores CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg); best of $runs runs"
 
+# shellcheck source=scripts/lib/timing.sh
+source scripts/lib/timing.sh
 # best COMMAND...: the shortest wall time of $runs runs in seconds, the
 # output folder emptied before each.
-best() {
-  local shortest="" start end took
-  for _ in $(seq "$runs"); do
-    rm -rf "$work/out" && mkdir "$work/out"
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    took=$((end - start))
-    if [ -z "$shortest" ] || [ "$took" -lt "$shortest" ]; then shortest=$took; fi
-  done
-  awk -v ns="$shortest" 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
+empty_out() { rm -rf "$work/out" && mkdir "$work/out"; }
+best() { best_time "$runs" 3 empty_out "$@"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-# atleast VALUE GOAL / atmost VALUE GOAL: "met" or "NOT MET".
-atleast() { awk -v v="$1" -v g="$2" 'BEGIN { print (v >= g ? "met" : "NOT MET") }'; }
-atmost() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT MET") }'; }
 
 loop() {  # FOLDER: one call a file, as a user's script makes them
   local file

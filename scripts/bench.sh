@@ -14,6 +14,9 @@
 #    tool on the same PNG file, with and without its PNG decode and encode;
 #  - the user shader in mpv and ffmpeg's libplacebo filter on Mesa's software
 #    renderers (scripts/bench-shader.sh);
+#  - the OBS Studio filter in libobs under Xvfb: the time it adds to a 1080p
+#    and a 4K frame on the asynchronous route (I420, NV12) and on the
+#    synchronous one, beside the bare GPU round trip without the filter;
 #  - the GEGL operation on one GEGL thread on one picture past 2^28 pixels,
 #    which it filters in parts (each pixel checked against the whole
 #    picture's; about 4 GiB of memory);
@@ -38,6 +41,11 @@ if [ "${1:-}" = batch ]; then
   exec bash scripts/bench-batch.sh
 fi
 only_transcodes=0
+only_obs=0
+if [ "${1:-}" = obs ]; then
+  only_obs=1
+  shift
+fi
 if [ "${1:-}" = transcode ]; then
   only_transcodes=1
   shift
@@ -53,6 +61,35 @@ cmake --build --preset default -j "$jobs" --target morvinta_pass_bench morvinta_
 tool=./build/default/tool/morvinta
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The OBS filter: the module as built, timed in libobs
+# (obs/tests/obs_bench.cpp) on Mesa's llvmpipe under a virtual X server.
+obs_bench() {
+  echo
+  echo "== the OBS Studio filter (goals at 1080p: asynchronous under 4.2 ms, a quarter of a 60 fps frame;"
+  echo "   synchronous, the filter's share beyond the bare GPU round trip under 1.5 ms); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  if ! pkg-config --exists libobs; then echo "  libobs-dev is missing: scripts/setup.sh installs it"; return; fi
+  cmake --build --preset default -j "$jobs" --target morvinta_obs morvinta_obs_bench >/dev/null
+  local home=$work/obs-home xvfb_pid=""
+  mkdir -p "$home" "$work/obs-x"
+  # shellcheck source=scripts/lib/xvfb.sh
+  source scripts/lib/xvfb.sh
+  start_xvfb obs-bench 640x480x24 "$work/obs-x" 10 || return
+  local size line
+  for size in "1920 1080" "3840 2160"; do
+    # shellcheck disable=SC2086  # width and height
+    HOME=$home LIBGL_ALWAYS_SOFTWARE=1 build/default/obs/tests/morvinta_obs_bench build/default/obs/morvinta.so \
+      build/default/obs/data "$work" $size 60 2>/dev/null | grep -E '^(a?sync) ' >"$work/obs-bench.txt" || true
+    while read -r line; do
+      case "$line" in
+        "async "*1920x1080*) ms=${line##* filter }; ms=${ms%% ms*}; echo "  $line (16.7 ms at 60 fps): $(within "$ms" 4.2)" ;;
+        "sync 1920x1080"*) ms=${line##*the filter }; ms=${ms%% ms beyond*}; echo "  $line: $(within "$ms" 1.5)" ;;
+        *) echo "  $line" ;;
+      esac
+    done <"$work/obs-bench.txt"
+  done
+  kill "$xvfb_pid" 2>/dev/null || true
+}
 
 # median SECONDS...: the middle value (the mean of the two middle ones for an even count).
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -140,6 +177,10 @@ print(f"  the frei0r route's conversions alone (4:2:0 to RGBA and back, no filte
 PY
 }
 
+if [ "$only_obs" = 1 ]; then
+  obs_bench
+  exit 0
+fi
 if [ "$only_transcodes" = 1 ]; then
   transcodes
   exit 0
@@ -158,21 +199,11 @@ testsrc() {
   ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc=size=$2:rate=30" -frames:v "$3" -pix_fmt "$4" \
          -strict -1 -f yuv4mpegpipe - >"$work/$1.y4m"
 }
+# shellcheck source=scripts/lib/timing.sh
+source scripts/lib/timing.sh
 # best COMMAND...: the shortest wall time of $runs runs in seconds, output thrown away.
-best() {
-  local shortest="" start end took
-  for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    took=$((end - start))
-    if [ -z "$shortest" ] || [ "$took" -lt "$shortest" ]; then shortest=$took; fi
-  done
-  awk -v ns="$shortest" 'BEGIN { printf "%.4f", ns / 1e9 }'
-}
+best() { best_time "$runs" 4 true "$@"; }
 fps() { awk -v f="$1" -v s="$2" 'BEGIN { printf "%.0f", f / s }'; }
-# verdict VALUE GOAL: "met" when VALUE >= GOAL.
-verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v >= g ? "met" : "NOT MET") }'; }
 # ffmpeg's own copy, as `ffmpeg -i in.y4m -f yuv4mpegpipe -` (-strict -1 lets it write more than 8 bits).
 ffcopy() { ffmpeg -hide_banner -loglevel error -i "$1" -strict -1 -f yuv4mpegpipe -; }
 blur="1 2 1 2 4 2 1 2 1"
@@ -198,16 +229,16 @@ conv8_fps=$(fps "$frames" "$(best ffconv 8 "$hd")")
 
 printf '  1080p 4:2:0 8-bit, 8 threads: %d fps; ffmpeg copy %d fps: %s of it (goal: at least 80%%): %s\n' \
        "$t8_fps" "$copy_fps" "$(awk -v a="$t8_fps" -v b="$copy_fps" 'BEGIN { printf "%.0f%%", 100 * a / b }')" \
-       "$(verdict "$(ratio "$t8_fps" "$copy_fps")" 0.80)"
+       "$(atleast "$(ratio "$t8_fps" "$copy_fps")" 0.80)"
 printf '  1 thread: %d fps; ffmpeg 3x3 convolution, 1 thread, %d fps: %sx (goal: at least 2x): %s\n' \
-       "$t1_fps" "$conv1_fps" "$(ratio "$t1_fps" "$conv1_fps")" "$(verdict "$(ratio "$t1_fps" "$conv1_fps")" 2)"
+       "$t1_fps" "$conv1_fps" "$(ratio "$t1_fps" "$conv1_fps")" "$(atleast "$(ratio "$t1_fps" "$conv1_fps")" 2)"
 # All cores against 8: "no slower", within 3% for the noise of a shared machine.
 printf '  all %d cores: %d fps against %d fps at 8 threads: %sx (goal: no slower, 3%% allowed for noise): %s\n' \
-       "$cores" "$all_fps" "$t8_fps" "$(ratio "$all_fps" "$t8_fps")" "$(verdict "$(ratio "$all_fps" "$t8_fps")" 0.97)"
+       "$cores" "$all_fps" "$t8_fps" "$(ratio "$all_fps" "$t8_fps")" "$(atleast "$(ratio "$all_fps" "$t8_fps")" 0.97)"
 printf '  --passes 8, 8 threads: %d fps, beside --passes 1: %d fps (goal: at least 260 fps): %s\n' \
-       "$p8_fps" "$t8_fps" "$(verdict "$p8_fps" 260)"
+       "$p8_fps" "$t8_fps" "$(atleast "$p8_fps" 260)"
 printf '  --method reconstruct, 8 threads: %d fps, beside the smoothing at its defaults: %d fps: %sx (goal: at least 0.5x): %s\n' \
-       "$re8_fps" "$t8_fps" "$(ratio "$re8_fps" "$t8_fps")" "$(verdict "$(ratio "$re8_fps" "$t8_fps")" 0.5)"
+       "$re8_fps" "$t8_fps" "$(ratio "$re8_fps" "$t8_fps")" "$(atleast "$(ratio "$re8_fps" "$t8_fps")" 0.5)"
 printf '  8 threads against ffmpeg 3x3 convolution, 8 threads, %d fps: %sx\n' \
        "$conv8_fps" "$(ratio "$t8_fps" "$conv8_fps")"
 
@@ -222,7 +253,7 @@ other() {  # NAME SIZE FRAMES PIXEL-FORMAT LABEL GOAL
   if [ -n "$6" ]; then
     printf '  %s, 8 threads: %d fps; ffmpeg copy %d fps: %s of it (goal: at least %d%%): %s\n' "$5" "$tool_fps" \
            "$copy" "$share" "$(awk -v g="$6" 'BEGIN { printf "%.0f", 100 * g }')" \
-           "$(verdict "$(ratio "$tool_fps" "$copy")" "$6")"
+           "$(atleast "$(ratio "$tool_fps" "$copy")" "$6")"
   else
     printf '  %s, 8 threads: %d fps; ffmpeg copy %d fps: %s of it\n' "$5" "$tool_fps" "$copy" "$share"
   fi
@@ -285,6 +316,8 @@ transcodes
 
 echo
 bash scripts/bench-batch.sh
+
+obs_bench
 
 if [ "${MORVINTA_NATIVE_ONLY:-0}" = 1 ]; then exit 0; fi
 echo

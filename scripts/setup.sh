@@ -75,6 +75,11 @@ windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-i686-win32 wine wine32)
 # (scripts/suites/75-editors.sh): a few hundred megabytes with their
 # libraries, so scripts/demo.sh leaves them out (--demo).
 editor_pkgs=(kdenlive shotcut xvfb xauth dbus-x11 xdotool imagemagick)
+# The OBS Studio filter: libobs's development files to build it, and OBS
+# Studio with Mesa's OpenGL, which its suite (scripts/suites/77-obs.sh) runs
+# headless and as the program under Xvfb, with ImageMagick's import for the
+# screenshot. Not for --demo.
+obs_pkgs=(libobs-dev obs-studio libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
 
 want=("${native_pkgs[@]}" "${capi_pkgs[@]}" "${codec_pkgs[@]}" "${plugin_pkgs[@]}" "${bench_pkgs[@]}"
       "${cross_pkgs[@]}" "${quality_pkgs[@]}" "${web_pkgs[@]}" "${python_pkgs[@]}" "${package_pkgs[@]}"
@@ -83,6 +88,7 @@ if [ "$for_demo" != 1 ]; then want+=("${image_pkgs[@]}"); fi
 if [ "$for_quality" = 1 ]; then want+=("${quality_real_pkgs[@]}"); fi
 if [ "$for_demo" != 1 ]; then want+=("${shader_pkgs[@]}"); fi
 if [ "${MORVINTA_NATIVE_ONLY:-0}" != 1 ]; then want+=("${windows_pkgs[@]}"); fi
+if [ "$for_demo" != 1 ]; then want+=("${obs_pkgs[@]}"); fi
 if [ "$for_demo" != 1 ] && [ "${MORVINTA_NO_EDITORS:-0}" != 1 ]; then want+=("${editor_pkgs[@]}"); fi
 
 missing=()

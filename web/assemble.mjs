@@ -18,6 +18,10 @@ if (!outputDir) {
 const read = (...parts) => readFileSync(join(sourceDir, ...parts), 'utf8');
 const wasmBase64 = readFileSync(wasmPath).toString('base64');
 const core = `${readFileSync(settingsPath, 'utf8')}\n${read('morvinta-core.js')}`;
+// The module's named exports are the names of what the core hands back, read
+// from the core itself here, so that they are listed in one place.
+const api = await new Function(`${core}\nreturn instantiateMorvinta;`)()(readFileSync(wasmPath));
+const exportList = Object.keys(api).map((name) => `  ${name},\n`).join('');
 
 const moduleText = `// The Morvinta edge-smoothing filter as a JavaScript module, for node and
 // for pages. Generated from web/src/morvinta-core.js, the settings table and
@@ -32,23 +36,7 @@ ${core}
 const morvinta = await instantiateMorvinta(decodeMorvintaWasm(MORVINTA_WASM_BASE64));
 
 export const {
-  filterRgba,
-  openPicture,
-  effectiveSettings,
-  toolArguments,
-  commandLine,
-  frei0rParams,
-  userShader,
-  shaderCommandLine,
-  samplePicture,
-  defaults,
-  ranges,
-  labels,
-  presets,
-  presetSettings,
-  settings,
-  pixelLimit,
-} = morvinta;
+${exportList}} = morvinta;
 export default morvinta;
 `;
 

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "advice.h"
+#include "arguments.h"
 #include "contact_sheet.h"
 #include "evaluation.h"
 #include "morvinta/kit/presets.h"
@@ -60,12 +61,6 @@ int Usage(const std::string& problem) {
                  "[--docs DIR] [--no-peers] [--suggest] [--thorough] [--try \"A B ANGLE STRENGTH PASSES\"]...\n",
                  problem.c_str());
     return 2;
-}
-
-bool ParseNumber(const char* text, long low, long high, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value >= low && value <= high;
 }
 
 std::vector<std::string> KindHeader(const std::string& first) {

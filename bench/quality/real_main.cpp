@@ -26,6 +26,7 @@
 #include <string>
 #include <tuple>
 
+#include "arguments.h"
 #include "contact_sheet.h"
 #include "flicker.h"
 #include "metrics.h"
@@ -65,12 +66,6 @@ int Usage(const std::string& problem) {
                  "[--search-drawings N] [--row \"NAME: TOOL ARGS\"]...\n",
                  problem.c_str());
     return 2;
-}
-
-bool ParseNumber(const char* text, long low, long high, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value >= low && value <= high;
 }
 
 // One row's figures on one picture.

@@ -8,18 +8,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "morvinta/kit/extent.h"
+
 namespace morvinta::capi {
 
-// The addresses a plane spans, from its lowest byte to one past its highest,
-// whichever way its rows run. As numbers: the planes may lie in unrelated
-// blocks, which pointers may not be compared across.
-struct Extent {
-    uintptr_t low;
-    uintptr_t high;
-};
-
-Extent ExtentOf(const uint8_t* first, ptrdiff_t stride, int32_t rows, size_t rowBytes);
-bool Overlap(const Extent& a, const Extent& b);
+using kit::Extent;
+using kit::ExtentOf;
+using kit::Overlap;
 
 // A stride spans a row (or the plane has one row), and the rows fit in
 // memory.

@@ -27,7 +27,7 @@ std::string Filtered(GstHarness* harness, const StreamShape& shape, const std::s
     return out.empty() ? std::string() : out[0];
 }
 
-std::string ByTool(const StreamShape& shape, const ToolSettings& settings, const std::string& frame) {
+std::string ByTool(const StreamShape& shape, const morvinta_settings& settings, const std::string& frame) {
     std::vector<std::string> out;
     std::string failure;
     EXPECT_TRUE(FilterWithTool(shape, settings, {frame}, out, failure)) << failure;
@@ -48,8 +48,8 @@ TEST(ElementProperties, AChangeBetweenTwoBuffersAppliesFromTheNextOne) {
     EndHarness(harness);
 
     EXPECT_EQ(first, ByTool(shape, DefaultToolSettings(), frame));
-    EXPECT_EQ(second, ByTool(shape, {96, 96, 0, 256, 3, false, true}, frame));
-    EXPECT_EQ(third, ByTool(shape, {96, 96, 0, 256, 3, true, true}, frame));
+    EXPECT_EQ(second, ByTool(shape, ToolSettingsOf(96, 96, 0, 256, 3, false, true), frame));
+    EXPECT_EQ(third, ByTool(shape, ToolSettingsOf(96, 96, 0, 256, 3, true, true), frame));
     EXPECT_NE(first, second);
     EXPECT_NE(second, third);
 }
@@ -59,8 +59,8 @@ TEST(ElementProperties, AChangeBetweenTwoBuffersAppliesFromTheNextOne) {
 TEST(ElementProperties, AChangeWhilePlayingIsNeverTornWithinAFrame) {
     const StreamShape shape{&I420(), 1920, 96, RangeField::Limited, 0, true};
     const std::string frame = EdgyPlanes(I420(), shape.width, shape.height, 12);
-    const std::string weak = ByTool(shape, {96, 96, 0, 0, 2, false, true}, frame);
-    const std::string strong = ByTool(shape, {96, 96, 0, 256, 2, false, true}, frame);
+    const std::string weak = ByTool(shape, ToolSettingsOf(96, 96, 0, 0, 2, false, true), frame);
+    const std::string strong = ByTool(shape, ToolSettingsOf(96, 96, 0, 256, 2, false, true), frame);
     ASSERT_NE(weak, strong);
 
     GstHarness* harness = NewHarness(shape);
@@ -111,9 +111,9 @@ TEST(ElementProperties, TheThresholdLinkActsOncePerFrame) {
         g_object_get(harness->element, "threshold-a", &a, "threshold-b", &b, nullptr);
         EXPECT_EQ(a, step.expectedA);
         EXPECT_EQ(b, step.expectedB);
-        ToolSettings expected = DefaultToolSettings();
-        expected.thresholdA = step.expectedA;
-        expected.thresholdB = step.expectedB;
+        morvinta_settings expected = DefaultToolSettings();
+        expected.threshold_a = step.expectedA;
+        expected.threshold_b = step.expectedB;
         EXPECT_EQ(out, ByTool(shape, expected, frame));
     }
     EndHarness(harness);
@@ -162,9 +162,9 @@ TEST(ElementProperties, TheThresholdLinkFollowsTheLinkSequences) {
             const std::string out = Filtered(harness, shape, frame);
             std::string& expected = byTool[{step.used.a, step.used.b}];
             if (expected.empty()) {
-                ToolSettings used = DefaultToolSettings();
-                used.thresholdA = step.used.a;
-                used.thresholdB = step.used.b;
+                morvinta_settings used = DefaultToolSettings();
+                used.threshold_a = step.used.a;
+                used.threshold_b = step.used.b;
                 expected = ByTool(shape, used, frame);
             }
             EXPECT_EQ(out, expected);
@@ -213,13 +213,13 @@ TEST(ElementPresets, ApplicationsListLoadAndCannotChangeTheLibraryPresets) {
     morvinta_settings photoValues;
     morvinta_settings_default(&photoValues, MORVINTA_API_VERSION);
     ASSERT_EQ(morvinta_settings_preset(&photoValues, "photo"), MORVINTA_OK);
-    const ToolSettings photo = ToolSettingsOf(photoValues);
-    ASSERT_EQ(photo.thresholdA, 8) << "the case needs a preset whose gradient threshold is 8";
-    ASSERT_NE(photo.thresholdB, 8);
+    const morvinta_settings& photo = photoValues;
+    ASSERT_EQ(photo.threshold_a, 8) << "the case needs a preset whose gradient threshold is 8";
+    ASSERT_NE(photo.threshold_b, 8);
     gint values[5] = {};
     g_object_get(harness->element, "threshold-a", &values[0], "threshold-b", &values[1], "angle-mask", &values[2],
                  "strength", &values[3], "passes", &values[4], nullptr);
-    const int32_t expected[5] = {photo.thresholdA, photo.thresholdB, photo.angleMask, photo.strength, photo.passCount};
+    const int32_t expected[5] = {photo.threshold_a, photo.threshold_b, photo.angle_mask, photo.strength, photo.passes};
     for (int32_t slider = 0; slider < 5; ++slider) EXPECT_EQ(values[slider], expected[slider]) << slider;
     EXPECT_EQ(out, ByTool(shape, photo, frame));
     // Loaded before the first frame, over a threshold set alone, the preset's
@@ -258,8 +258,8 @@ TEST(ElementProperties, TwoElementsInOnePipelineEachKeepTheirOwnSettings) {
     gst_harness_set_src_caps(harness, StreamCaps(shape));
     const std::string out = Filtered(harness, shape, frame);
     EndHarness(harness);
-    const std::string once = ByTool(shape, {10, 10, 0, 256, 1, false, true}, frame);
-    EXPECT_EQ(out, ByTool(shape, {50, 50, 8, 128, 1, true, true}, once));
+    const std::string once = ByTool(shape, ToolSettingsOf(10, 10, 0, 256, 1, false, true), frame);
+    EXPECT_EQ(out, ByTool(shape, ToolSettingsOf(50, 50, 8, 128, 1, true, true), once));
 }
 
 // Stopping gives back the threads and buffers; playing again takes new ones.
@@ -274,7 +274,7 @@ TEST(ElementProperties, FiltersTheSameAfterStoppingAndPlayingAgain) {
     gst_harness_set_src_caps(harness, StreamCaps(shape));
     const std::string after = Filtered(harness, shape, frame);
     EndHarness(harness);
-    const std::string expected = ByTool(shape, {96, 96, 8, 128, 2, false, true}, frame);
+    const std::string expected = ByTool(shape, ToolSettingsOf(96, 96, 8, 128, 2, false, true), frame);
     EXPECT_EQ(before, expected);
     EXPECT_EQ(after, expected);
 }

@@ -15,19 +15,19 @@ namespace {
 struct SettingsCase {
     const char* name;
     ElementSettings element;
-    ToolSettings expected;  // what the filter must work with, the threshold link applied
+    morvinta_settings expected;  // what the filter must work with, the threshold link applied
 };
 
 const SettingsCase kSettings[] = {
     {"defaults", {}, DefaultToolSettings()},
-    {"low extremes", {0, 0, 0, 256}, {0, 0, 0, 256, 1, false, true}},
+    {"low extremes", {0, 0, 0, 256}, ToolSettingsOf(0, 0, 0, 256, 1, false, true)},
     // Nothing qualifies: every sample must come back as it was.
-    {"high extremes", {256, 256, 45, 0}, {256, 256, 45, 0, 1, false, true}},
-    {"preview", {20, 40, -1, -1, -1, 1}, {20, 40, 8, 128, 1, true, true}},
+    {"high extremes", {256, 256, 45, 0}, ToolSettingsOf(256, 256, 45, 0, 1, false, true)},
+    {"preview", {20, 40, -1, -1, -1, 1}, ToolSettingsOf(20, 40, 8, 128, 1, true, true)},
     // One threshold set with the link on: the other follows it.
-    {"8 passes", {24, -1, -1, 200, 8}, {24, 24, 8, 200, 8, false, true}},
-    {"link off", {30, 70, 3, -1, -1, -1, 0}, {30, 70, 3, 128, 1, false, false}},
-    {"3 threads, 2 passes", {40, 40, -1, -1, 2, -1, -1, 3}, {40, 40, 8, 128, 2, false, true}},
+    {"8 passes", {24, -1, -1, 200, 8}, ToolSettingsOf(24, 24, 8, 200, 8, false, true)},
+    {"link off", {30, 70, 3, -1, -1, -1, 0}, ToolSettingsOf(30, 70, 3, 128, 1, false, false)},
+    {"3 threads, 2 passes", {40, 40, -1, -1, 2, -1, -1, 3}, ToolSettingsOf(40, 40, 8, 128, 2, false, true)},
 };
 
 struct Size {

@@ -5,26 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "morvinta/kit/extent.h"
 
 namespace morvinta::kit {
 namespace {
-
-// The addresses a plane spans, from its lowest byte to one past its highest,
-// whichever way its rows run. As numbers: the planes read and written may lie
-// in unrelated blocks, which pointers may not be compared across.
-struct Extent {
-    uintptr_t low;
-    uintptr_t high;
-};
-
-Extent ExtentOf(const uint8_t* first, ptrdiff_t stride, int32_t rows, size_t rowBytes) {
-    const uintptr_t a = reinterpret_cast<uintptr_t>(first);
-    const ptrdiff_t last = stride * (rows - 1);
-    const uintptr_t b = a + static_cast<uintptr_t>(last);
-    return last >= 0 ? Extent{a, b + rowBytes} : Extent{b, a + rowBytes};
-}
-
-bool Overlap(const Extent& a, const Extent& b) { return a.low < b.high && b.low < a.high; }
 
 // A stride must span a row, and its rows must fit in one block of memory: a
 // span beyond PTRDIFF_MAX describes no picture, and working it out (or

@@ -12,6 +12,7 @@ import ctypes
 import os
 import struct
 import subprocess
+import sys
 import zlib
 from pathlib import Path
 from typing import List, Optional, Sequence, Tuple
@@ -19,6 +20,9 @@ from typing import List, Optional, Sequence, Tuple
 import numpy as np
 
 REPOSITORY = Path(__file__).resolve().parents[2]
+# The PNG row filters undone as the golden corpus undoes them.
+sys.path.insert(0, str(REPOSITORY / "testing" / "golden"))
+from png_rows import unfilter  # noqa: E402
 TOOL = Path(os.environ.get("MORVINTA_TOOL", REPOSITORY / "build" / "ci" / "tool" / "morvinta"))
 LIBRARY = Path(os.environ.get("MORVINTA_LIBRARY", REPOSITORY / "build" / "ci" / "capi" / "libmorvinta.so"))
 # The settings table as JSON, as the build writes it from the one table.
@@ -87,12 +91,6 @@ def write_png(path: Path, pixels: np.ndarray) -> None:
                      + _chunk(b"IEND", b""))
 
 
-def _paeth(a: int, b: int, c: int) -> int:
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    return a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-
-
 def read_png(path: Path) -> np.ndarray:
     """The samples of a non-interlaced 8- or 16-bit PNG of colour type 0, 2, 4 or 6."""
     data = path.read_bytes()
@@ -110,19 +108,8 @@ def read_png(path: Path) -> np.ndarray:
     channels = {0: 1, 4: 2, 2: 3, 6: 4}[colour]
     step = channels * depth // 8
     stride = width * step
-    raw = zlib.decompress(compressed)
-    rows = np.zeros((height, stride), dtype=np.uint8)
-    previous = bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for x in range(stride):
-            left = line[x - step] if x >= step else 0
-            up = previous[x]
-            corner = previous[x - step] if x >= step else 0
-            line[x] = (line[x] + (0, left, up, (left + up) // 2, _paeth(left, up, corner))[kind]) & 255
-        rows[y] = np.frombuffer(bytes(line), dtype=np.uint8)
-        previous = line
+    image = bytearray(b"".join(unfilter(zlib.decompress(compressed), height, stride, step)))
+    rows = np.frombuffer(image, dtype=np.uint8).reshape(height, stride)  # writable, over the bytearray
     samples = rows.view(">u2").astype(np.uint16) if depth == 16 else rows
     shaped = samples.reshape(height, width, channels)
     return shaped[..., 0] if channels == 1 else shaped

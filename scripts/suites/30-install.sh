@@ -65,6 +65,7 @@ while read -r file || [ -n "$file" ]; do
     lib/cmake/Morvinta/* | share/man/man3/morvinta.3.gz) ;;
     share/kdenlive/effects/frei0r_morvinta.xml | share/shotcut/qml/filters/morvinta/*) ;;  # the editors read these
     lib/*gegl-0.4/morvinta.so | lib/gimp/2.0/plug-ins/morvinta/morvinta) ;;
+    lib/*/obs-plugins/morvinta.so | share/obs/obs-plugins/morvinta/locale/*.ini) ;;  # OBS Studio's layout
     *) fail "installed to an unexpected place: $file" ;;
   esac
 done <"$build/install_manifest.txt"
@@ -72,6 +73,9 @@ done <"$build/install_manifest.txt"
 for variable in FREI0R_PATH GST_PLUGIN_PATH; do
   grep -q "export $variable=$prefix/lib/" "$work/install.log" || fail "the install does not say to set $variable"
 done
+if grep -q '/obs-plugins/morvinta\.so$' "$build/install_manifest.txt"; then
+  grep -q "OBS Studio does not look in $prefix/lib/" "$work/install.log" || fail "the install does not say OBS will not look there"
+fi
 tool_works "$root" installed
 "$root/bin/morvinta" shader | cmp -s - "$root/share/morvinta/shaders/morvinta.glsl" ||
   fail "the installed morvinta.glsl is not what the installed tool writes for the default settings"
@@ -118,7 +122,11 @@ echo "install: cmake --install --prefix ~/.local as $(as_user id -un 2>/dev/null
 as_user cmake --install "$build" --prefix "$home/.local" >"$work/home-install.log" 2>&1 ||
   { cat "$work/home-install.log" >&2; fail "the home install failed"; }
 present "$home" .local/bin/morvinta .frei0r-1/lib/morvinta.so .local/share/gstreamer-1.0/plugins/libgstmorvinta.so
-! grep -q -e "export FREI0R_PATH" -e "export GST_PLUGIN_PATH" -e "export GEGL_PATH" -e "GIMP looks in" \
+if [ -f "$build/obs/morvinta.so" ]; then
+  present "$home" .config/obs-studio/plugins/morvinta/bin/64bit/morvinta.so \
+    .config/obs-studio/plugins/morvinta/data/locale/en-US.ini
+fi
+! grep -q -e "export FREI0R_PATH" -e "export GST_PLUGIN_PATH" -e "export GEGL_PATH" -e "GIMP looks in" -e "OBS Studio does not" \
   "$work/home-install.log" || fail "the home install says a host will not find its plug-in: $(cat "$work/home-install.log")"
 # The C library's folders are none that programs or pkg-config search: the
 # install says what to set for each.

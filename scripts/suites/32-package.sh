@@ -23,6 +23,8 @@ packages=(morvinta libmorvinta2 libmorvinta-dev)
 # The GEGL operation and the GIMP plug-in, where the build found their
 # development files, in a package of their own.
 if [ -f "$build/gegl/morvinta.so" ]; then packages+=(morvinta-gimp); fi
+# The OBS Studio filter, where the build found libobs-dev, in a package of its own.
+if [ -f "$build/obs/morvinta.so" ]; then packages+=(morvinta-obs); fi
 for package in "${packages[@]}"; do
   [ -f "$work/debs/${package}_${version}_$arch.deb" ] || { echo "package: cpack made no ${package}_${version}_$arch.deb" >&2; exit 1; }
 done
@@ -66,6 +68,7 @@ owner() {
     usr/lib/*/pkgconfig/morvinta.pc | usr/lib/*/cmake/Morvinta/*.cmake) echo libmorvinta-dev ;;
     usr/share/man/man3/morvinta.3.gz | usr/share/doc/libmorvinta-dev/*) echo libmorvinta-dev ;;
     usr/lib/*/gegl-0.4/morvinta.so | usr/lib/gimp/2.0/plug-ins/morvinta/* | usr/share/doc/morvinta-gimp/*) echo morvinta-gimp ;;
+    usr/lib/*/obs-plugins/morvinta.so | usr/share/obs/obs-plugins/morvinta/* | usr/share/doc/morvinta-obs/*) echo morvinta-obs ;;
     *) echo morvinta ;;
   esac
 }
@@ -96,6 +99,12 @@ expect_in morvinta usr/share/kdenlive/effects/frei0r_morvinta.xml usr/share/shot
 if [ -f "$build/gegl/morvinta.so" ]; then
   expect_in morvinta-gimp 'usr/lib/.*/gegl-0.4/morvinta.so' usr/lib/gimp/2.0/plug-ins/morvinta/morvinta
   if grep -q 'libgimp\|libgegl' <<<"$(field morvinta Depends)"; then fail "morvinta depends on GIMP's libraries"; fi
+fi
+# OBS Studio's own folders, where it loads the module and its data from.
+if [ -f "$build/obs/morvinta.so" ]; then
+  expect_in morvinta-obs 'usr/lib/.*/obs-plugins/morvinta.so' usr/share/obs/obs-plugins/morvinta/locale/en-US.ini
+  if grep -q 'libobs' <<<"$(field morvinta Depends)"; then fail "morvinta depends on OBS's library"; fi
+  grep -q 'libobs0' <<<"$(field morvinta-obs Depends)" || fail "morvinta-obs does not depend on libobs0"
 fi
 expect_in libmorvinta2 'usr/lib/.*/libmorvinta.so.2' "usr/lib/.*/libmorvinta.so.$version"
 expect_in libmorvinta-dev usr/include/morvinta/morvinta.h usr/include/morvinta/morvinta.hpp 'usr/lib/.*/libmorvinta.so' 'usr/lib/.*/libmorvinta.a' \

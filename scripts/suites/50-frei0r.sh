@@ -147,13 +147,21 @@ EOF
 # The consumer renders every frame, in its own thread (real_time=0): by
 # default it drops a frame that comes late, and on a loaded machine melt
 # then wrote no frame, or hung.
+# Even so, melt now and then ends with success and an empty file on a
+# machine with fewer cores than slices; it is run once more then, and a
+# second empty file is a failure like any other difference.
 run_melt() {
-  local threads=${5:-}
-  # shellcheck disable=SC2086  # one word per property
-  MLT_SLICES_COUNT=4 melt -quiet -profile "$(melt_profile "$1" "$2")" "$work/in-$1x$2.png" out=0 \
-    -filter frei0r.morvinta ${threads:+threads=$threads} $3 \
-    -consumer "avformat:$4" f=rawvideo pix_fmt=rgba real_time=0 >"$work/melt.log" 2>&1 ||
-    { cat "$work/melt.log" >&2; return 1; }
+  local threads=${5:-} attempt
+  for attempt in 1 2; do
+    # shellcheck disable=SC2086  # one word per property
+    MLT_SLICES_COUNT=4 melt -quiet -profile "$(melt_profile "$1" "$2")" "$work/in-$1x$2.png" out=0 \
+      -filter frei0r.morvinta ${threads:+threads=$threads} $3 \
+      -consumer "avformat:$4" f=rawvideo pix_fmt=rgba real_time=0 >"$work/melt.log" 2>&1 ||
+      { cat "$work/melt.log" >&2; return 1; }
+    [ -s "$4" ] && return 0
+    [ "$attempt" = 1 ] && echo "frei0r: melt $1x$2 wrote no frame; running it again" >&2
+  done
+  return 0
 }
 
 # mlt_slices H THREADS: the slices MLT 7.12 cuts a frame into: the thread

@@ -18,6 +18,8 @@ from typing import Dict, List, Optional, Sequence, Tuple
 
 import numpy as np
 
+from png_rows import unfilter
+
 WIDTH, HEIGHT = 37, 29
 FRAMES = 3
 
@@ -240,12 +242,6 @@ def write_all(folder: Path) -> None:
 
 # --- canonical forms of outputs ------------------------------------------------
 
-def _paeth(a: int, b: int, c: int) -> int:
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    return a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-
-
 def png_samples(data: bytes) -> bytes:
     """A PNG file's header and unfiltered rows alone: for a host whose
     ancillary chunks are another program's (gegl:png-save now and then adds
@@ -285,18 +281,6 @@ def png_canonical(data: bytes) -> bytes:
     channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour_type]
     bits = channels * depth
     step, stride = max(1, bits // 8), (width * bits + 7) // 8
-    raw = zlib.decompress(compressed)
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for x in range(stride):
-            left = line[x - step] if x >= step else 0
-            up = previous[x]
-            corner = previous[x - step] if x >= step else 0
-            line[x] = (line[x] + (0, left, up, (left + up) // 2, _paeth(left, up, corner))[kind]) & 255
-        rows.append(bytes(line))
-        previous = line
-    image = b"".join(rows)
+    image = b"".join(unfilter(zlib.decompress(compressed), height, stride, step))
     image_part = b"IDAT" + struct.pack(">I", len(image)) + image
     return b"".join(image_part if part == b"IDAT" else part for part in parts)

@@ -6,36 +6,44 @@
 
 namespace morvinta::gst::test {
 
-ToolSettings ToolSettingsOf(const morvinta_settings& s) {
-    return {s.threshold_a, s.threshold_b, s.angle_mask, s.strength, s.passes, s.show_edges != 0,
-            s.link_thresholds != 0};
-}
-
-ToolSettings DefaultToolSettings() {
+morvinta_settings DefaultToolSettings() {
     morvinta_settings defaults;
     morvinta_settings_default(&defaults, MORVINTA_API_VERSION);
-    return ToolSettingsOf(defaults);
+    return defaults;
 }
 
-std::string Describe(const ToolSettings& s) {
-    return "threshold-a " + std::to_string(s.thresholdA) + ", threshold-b " + std::to_string(s.thresholdB) +
-           ", angle-mask " + std::to_string(s.angleMask) + ", strength " + std::to_string(s.strength) + ", passes " +
-           std::to_string(s.passCount) + (s.showEdges ? ", show-edges" : "");
+morvinta_settings ToolSettingsOf(int a, int b, int angleMask, int strength, int passes, bool showEdges,
+                                 bool linkThresholds) {
+    morvinta_settings s = DefaultToolSettings();
+    s.threshold_a = a;
+    s.threshold_b = b;
+    s.angle_mask = angleMask;
+    s.strength = strength;
+    s.passes = passes;
+    s.show_edges = showEdges ? 1 : 0;
+    s.link_thresholds = linkThresholds ? 1 : 0;
+    return s;
 }
 
-bool FilterWithTool(const StreamShape& shape, const ToolSettings& settings, const std::vector<std::string>& frames,
+std::string Describe(const morvinta_settings& s) {
+    return "threshold-a " + std::to_string(s.threshold_a) + ", threshold-b " + std::to_string(s.threshold_b) +
+           ", angle-mask " + std::to_string(s.angle_mask) + ", strength " + std::to_string(s.strength) + ", passes " +
+           std::to_string(s.passes) + (s.show_edges != 0 ? ", show-edges" : "");
+}
+
+bool FilterWithTool(const StreamShape& shape, const morvinta_settings& settings, const std::vector<std::string>& frames,
                     std::vector<std::string>& filtered, std::string& failure) {
     TempFolder folder;
     const std::string in = folder.File("in.y4m"), out = folder.File("out.y4m");
     const FormatTraits& traits = *shape.traits;
     WriteBytes(in, Y4mStream(Y4mHeader(traits, shape.width, shape.height, IsFullRange(traits, shape.range)), frames));
     std::vector<std::string> args = {"--quiet",
-                                     "--threshold-a", std::to_string(settings.thresholdA),
-                                     "--threshold-b", std::to_string(settings.thresholdB),
-                                     "--angle-mask", std::to_string(settings.angleMask),
+                                     "--threshold-a", std::to_string(settings.threshold_a),
+                                     "--threshold-b", std::to_string(settings.threshold_b),
+                                     "--angle-mask", std::to_string(settings.angle_mask),
                                      "--strength", std::to_string(settings.strength),
-                                     "--passes", std::to_string(settings.passCount)};
-    if (settings.showEdges) args.push_back("--show-edges");
+                                     "--passes", std::to_string(settings.passes)};
+    if (settings.show_edges != 0) args.push_back("--show-edges");
     args.push_back(in);
     args.push_back(out);
     const ToolRun run = RunTool(args);

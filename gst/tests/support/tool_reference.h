@@ -13,29 +13,21 @@
 
 namespace morvinta::gst::test {
 
-// The settings the filter should work with, as the tool's options give
-// them, with the link already applied.
-struct ToolSettings {
-    int32_t thresholdA;
-    int32_t thresholdB;
-    int32_t angleMask;
-    int32_t strength;
-    int32_t passCount;
-    bool showEdges;
-    bool linkThresholds;
-};
+// The settings the filter should work with are the library's own record, as
+// the tool's options give them, with the link already applied.
 
 // The library's defaults, the record a test starts from.
-ToolSettings DefaultToolSettings();
+morvinta_settings DefaultToolSettings();
 
-// The same values as the library's record holds them.
-ToolSettings ToolSettingsOf(const morvinta_settings& settings);
+// The defaults' record holding these seven values.
+morvinta_settings ToolSettingsOf(int a, int b, int angleMask, int strength, int passes, bool showEdges,
+                                 bool linkThresholds);
 
-std::string Describe(const ToolSettings& settings);
+std::string Describe(const morvinta_settings& settings);
 
 // Runs the tool over `frames` (y4m planes) of `shape` with `settings`; false
 // with the reason in `failure` when the tool fails.
-bool FilterWithTool(const StreamShape& shape, const ToolSettings& settings, const std::vector<std::string>& frames,
+bool FilterWithTool(const StreamShape& shape, const morvinta_settings& settings, const std::vector<std::string>& frames,
                     std::vector<std::string>& filtered, std::string& failure);
 
 // "" when the frames are equal; else where the first differing sample is.

@@ -1,0 +1,48 @@
+// Writes the module's data/locale/en-US.ini from the library's table, so that
+// OBS's panel shows the same labels, units and words as every other host;
+// a translation is a file of the same keys beside it (obs/data/locale/).
+#include <morvinta/morvinta.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// OBS's locale files hold one KEY="text" a line: a quote inside becomes '.
+std::string Quoted(const char* text) {
+    std::string s = "\"";
+    for (const char* c = text; *c != '\0'; ++c) s += (*c == '"' ? '\'' : (*c == '\n' ? ' ' : *c));
+    return s + "\"";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: morvinta_obs_locale OUT.ini\n");
+        return 2;
+    }
+    FILE* out = std::fopen(argv[1], "w");
+    if (out == nullptr) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    std::fprintf(out, "Morvinta=\"Morvinta edge smoothing\"\n");
+    std::fprintf(out, "Description=\"Smooths the hard, aliased edges of a source's picture\"\n");
+    std::fprintf(out, "Preset=\"Preset\"\n");
+    std::fprintf(out, "Preset.Details=\"Sets the five sliders for a kind of picture.\"\n");
+    for (int i = 0; i < morvinta_preset_count(); ++i) {
+        const std::string shown = std::string(morvinta_preset_name(i)) + ": " + morvinta_preset_summary(i);
+        std::fprintf(out, "Preset.%s=%s\n", morvinta_preset_name(i), Quoted(shown.c_str()).c_str());
+    }
+    std::fprintf(out, "Preset.custom=\"custom: values of one's own\"\n");
+    for (int i = 0; i < morvinta_setting_count(); ++i) {
+        morvinta_setting_info info{};
+        info.version = MORVINTA_API_VERSION;
+        if (morvinta_setting_describe(i, &info) != MORVINTA_OK) continue;
+        std::fprintf(out, "%s.Label=%s\n", info.key, Quoted(info.label).c_str());
+        if (info.unit[0] != '\0') std::fprintf(out, "%s.Unit=%s\n", info.key, Quoted(info.unit).c_str());
+        std::fprintf(out, "%s.Details=%s\n", info.key, Quoted(info.details).c_str());
+    }
+    return std::fclose(out) == 0 ? 0 : 1;
+}

@@ -1,0 +1,48 @@
+#include "obs_session.h"
+
+#include <X11/Xlib.h>
+#include <obs-nix-platform.h>
+
+namespace morvinta::obs_test {
+namespace {
+
+std::string OpenModule(const std::string& file, const std::string& data) {
+    obs_module_t* module = nullptr;
+    const int opened = obs_open_module(&module, file.c_str(), data.c_str());
+    if (opened != MODULE_SUCCESS || !obs_init_module(module)) {
+        return "could not load " + file + " (" + std::to_string(opened) + ")";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string StartObs(uint32_t width, uint32_t height, uint32_t fps, const std::string& module, const std::string& data) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return "no X display (run under Xvfb)";
+    obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
+    obs_set_nix_platform_display(display);
+    if (!obs_startup("en-US", nullptr, nullptr)) return "libobs did not start";
+    obs_audio_info audio{48000, SPEAKERS_STEREO};
+    obs_reset_audio(&audio);
+    obs_video_info video{};
+    video.graphics_module = "libobs-opengl";
+    video.fps_num = fps;
+    video.fps_den = 1;
+    video.base_width = video.output_width = width;
+    video.base_height = video.output_height = height;
+    video.output_format = VIDEO_FORMAT_BGRA;
+    video.gpu_conversion = true;
+    video.colorspace = VIDEO_CS_SRGB;
+    video.range = VIDEO_RANGE_FULL;
+    video.scale_type = OBS_SCALE_POINT;
+    const int reset = obs_reset_video(&video);
+    if (reset != OBS_VIDEO_SUCCESS) return "obs_reset_video failed (" + std::to_string(reset) + ")";
+    const std::string system = MORVINTA_OBS_SYSTEM_PLUGINS, systemData = MORVINTA_OBS_SYSTEM_DATA;
+    std::string problem = OpenModule(module, data);
+    if (problem.empty()) problem = OpenModule(system + "/image-source.so", systemData + "/image-source");
+    if (problem.empty()) problem = OpenModule(system + "/obs-ffmpeg.so", systemData + "/obs-ffmpeg");
+    return problem;
+}
+
+}  // namespace morvinta::obs_test
