@@ -141,8 +141,8 @@ kdenlive_session() {
   # The Effects layout shows the whole effect panel beside the effect list.
   click 1244 17
   sleep 2
-  type_value 737 244 97 Return   # gradient threshold
-  type_value 737 304 7 Return    # angle mask
+  type_value 737 294 97 Return   # gradient threshold
+  type_value 737 354 7 Return    # angle mask
   click 631 104                  # passes: two entries down, 3
   xdotool key Down Down Return
   sleep 1
@@ -334,9 +334,9 @@ shotcut_session() {
   # Then a preset chosen from the list, the library's presets in Shotcut's
   # order: "(defaults)", then by name.
   cp "$shotcut_project" "$shotcut_typed"
-  click 148 482   # show edges, which the preset must leave on
   click 285 321   # the preset list
-  click 248 437   # lines (line art and cel animation)
+  click 248 495   # lines (line art and cel animation)
+  click 148 560   # show edges: a preset sets the switches to their defaults
   xdotool key ctrl+s
   chose_preset() { [ "$(settings_in "$shotcut_project")" != "$(settings_in "$shotcut_typed")" ]; }
   wait_until 20 chose_preset ||

@@ -118,7 +118,9 @@ describe('the tuner page', () => {
       await page.setViewport({ width: 1280, height });
       const fits = await page.evaluate(() => {
         const root = document.documentElement;
+        // The rows of the method not chosen are hidden, not laid out.
         const outside = [...document.querySelectorAll('input:not([type="file"]), button, #viewport, code')]
+          .filter((element) => !element.closest('[hidden]'))
           .filter((element) => {
             const box = element.getBoundingClientRect();
             return box.right > innerWidth || box.bottom > innerHeight || box.width === 0;
@@ -129,6 +131,13 @@ describe('the tuner page', () => {
       assert.deepEqual(fits, { scroll: [1280, height], outside: [] }, `at 1280 x ${height}`);
     }
     await page.setViewport({ width: 1280, height: 720 });
+    await idle(page);
+    // The reconstruction's own rows only while it is chosen.
+    const shownRows = () => page.$$eval('#setting-rows > [data-method]', (rows) => rows.map((row) => !row.hidden));
+    assert.deepEqual(await shownRows(), [false, false]);
+    await page.select('#setting-method', '1');
+    assert.deepEqual(await shownRows(), [true, true]);
+    await page.select('#setting-method', '0');
     await idle(page);
 
     const tree = await page.accessibility.snapshot({ interestingOnly: true });
@@ -153,14 +162,22 @@ describe('the tuner page', () => {
   it("shows each setting under the settings table's name, with its range and default", async () => {
     const table = JSON.parse(readFileSync(settingsTablePath, 'utf8')).settings;
     const shown = await page.$$eval('#setting-rows > *', (rows) =>
-      rows.map((row) => ({ name: row.querySelector('.en').textContent, hint: row.querySelector('.range-hint')?.textContent ?? null })),
+      rows.map((row) => ({
+        name: row.querySelector('.en').textContent,
+        hint: row.querySelector('.range-hint')?.textContent ?? null,
+        words: row.querySelector('select') ? [...row.querySelector('select').options].map((o) => o.textContent) : null,
+      })),
     );
     assert.deepEqual(
       shown,
-      table.map((row) => ({
-        name: row.label,
-        hint: row.kind === 'slider' ? `${row.minimum}–${row.maximum}, default ${row.default}` : null,
-      })),
+      table.map((row, i) => {
+        // A named slider lists its words and names its default among them.
+        const words = shown[i]?.words ?? null;
+        const hint = words
+          ? `default ${words[row.default]}`
+          : row.kind === 'slider' ? `${row.minimum}–${row.maximum}, default ${row.default}` : null;
+        return { name: row.label, hint, words: words && words.length === row.maximum - row.minimum + 1 ? words : null };
+      }),
     );
     const boxes = await page.$$eval('#setting-rows input[type="checkbox"]', (inputs) => inputs.map((input) => input.checked));
     assert.deepEqual(boxes, table.filter((row) => row.kind === 'switch').map((row) => row.default !== 0));
