@@ -327,7 +327,7 @@ shotcut_session() {
   type_value 460 348 64 Tab    # gradient threshold; the panel links the other
   type_value 460 426 192 Tab   # strength
   type_value 460 452 2 Tab     # passes
-  import -window root -crop 1272x505+0+80 +repage "$shots/shotcut-filter.png"
+  import -window root -crop 1272x540+0+80 +repage "$shots/shotcut-filter.png"
   xdotool key ctrl+s           # now saved without asking
   wait_until 20 grep -q '<property name="4">0.142857<' "$shotcut_project" ||
     { say "Shotcut did not save the settings typed into its panel: '$(settings_in "$shotcut_project")'"; return 1; }
