@@ -19,17 +19,29 @@ void Exchange(Frame& frame) {
 
 struct CallingThread {
     const KernelLevel* level;
-    const PassParams* params;
+    const FrameParams* params;
 };
 
 void RunOnCallingThread(void* context, FrameRun run, const Frame& frame) {
     const CallingThread& here = *static_cast<const CallingThread*>(context);
-    RunBand(*here.level, run, *here.params, frame, 0, 1);
+    if (run == FrameRun::Reconstruct) {
+        if (frame.width > 0 && frame.height > 0) {
+            here.level->reconstructRows(frame.current, frame.scratch, frame.stride, frame.width, frame.height, 0,
+                                        frame.height - 1, here.params->reconstruct);
+        }
+        return;
+    }
+    RunBand(*here.level, run, here.params->pass, frame, 0, 1);
 }
 
 }  // namespace
 
 int32_t DriveFrame(const FrameParams& params, Frame& frame, RunOverFrame run, void* context) {
+    if (params.method == Method::Reconstruct) {
+        run(context, FrameRun::Reconstruct, frame);
+        Exchange(frame);
+        return 1;
+    }
     if (params.showEdges) {
         run(context, FrameRun::Preview, frame);
         Exchange(frame);
@@ -71,7 +83,7 @@ void RunBand(const KernelLevel& level, FrameRun run, const PassParams& params, c
 YcPixel* FilterOnThread(const KernelLevel& level, const FrameParams& params, YcPixel* current, YcPixel* scratch,
                         int32_t width, int32_t height, int32_t stride) {
     Frame frame{current, scratch, width, height, stride};
-    CallingThread here{&level, &params.pass};
+    CallingThread here{&level, &params};
     DriveFrame(params, frame, RunOnCallingThread, &here);
     return frame.current;
 }

@@ -18,6 +18,15 @@ static_assert(Setting(SettingId::ThresholdA).maximum <= 256 && Setting(SettingId
 static_assert(Setting(SettingId::Strength).minimum == 0 && Setting(SettingId::Strength).maximum == 256,
               "the blend weighs the neighbours out of 256");
 
+// Chosen on the real material's choose half (bench/quality): how closely the
+// pixel beyond a step must match the far side (6/16 of the step), the share
+// of the line's cover taken (three quarters: the whole cover overshoots on
+// drawings, whose steps are not all where the samples put them), and how far
+// a thin feature's pixel goes to its neighbours' mean (a half).
+constexpr int32_t kReconstructMatch = 6;
+constexpr int32_t kReconstructStrength = 192;
+constexpr int32_t kReconstructThin = 128;
+
 }  // namespace
 
 // A host keeps every slider within its range; callers of our own may not, and
@@ -33,6 +42,13 @@ PassParams DerivePassParams(int32_t thresholdA, int32_t thresholdB, int32_t angl
 FrameParams DeriveFrameParams(int32_t thresholdA, int32_t thresholdB, int32_t angleMask, int32_t strength,
                               int32_t passCount, bool showEdges) {
     return FrameParams{DerivePassParams(thresholdA, thresholdB, angleMask, strength), passCount, showEdges};
+}
+
+ReconstructParams DeriveReconstructParams(int32_t edgeThreshold, int32_t reach, bool preview) {
+    const int32_t levels = ClampToRange(Setting(SettingId::EdgeThreshold), edgeThreshold);
+    // 8-bit levels to the 0-4096 scale, rounded.
+    return ReconstructParams{(levels * 4096 + 127) / 255, ClampToRange(Setting(SettingId::Reach), reach),
+                             kReconstructMatch, kReconstructStrength, kReconstructThin, preview};
 }
 
 // Only the top is clamped: a count of 0 or less runs no pass (the Windows

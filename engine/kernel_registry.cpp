@@ -10,14 +10,14 @@ namespace {
 
 // Slowest first: BestLevel takes the last one the CPU can run.
 const KernelLevel kLevels[] = {
-    {LevelId::Scalar, "scalar", 0, SmoothRowsScalar, PreviewRowsScalar},
+    {LevelId::Scalar, "scalar", 0, SmoothRowsScalar, PreviewRowsScalar, ReconstructRowsScalar},
 #if defined(MORVINTA_X86_LEVELS)
-    {LevelId::Sse2, "sse2", kCpuSse2, SmoothRowsSse2, PreviewRowsSse2},
-    {LevelId::Avx2, "avx2", kCpuSse2 | kCpuAvx2, SmoothRowsAvx2, PreviewRowsAvx2},
+    {LevelId::Sse2, "sse2", kCpuSse2, SmoothRowsSse2, PreviewRowsSse2, ReconstructRowsSse2},
+    {LevelId::Avx2, "avx2", kCpuSse2 | kCpuAvx2, SmoothRowsAvx2, PreviewRowsAvx2, ReconstructRowsAvx2},
 #endif
 #if defined(MORVINTA_WASM_LEVELS)
     // A module with SIMD128 in it loads only where the engine has SIMD128.
-    {LevelId::Simd128, "simd128", 0, SmoothRowsSimd128, PreviewRowsSimd128},
+    {LevelId::Simd128, "simd128", 0, SmoothRowsSimd128, PreviewRowsSimd128, ReconstructRowsScalar},
 #endif
 };
 

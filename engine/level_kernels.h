@@ -25,6 +25,10 @@ MORVINTA_ROWS_KERNEL(SmoothRowsSse2);
 MORVINTA_ROWS_KERNEL(PreviewRowsSse2);
 MORVINTA_ROWS_KERNEL(SmoothRowsAvx2);
 MORVINTA_ROWS_KERNEL(PreviewRowsAvx2);
+void ReconstructRowsSse2(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width, int32_t height,
+                         int32_t firstRow, int32_t lastRow, const ReconstructParams& params);
+void ReconstructRowsAvx2(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width, int32_t height,
+                         int32_t firstRow, int32_t lastRow, const ReconstructParams& params);
 #endif
 
 // Built only for WebAssembly.

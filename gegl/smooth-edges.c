@@ -149,6 +149,9 @@ static int settings_to_run(GeglOperation *operation, morvinta_settings *used)
     handed.passes = o->passes;
     handed.show_edges = o->show_edges ? 1 : 0;
     handed.link_thresholds = o->link_thresholds ? 1 : 0;
+    handed.method = o->method;
+    handed.edge_threshold = o->edge_threshold;
+    handed.reach = o->reach;
     *used = handed;
     morvinta_settings_link_given(&handed, state->given_a, state->given_b);
     int error = state->link == NULL ? morvinta_link_new(&state->link) : MORVINTA_OK;
@@ -169,6 +172,8 @@ static GeglRectangle grown_within_input(GeglOperation *operation, const GeglRect
     morvinta_settings_default(&settings, MORVINTA_API_VERSION);
     settings.passes = o->passes;
     settings.show_edges = o->show_edges ? 1 : 0;
+    settings.method = o->method;
+    settings.reach = o->reach;
     pthread_mutex_lock(&state_lock);
     const morvinta_tiles_form form = smooth_edges_state(G_OBJECT(operation))->form;
     pthread_mutex_unlock(&state_lock);

@@ -57,9 +57,14 @@ void morvinta_tiles_widest_reach(const morvinta_tiles_form *form, int *columns, 
     morvinta_setting_info info;
     memset(&info, 0, sizeof info);
     info.version = MORVINTA_API_VERSION;
-    for (int edges = 0; edges <= 1; ++edges) {
-        settings.show_edges = edges;
+    /* The most passes, the preview, and the reconstruction's longest reach. */
+    for (int run = 0; run <= 2; ++run) {
+        settings.show_edges = run == 1;
         if (morvinta_setting_describe(MORVINTA_SETTING_PASSES, &info) == MORVINTA_OK) settings.passes = info.maximum;
+        if (run == 2) {
+            settings.method = 1;
+            if (morvinta_setting_describe(MORVINTA_SETTING_REACH, &info) == MORVINTA_OK) settings.reach = info.maximum;
+        }
         int c = 0, r = 0;
         if (morvinta_tiles_reach(form, &settings, &c, &r) == MORVINTA_OK) {
             *columns = MAX(*columns, c);

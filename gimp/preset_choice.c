@@ -18,7 +18,8 @@ int morvinta_gimp_matching_preset(const morvinta_settings *settings)
         if (morvinta_gimp_choose_preset(&preset, index) != MORVINTA_OK) continue;
         if (preset.threshold_a == settings->threshold_a && preset.threshold_b == settings->threshold_b &&
             preset.angle_mask == settings->angle_mask && preset.strength == settings->strength &&
-            preset.passes == settings->passes)
+            preset.passes == settings->passes && preset.method == settings->method &&
+            preset.edge_threshold == settings->edge_threshold && preset.reach == settings->reach)
             return index;
     }
     return -1;

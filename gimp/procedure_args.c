@@ -57,6 +57,9 @@ gchar *morvinta_gimp_read_args(const GimpParam *params, morvinta_settings *setti
     settings->passes = values[MORVINTA_SETTING_PASSES];
     settings->show_edges = values[MORVINTA_SETTING_SHOW_EDGES];
     settings->link_thresholds = values[MORVINTA_SETTING_LINK_THRESHOLDS];
+    settings->method = values[MORVINTA_SETTING_METHOD];
+    settings->edge_threshold = values[MORVINTA_SETTING_EDGE_THRESHOLD];
+    settings->reach = values[MORVINTA_SETTING_REACH];
     morvinta_settings_link_given(settings, given[0], given[1]);
     return NULL;
 }

@@ -6,7 +6,8 @@
 #  - the command-line tool on y4m files read from disk and written to
 #    standard output (thrown away), against ffmpeg's own copy of the same file
 #    and its 3x3 convolution: 1080p 4:2:0 8-bit at 8 threads, 1 thread and all
-#    cores, --passes 8 beside --passes 1, 4K, 10-bit 4:2:0 and 16-bit 4:4:4;
+#    cores, --passes 8 beside --passes 1, --method reconstruct beside the
+#    smoothing, 4K, 10-bit 4:2:0 and 16-bit 4:4:4;
 #  - the tool's peak memory for a short and a long stream, and what it is
 #    made of;
 #  - morvinta.filter of the Python package on a 1080p RGBA array beside the
@@ -222,6 +223,7 @@ t8_fps=$(fps "$frames" "$(best "$tool" --quiet --threads 8 "$hd" -)")
 t1_fps=$(fps "$frames" "$(best "$tool" --quiet --threads 1 "$hd" -)")
 all_fps=$(fps "$frames" "$(best "$tool" --quiet --threads "$cores" "$hd" -)")
 p8_fps=$(fps "$frames" "$(best "$tool" --quiet --threads 8 --passes 8 "$hd" -)")
+re8_fps=$(fps "$frames" "$(best "$tool" --quiet --threads 8 --method reconstruct "$hd" -)")
 conv1_fps=$(fps "$frames" "$(best ffconv 1 "$hd")")
 conv8_fps=$(fps "$frames" "$(best ffconv 8 "$hd")")
 
@@ -235,6 +237,8 @@ printf '  all %d cores: %d fps against %d fps at 8 threads: %sx (goal: no slower
        "$cores" "$all_fps" "$t8_fps" "$(ratio "$all_fps" "$t8_fps")" "$(atleast "$(ratio "$all_fps" "$t8_fps")" 0.97)"
 printf '  --passes 8, 8 threads: %d fps, beside --passes 1: %d fps (goal: at least 260 fps): %s\n' \
        "$p8_fps" "$t8_fps" "$(atleast "$p8_fps" 260)"
+printf '  --method reconstruct, 8 threads: %d fps, beside the smoothing at its defaults: %d fps: %sx (goal: at least 0.5x): %s\n' \
+       "$re8_fps" "$t8_fps" "$(ratio "$re8_fps" "$t8_fps")" "$(atleast "$(ratio "$re8_fps" "$t8_fps")" 0.5)"
 printf '  8 threads against ffmpeg 3x3 convolution, 8 threads, %d fps: %sx\n' \
        "$conv8_fps" "$(ratio "$t8_fps" "$conv8_fps")"
 

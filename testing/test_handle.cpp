@@ -44,10 +44,12 @@ void SetRunner(Handle& handle, RunMultiThreadedFn run, void* context) {
     handle.runnerContext = run != nullptr ? context : nullptr;
 }
 
-// The host's slots are the table's rows by their Windows control and index.
+// The host's slots are the table's rows by their Windows control and index;
+// a row the Windows host does not carry keeps the table's default.
 kit::Settings ReadSettings(const Handle& handle) {
     kit::Settings settings{};
     for (const schema::SettingRow& row : schema::kSettingTable) {
+        if (row.hostControl == schema::HostControl::None) continue;
         const bool slider = row.hostControl == schema::HostControl::Slider;
         kit::SetSettingValue(settings, row.id, slider ? handle.sliderValues[row.hostIndex] : handle.checkValues[row.hostIndex]);
     }
@@ -56,6 +58,7 @@ kit::Settings ReadSettings(const Handle& handle) {
 
 void WriteSettings(Handle& handle, const kit::Settings& settings) {
     for (const schema::SettingRow& row : schema::kSettingTable) {
+        if (row.hostControl == schema::HostControl::None) continue;
         int32_t* const slots = row.hostControl == schema::HostControl::Slider ? handle.sliderValues : handle.checkValues;
         slots[row.hostIndex] = kit::SettingValue(settings, row.id);
     }

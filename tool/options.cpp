@@ -92,6 +92,32 @@ CLI::Validator OneOf(const std::vector<std::string>& words) {
 
 int32_t ToInt(const std::string& text) { return static_cast<int32_t>(std::stol(text)); }
 
+// A row's named values ("smooth|reconstruct"), value 0 first.
+std::vector<std::string> ChoiceWords(const char* choices) {
+    std::vector<std::string> words(1);
+    for (const char* c = choices; *c != '\0'; ++c) {
+        if (*c == '|') {
+            words.emplace_back();
+        } else {
+            words.back() += *c;
+        }
+    }
+    return words;
+}
+
+// One of a row's named values, given as its word, kept as its number.
+CLI::Validator ChoiceOf(const std::vector<std::string>& words) {
+    const CLI::Validator oneOf = OneOf(words);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            std::string complaint = oneOf(text);
+            if (!complaint.empty()) return complaint;
+            text = std::to_string(std::find(words.begin(), words.end(), text) - words.begin());
+            return std::string();
+        },
+        "");
+}
+
 // The parser's complaint about an option, in our words: the option is named
 // first in each of its messages. A missing value or a value given twice says
 // what the option takes; a complaint about a value (from our own checks)
@@ -135,17 +161,22 @@ std::string PresetChoices() {
     return choices;
 }
 
-// Every preset with its five values, for the help's footer.
+// Every preset with its values, for the help's footer.
 std::string PresetsText() {
-    std::string text = "Presets (--preset NAME): threshold A, threshold B, angle mask, strength, passes\n";
+    std::string text =
+        "Presets (--preset NAME): threshold A, threshold B, angle mask, strength, passes, method, edge threshold, "
+        "reach\n";
+    const std::vector<std::string> methods = ChoiceWords(schema::Setting(schema::SettingId::Method).choices);
     const morvinta::kit::Settings defaults = morvinta::kit::DefaultSettings();
     for (int32_t i = 0; i < morvinta::kit::PresetCount(); ++i) {
         const morvinta::kit::Preset& preset = *morvinta::kit::PresetAt(i);
         const morvinta::kit::Settings s = morvinta::kit::ApplyPreset(preset, defaults);
-        char line[160];
-        std::snprintf(line, sizeof line, "  %-9s %3d %3d %2d %3d %d   %s\n", preset.name, static_cast<int>(s.thresholdA),
-                      static_cast<int>(s.thresholdB), static_cast<int>(s.angleMask), static_cast<int>(s.strength),
-                      static_cast<int>(s.passCount), preset.summary);
+        char line[200];
+        std::snprintf(line, sizeof line, "  %-9s %3d %3d %2d %3d %d %-11s %3d %2d   %s\n", preset.name,
+                      static_cast<int>(s.thresholdA), static_cast<int>(s.thresholdB), static_cast<int>(s.angleMask),
+                      static_cast<int>(s.strength), static_cast<int>(s.passCount),
+                      methods[static_cast<size_t>(s.method)].c_str(), static_cast<int>(s.edgeThreshold),
+                      static_cast<int>(s.reach), preset.summary);
         text += line;
     }
     return text + "\n";
@@ -196,6 +227,17 @@ void AddSettingOptions(CLI::App& app, std::vector<GivenSetting>& given, std::vec
             continue;
         }
         const std::string name = std::string("--") + row.key;
+        if (row.choices != nullptr) {
+            const std::vector<std::string> words = ChoiceWords(row.choices);
+            std::string list;
+            for (const std::string& word : words) list += (list.empty() ? "" : "|") + word;
+            ranges.push_back({name, "one of " + list});
+            app.add_option(name, setting.text, std::string(row.description) + " (default " +
+                                                   words[static_cast<size_t>(row.byDefault)] + ")")
+                ->type_name(list)
+                ->transform(ChoiceOf(words));
+            continue;
+        }
         ranges.push_back({name, "an integer from " + RangeText(row.minimum, row.maximum)});
         const std::string help = std::string(row.description) + " (" + std::to_string(row.minimum) + "-" +
                                  std::to_string(row.maximum) + ", default " + std::to_string(row.byDefault) + ")";

@@ -12,7 +12,8 @@ namespace {
 std::vector<const schema::SettingRow*> Sliders() {
     std::vector<const schema::SettingRow*> sliders;
     for (const schema::SettingRow& row : schema::kSettingTable) {
-        if (row.kind == schema::SettingKind::Slider) sliders.push_back(&row);
+        // The smoothing's five: the Windows host's sliders.
+        if (row.hostControl == schema::HostControl::Slider) sliders.push_back(&row);
     }
     return sliders;
 }

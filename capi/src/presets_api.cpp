@@ -30,17 +30,10 @@ struct UnknownPresetWords {
     }
 };
 
-// `values` with the preset's five slider values written over them; the
+// `values` with the preset's slider values written over them; the
 // defaults of the settings table for the preset that stands for them.
 Values WithPreset(const kit::Preset& preset, Values values) {
-    kit::Settings settings = ToKitSettings(values);
-    const kit::Settings defaults = ToKitSettings(DefaultValues());
-    settings.thresholdA = preset.ownValues ? preset.thresholdA : defaults.thresholdA;
-    settings.thresholdB = preset.ownValues ? preset.thresholdB : defaults.thresholdB;
-    settings.angleMask = preset.ownValues ? preset.angleMask : defaults.angleMask;
-    settings.strength = preset.ownValues ? preset.strength : defaults.strength;
-    settings.passCount = preset.ownValues ? preset.passCount : defaults.passCount;
-    return FromKitSettings(settings);
+    return FromKitSettings(kit::ApplyPreset(preset, ToKitSettings(values)));
 }
 
 bool SameValues(const Values& a, const Values& b) {

@@ -16,7 +16,10 @@ static_assert(int{MORVINTA_SETTING_THRESHOLD_A} == static_cast<int>(sc::SettingI
                   int{MORVINTA_SETTING_STRENGTH} == static_cast<int>(sc::SettingId::Strength) &&
                   int{MORVINTA_SETTING_PASSES} == static_cast<int>(sc::SettingId::Passes) &&
                   int{MORVINTA_SETTING_SHOW_EDGES} == static_cast<int>(sc::SettingId::ShowEdges) &&
-                  int{MORVINTA_SETTING_LINK_THRESHOLDS} == static_cast<int>(sc::SettingId::LinkThresholds),
+                  int{MORVINTA_SETTING_LINK_THRESHOLDS} == static_cast<int>(sc::SettingId::LinkThresholds) &&
+                  int{MORVINTA_SETTING_METHOD} == static_cast<int>(sc::SettingId::Method) &&
+                  int{MORVINTA_SETTING_EDGE_THRESHOLD} == static_cast<int>(sc::SettingId::EdgeThreshold) &&
+                  int{MORVINTA_SETTING_REACH} == static_cast<int>(sc::SettingId::Reach),
               "the header's numbers are the table's ids");
 
 // Each setting's field in the record and the API minor that added it: a
@@ -29,7 +32,8 @@ struct Field {
 constexpr Field kFields[sc::kSettingCount] = {
     {&morvinta_settings::threshold_a, 0}, {&morvinta_settings::threshold_b, 0}, {&morvinta_settings::angle_mask, 0},
     {&morvinta_settings::strength, 0},    {&morvinta_settings::passes, 0},      {&morvinta_settings::show_edges, 0},
-    {&morvinta_settings::link_thresholds, 0},
+    {&morvinta_settings::link_thresholds, 0}, {&morvinta_settings::method, 2},
+    {&morvinta_settings::edge_threshold, 2},  {&morvinta_settings::reach, 2},
 };
 
 }  // namespace
@@ -81,8 +85,10 @@ int FirstOutOfRange(const Values& values) {
 kit::Settings ToKitSettings(const Values& v) {
     using Id = sc::SettingId;
     auto at = [&](Id id) { return v.of[static_cast<int32_t>(id)]; };
-    return kit::Settings{at(Id::ThresholdA), at(Id::ThresholdB), at(Id::AngleMask),          at(Id::Strength),
-                         at(Id::Passes),     at(Id::ShowEdges) != 0, at(Id::LinkThresholds) != 0};
+    return kit::Settings{at(Id::ThresholdA), at(Id::ThresholdB),    at(Id::AngleMask),
+                         at(Id::Strength),   at(Id::Passes),        at(Id::ShowEdges) != 0,
+                         at(Id::LinkThresholds) != 0, at(Id::Method), at(Id::EdgeThreshold),
+                         at(Id::Reach)};
 }
 
 Values FromKitSettings(const kit::Settings& s) {
@@ -95,6 +101,9 @@ Values FromKitSettings(const kit::Settings& s) {
     v.of[static_cast<int32_t>(Id::Passes)] = s.passCount;
     v.of[static_cast<int32_t>(Id::ShowEdges)] = s.showEdges ? 1 : 0;
     v.of[static_cast<int32_t>(Id::LinkThresholds)] = s.linkThresholds ? 1 : 0;
+    v.of[static_cast<int32_t>(Id::Method)] = s.method;
+    v.of[static_cast<int32_t>(Id::EdgeThreshold)] = s.edgeThreshold;
+    v.of[static_cast<int32_t>(Id::Reach)] = s.reach;
     return v;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 // A record no preset would give, so that every field a preset writes shows.
 morvinta_settings Scribbled(int showEdges, int link) {
-    return morvinta_settings{MORVINTA_API_VERSION, 1, 2, 3, 4, 5, showEdges, link};
+    return morvinta_settings{MORVINTA_API_VERSION, 1, 2, 3, 4, 5, showEdges, link, 1, 2, 3};
 }
 
 bool SameRecord(const morvinta_settings& a, const morvinta_settings& b) {
@@ -34,7 +34,8 @@ TEST(Presets, EveryPresetIsTheKitsWithItsCheckboxesKept) {
         EXPECT_STREQ(morvinta_preset_summary(index), preset.summary);
         const morvinta_settings expected =
             preset.ownValues ? morvinta_settings{MORVINTA_API_VERSION, preset.thresholdA, preset.thresholdB,
-                                                 preset.angleMask, preset.strength, preset.passCount, 0, 0}
+                                                 preset.angleMask, preset.strength, preset.passCount, 0, 0,
+                                                 preset.method, preset.edgeThreshold, preset.reach}
                              : defaults;
         for (int showEdges : {0, 1}) {
             for (int link : {0, 1}) {

@@ -33,7 +33,7 @@ TEST(Wrapper, SettingsByKeyAreTheRecordsFields) {
         const SettingInfo info(i);
         ASSERT_TRUE(info);
         EXPECT_EQ(Settings().get(info.key()), info.defaultValue());
-        EXPECT_EQ(info.isSwitch(), info.maximum() == 1 && i >= MORVINTA_SETTING_SHOW_EDGES);
+        EXPECT_EQ(info.isSwitch(), i == MORVINTA_SETTING_SHOW_EDGES || i == MORVINTA_SETTING_LINK_THRESHOLDS);
     }
     EXPECT_FALSE(SettingInfo(SettingInfo::count()));
 }

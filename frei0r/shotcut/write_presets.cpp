@@ -36,7 +36,7 @@ std::string PresetsScript(std::string& problem) {
         ".pragma library\n"
         "// The library's presets for Shotcut's filter panel, written by the build\n"
         "// (frei0r/shotcut/write_presets.cpp) from the one presets table: edit that\n"
-        "// table, not this file. values: the five sliders in the order of\n"
+        "// table, not this file. values: the sliders in the order of\n"
         "// morvinta.js, in the plug-in's own units. A preset sets only the sliders.\n"
         "\n"
         "var presets = [\n";
@@ -50,9 +50,10 @@ std::string PresetsScript(std::string& problem) {
             problem = "the library lists preset " + std::to_string(index) + " but does not give its values";
             return {};
         }
-        char values[96];
-        std::snprintf(values, sizeof values, "[%d, %d, %d, %d, %d]", settings.threshold_a, settings.threshold_b,
-                      settings.angle_mask, settings.strength, settings.passes);
+        char values[128];
+        std::snprintf(values, sizeof values, "[%d, %d, %d, %d, %d, %d, %d, %d]", settings.threshold_a,
+                      settings.threshold_b, settings.angle_mask, settings.strength, settings.passes, settings.method,
+                      settings.edge_threshold, settings.reach);
         script += "    { name: " + Quoted(name) + ", summary: " + Quoted(summary) + ", values: " + values + " }";
         script += index + 1 < count ? ",\n" : "\n";
     }

@@ -270,7 +270,7 @@ def check_shotcut(folder, parameters, plugin, node):
 
 
 # Shotcut's presets as the panel saves them: each one's name in the preset
-# list and the frei0r value of each of its five sliders.
+# list and the frei0r value of each of its sliders.
 NODE_PRESETS = r"""
 const fs = require('fs'), vm = require('vm');
 const load = (path) => fs.readFileSync(path, 'utf8').replace(/^\.pragma library\s*$/m, '');
@@ -289,7 +289,8 @@ class Library:
     class Settings(ctypes.Structure):
         _fields_ = [("version", ctypes.c_uint)] + [
             (name, ctypes.c_int) for name in ("threshold_a", "threshold_b", "angle_mask", "strength", "passes",
-                                              "show_edges", "link_thresholds")]
+                                              "show_edges", "link_thresholds", "method", "edge_threshold",
+                                              "reach")]
 
     def __init__(self, path):
         self.library = ctypes.CDLL(os.path.abspath(path))
@@ -299,7 +300,7 @@ class Library:
         self.library.morvinta_settings_preset.argtypes = [ctypes.POINTER(Library.Settings), ctypes.c_char_p]
 
     def presets(self):
-        """(name, summary, the five slider values) of each preset, in order."""
+        """(name, summary, the slider values) of each preset, in order."""
         listed = []
         for index in range(self.library.morvinta_preset_count()):
             name = self.library.morvinta_preset_name(index)
@@ -309,7 +310,7 @@ class Library:
                   f"libmorvinta: preset {name} is listed but not found by its name")
             listed.append((name.decode(), self.library.morvinta_preset_summary(index).decode(),
                            [settings.threshold_a, settings.threshold_b, settings.angle_mask, settings.strength,
-                            settings.passes]))
+                            settings.passes, settings.method, settings.edge_threshold, settings.reach]))
         return listed
 
 
@@ -364,7 +365,7 @@ def main():
         print(f"editor descriptions: melt -query failed: {getattr(error, 'stderr', error)}", file=sys.stderr)
         return 1
     parameters = read_query(query)
-    check(len(parameters) == 7, f"melt -query lists {len(parameters)} parameters, not the plug-in's seven")
+    check(len(parameters) == 10, f"melt -query lists {len(parameters)} parameters, not the plug-in's ten")
     plugin = Plugin(options.plugin)
     check_kdenlive(options.kdenlive, parameters, plugin)
     check_shotcut(options.shotcut, parameters, plugin, options.node)

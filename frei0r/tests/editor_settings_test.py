@@ -93,10 +93,11 @@ def check_shotcut(folder, table, node):
     want = [(row["label"], str(row["id"])) for row in sliders]
     check(parameters == want, f"Shotcut meta_frei0r.qml: keyframed {parameters}, the table's sliders {want}")
 
-    # The panel: the preset row, then each setting's label and its tooltip.
+    # The panel: the preset row, then each setting's label and its tooltip,
+    # the sliders first.
     with open(os.path.join(folder, "ui_frei0r.qml"), encoding="utf-8") as file:
         words = qml_strings(file.read())
-    want = ["Preset"] + [text for row in table for text in (row["label"], row["details"])]
+    want = ["Preset"] + [text for row in sliders + switches for text in (row["label"], row["details"])]
     check(words == want, "Shotcut ui_frei0r.qml: the panel's words are not the table's labels and details: " +
           str([(shown, wanted) for shown, wanted in zip(words, want) if shown != wanted][:2] or (len(words), len(want))))
 

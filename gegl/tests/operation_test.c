@@ -112,7 +112,15 @@ static int render_whole(Scene *scene, const guchar *expected)
 
 static morvinta_settings settings_of(int a, int b, int angle, int strength, int passes, int edges, int link)
 {
-    const morvinta_settings settings = {MORVINTA_API_VERSION, a, b, angle, strength, passes, edges, link};
+    morvinta_settings settings;
+    morvinta_settings_default(&settings, MORVINTA_API_VERSION);
+    settings.threshold_a = a;
+    settings.threshold_b = b;
+    settings.angle_mask = angle;
+    settings.strength = strength;
+    settings.passes = passes;
+    settings.show_edges = edges;
+    settings.link_thresholds = link;
     return settings;
 }
 

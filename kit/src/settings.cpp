@@ -47,6 +47,9 @@ int32_t SettingValue(const Settings& settings, SettingId id) {
         case SettingId::Passes: return settings.passCount;
         case SettingId::ShowEdges: return settings.showEdges ? 1 : 0;
         case SettingId::LinkThresholds: return settings.linkThresholds ? 1 : 0;
+        case SettingId::Method: return settings.method;
+        case SettingId::EdgeThreshold: return settings.edgeThreshold;
+        case SettingId::Reach: return settings.reach;
     }
     return 0;
 }
@@ -60,15 +63,30 @@ void SetSettingValue(Settings& settings, SettingId id, int32_t value) {
         case SettingId::Passes: settings.passCount = value; break;
         case SettingId::ShowEdges: settings.showEdges = value != 0; break;
         case SettingId::LinkThresholds: settings.linkThresholds = value != 0; break;
+        case SettingId::Method: settings.method = value; break;
+        case SettingId::EdgeThreshold: settings.edgeThreshold = value; break;
+        case SettingId::Reach: settings.reach = value; break;
     }
 }
 
+bool Reconstructs(const Settings& settings) {
+    return settings.method == static_cast<int32_t>(engine::Method::Reconstruct);
+}
+
 engine::FrameParams FrameParamsOf(const Settings& settings) {
-    return engine::DeriveFrameParams(settings.thresholdA, settings.thresholdB, settings.angleMask, settings.strength,
-                                     settings.passCount, settings.showEdges);
+    engine::FrameParams params = engine::DeriveFrameParams(settings.thresholdA, settings.thresholdB, settings.angleMask,
+                                                           settings.strength, settings.passCount, settings.showEdges);
+    if (Reconstructs(settings)) {
+        params.method = engine::Method::Reconstruct;
+        params.reconstruct = engine::DeriveReconstructParams(settings.edgeThreshold, settings.reach, settings.showEdges);
+    }
+    return params;
 }
 
 int32_t HaloRows(const Settings& settings) {
+    if (Reconstructs(settings)) {
+        return engine::RowReach(engine::DeriveReconstructParams(settings.edgeThreshold, settings.reach, false));
+    }
     if (settings.showEdges) return 1;
     return settings.passCount > 0 ? settings.passCount : 0;
 }

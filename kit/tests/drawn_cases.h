@@ -38,6 +38,11 @@ inline std::string FormatText(const ImageFormat& f) {
 
 inline std::string SettingsText(const Settings& s) {
     std::ostringstream text;
+    if (s.method != 0) {
+        text << "reconstruct, edge threshold " << s.edgeThreshold << ", reach " << s.reach
+             << (s.showEdges ? ", preview" : "");
+        return text.str();
+    }
     text << "thresholds " << s.thresholdA << "/" << s.thresholdB << ", angle " << s.angleMask << ", strength "
          << s.strength << ", " << (s.showEdges ? "preview" : std::to_string(s.passCount) + " passes");
     return text.str();
@@ -102,6 +107,13 @@ inline Settings DrawSettings(std::mt19937& random) {
     s.passCount = in(1, 8);
     s.showEdges = random() % 6 == 0;
     if (random() % 5 == 0) s.thresholdA = s.thresholdB = s.angleMask = 0;
+    // A third of the cases through the reconstruction, its reach short or
+    // long against the strips.
+    if (random() % 3 == 0) {
+        s.method = 1;
+        s.edgeThreshold = in(1, 160);
+        s.reach = random() % 2 == 0 ? in(1, 4) : in(5, 40);
+    }
     return s;
 }
 

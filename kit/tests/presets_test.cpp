@@ -25,7 +25,8 @@ TEST(KitPresets, TheTableHoldsTheNamedPresetsWithValuesInRange) {
         const kit::Settings values = kit::ApplyPreset(preset, kit::DefaultSettings());
         EXPECT_TRUE(kit::SettingsInRange(values)) << name;
     }
-    EXPECT_EQ(names, (std::set<std::string>{"default", "balanced", "lines", "thin", "pixel", "photo"}));
+    EXPECT_EQ(names, (std::set<std::string>{"default", "balanced", "lines", "thin", "pixel", "photo", "drawing", "film",
+                                           "mixed"}));
     EXPECT_STREQ(kit::PresetAt(0)->name, "default");
     EXPECT_EQ(kit::PresetAt(-1), nullptr);
     EXPECT_EQ(kit::PresetAt(kit::PresetCount()), nullptr);

@@ -15,7 +15,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "schema" / "tests"))
 import settings_table  # noqa: E402
 
-PRESETS = ["default", "balanced", "lines", "thin", "pixel", "photo", "custom"]
+PRESETS = ["default", "balanced", "lines", "thin", "pixel", "photo", "drawing", "film", "mixed", "custom"]
 
 
 def main():

@@ -9,7 +9,7 @@ import pytest
 import morvinta
 from support import TOOL, line_art, read_png, read_y4m, run_tool, write_png, write_y4m
 
-NAMES = ["default", "balanced", "lines", "thin", "pixel", "photo"]
+NAMES = ["default", "balanced", "lines", "thin", "pixel", "photo", "drawing", "film", "mixed"]
 
 # preset, the keywords given with it, the tool's options for the same result
 OVERRIDES = [
@@ -26,15 +26,17 @@ ROW_IDS = [f"{name} {' '.join(f'{k}={v}' for k, v in keywords.items())}".strip()
 
 
 def test_the_presets_are_the_tools():
-    # The tool's help lists each preset with its five values and summary.
+    # The tool's help lists each preset with its values and summary.
     assert TOOL.is_file(), f"the tool is not at {TOOL}: build the ci preset, or set MORVINTA_TOOL"
     helped = subprocess.run([str(TOOL), "--help"], capture_output=True, text=True, check=True).stdout
     listed = helped[helped.index("Presets (--preset NAME)"):].splitlines()[1:len(NAMES) + 1]
     tool = {}
     for line in listed:
-        name, a, b, angle, strength, passes, summary = line.split(maxsplit=6)
-        tool[name] = {"summary": summary, "values": dict(zip(("threshold_a", "threshold_b", "angle_mask", "strength",
-                                                              "passes"), map(int, (a, b, angle, strength, passes))))}
+        name, a, b, angle, strength, passes, method, edge, reach, summary = line.split(maxsplit=9)
+        values = dict(zip(("threshold_a", "threshold_b", "angle_mask", "strength", "passes", "edge_threshold", "reach"),
+                          map(int, (a, b, angle, strength, passes, edge, reach))))
+        values["method"] = ["smooth", "reconstruct"].index(method)
+        tool[name] = {"summary": summary, "values": values}
     presets = morvinta.presets()
     assert list(presets) == NAMES == list(tool)
     assert presets == tool
@@ -101,5 +103,5 @@ def test_given_settings_override_the_preset(preset, keywords, thresholds, others
 
 def test_an_unknown_preset_names_the_known_ones():
     for call in (lambda: morvinta.Filter(preset="sharp"), lambda: morvinta.command_line(preset="sharp")):
-        with pytest.raises(ValueError, match="give default, balanced, lines, thin, pixel or photo"):
+        with pytest.raises(ValueError, match="give default, balanced, lines, thin, pixel, photo, drawing, film or mixed"):
             call()

@@ -67,7 +67,7 @@ CASES = [
     ("out planes sharing memory", morvinta.filter_yuv, lambda: ((Y, U, V), {"out": one_array_twice(U)}), ValueError, "out: two planes share memory"),
     ("out a single array", morvinta.filter_yuv, lambda: ((Y, U, V), {"out": Y.copy()}), TypeError, "out: give a tuple of three arrays"),
     ("out chroma for mono", morvinta.filter_yuv, lambda: ((Y, None, None), {"out": (None, U.copy(), None)}), ValueError, "out: a u plane for gray video"),
-    ("unknown preset", morvinta.filter, lambda: ((RGBA.copy(),), {"preset": "sharp", "out": np.zeros_like(RGBA)}), ValueError, "preset: there is no preset 'sharp'; give default, balanced, lines, thin, pixel or photo"),
+    ("unknown preset", morvinta.filter, lambda: ((RGBA.copy(),), {"preset": "sharp", "out": np.zeros_like(RGBA)}), ValueError, "preset: there is no preset 'sharp'; give default, balanced, lines, thin, pixel, photo, drawing, film or mixed"),
     ("preset in capitals", morvinta.filter_yuv, lambda: ((Y, U, V), {"preset": "Lines"}), ValueError, "preset: there is no preset 'Lines'"),
     ("preset a number", morvinta.filter, lambda: ((RGBA,), {"preset": 2}), TypeError, "preset: give a preset's name, default, balanced"),
     ("a preset with a bad setting", morvinta.filter, lambda: ((RGBA,), {"preset": "lines", "passes": 9}), ValueError, "passes: 9 is outside its range"),

@@ -47,13 +47,15 @@ std::string TunerSettingsScript() {
         "// The settings in the filter's own order, written by the build from the\n"
         "// settings table (schema/generate): edit the table, not this file. The\n"
         "// ranges and defaults come from the module itself. hostLabel is the\n"
-        "// Windows host's label, as its Shift-JIS bytes.\n"
+        "// Windows host's label, as its Shift-JIS bytes (none for a setting it does\n"
+        "// not carry); choices the words of a named slider, value 0 the first.\n"
         "\n"
         "const MORVINTA_SETTINGS = Object.freeze([\n";
     for (const SettingRow& row : kSettingTable) {
         script += "  { key: " + JsQuoted(CamelName(row).c_str()) + ", option: " + JsQuoted(row.key) + ", kind: " +
                   (row.kind == SettingKind::Slider ? "'slider'" : "'checkbox'") + ", name: " + JsQuoted(row.label) +
                   ", unit: " + JsQuoted(row.unit) + ",\n    description: " + JsQuoted(row.description) +
+                  (row.choices != nullptr ? std::string(", choices: ") + JsQuoted(row.choices) + ".split('|')" : "") +
                   ",\n    hostLabel: [";
         for (const char* c = row.hostLabel; *c != '\0'; ++c) {
             script += (c == row.hostLabel ? "" : ", ") + std::to_string(static_cast<unsigned char>(*c));

@@ -141,8 +141,8 @@ kdenlive_session() {
   # The Effects layout shows the whole effect panel beside the effect list.
   click 1244 17
   sleep 2
-  type_value 737 244 97 Return   # gradient threshold
-  type_value 737 304 7 Return    # angle mask
+  type_value 737 294 97 Return   # gradient threshold
+  type_value 737 354 7 Return    # angle mask
   click 631 104                  # passes: two entries down, 3
   xdotool key Down Down Return
   sleep 1
@@ -327,16 +327,16 @@ shotcut_session() {
   type_value 460 348 64 Tab    # gradient threshold; the panel links the other
   type_value 460 426 192 Tab   # strength
   type_value 460 452 2 Tab     # passes
-  import -window root -crop 1272x505+0+80 +repage "$shots/shotcut-filter.png"
+  import -window root -crop 1272x540+0+80 +repage "$shots/shotcut-filter.png"
   xdotool key ctrl+s           # now saved without asking
   wait_until 20 grep -q '<property name="4">0.142857<' "$shotcut_project" ||
     { say "Shotcut did not save the settings typed into its panel: '$(settings_in "$shotcut_project")'"; return 1; }
   # Then a preset chosen from the list, the library's presets in Shotcut's
   # order: "(defaults)", then by name.
   cp "$shotcut_project" "$shotcut_typed"
-  click 148 482   # show edges, which the preset must leave on
   click 285 321   # the preset list
-  click 248 437   # lines (line art and cel animation)
+  click 248 495   # lines (line art and cel animation)
+  click 148 560   # show edges: a preset sets the switches to their defaults
   xdotool key ctrl+s
   chose_preset() { [ "$(settings_in "$shotcut_project")" != "$(settings_in "$shotcut_typed")" ]; }
   wait_until 20 chose_preset ||

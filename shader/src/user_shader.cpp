@@ -19,9 +19,16 @@ kit::Settings InRange(const kit::Settings& settings) { return kit::ClampSettings
 // table spelled out and every switch that is off by default given when on.
 // A switch on by default (the link) changes nothing here: the command gives
 // both thresholds.
+// The shader runs the smoothing method only: the reconstruction's settings
+// are not its.
+bool ShaderCarries(schema::SettingId id) {
+    return id != schema::SettingId::Method && id != schema::SettingId::EdgeThreshold && id != schema::SettingId::Reach;
+}
+
 std::string CommandLine(const kit::Settings& s, SampleRange range) {
     std::string line = "morvinta shader";
     for (const schema::SettingRow& row : schema::kSettingTable) {
+        if (!ShaderCarries(row.id)) continue;
         const int32_t value = kit::SettingValue(s, row.id);
         if (row.kind == schema::SettingKind::Slider) {
             line += std::string(" --") + row.key + " " + Int(value);

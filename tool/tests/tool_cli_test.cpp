@@ -90,6 +90,14 @@ TEST(ToolCli, EveryRowOfTheSettingsTableIsAnOption) {
             continue;
         }
         const std::string option = "--" + key;
+        if (row.choices != nullptr) {
+            // A named value: its words in the help, and its number not taken.
+            EXPECT_TRUE(Contains(help.out, option + " smooth|reconstruct")) << help.out;
+            const ToolRun run = RunTool({option, "1", "a.png", "b.png"});
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_TRUE(Contains(run.err, "expected smooth or reconstruct, got '1'")) << run.err;
+            continue;
+        }
         const std::string range = std::to_string(row.minimum) + "-" + std::to_string(row.maximum);
         EXPECT_TRUE(Contains(help.out, option + " N")) << help.out;
         EXPECT_TRUE(Contains(help.out, std::string(row.description) + " (" + range + ", default " +
@@ -457,7 +465,7 @@ TEST(ToolCli, PresetsAreTheirValuesAndGivenSettingsOverrideThem) {
 
     const UsageCase refused[] = {
         {{"--preset", "Photo", "a.png", "b.png"},
-         {"--preset: unknown preset 'Photo'; choose default, balanced, lines, thin, pixel or photo"}},
+         {"--preset: unknown preset 'Photo'; choose default, balanced, lines, thin, pixel, photo, drawing, film or mixed"}},
         {{"a.png", "b.png", "--preset"}, {"--preset needs a value: the name of a preset: default, balanced"}},
         {{"--preset", "thin", "--preset", "pixel", "a.png", "b.png"}, {"--preset is given more than once"}},
     };

@@ -19,11 +19,13 @@
 
 // The script reads a setting's description as eleven 32-bit words: version,
 // the six texts' addresses, kind, minimum, maximum, default; and the settings
-// record as eight: version, then the settings in their order.
+// record as one word more than there are settings: version, then the
+// settings in their order.
 static_assert(sizeof(void*) == 4, "a 32-bit module");
 static_assert(offsetof(morvinta_setting_info, kind) == 7 * 4 && sizeof(morvinta_setting_info) == 11 * 4,
               "the layout the script reads");
-static_assert(offsetof(morvinta_settings, threshold_a) == 4 && sizeof(morvinta_settings) == 8 * 4,
+static_assert(offsetof(morvinta_settings, threshold_a) == 4 &&
+                  sizeof(morvinta_settings) == (1 + MORVINTA_SETTING_COUNT) * 4,
               "the layout the script reads");
 
 MORVINTA_EXPORT(allocate) uint8_t* Allocate(uint32_t bytes) { return static_cast<uint8_t*>(std::malloc(bytes)); }

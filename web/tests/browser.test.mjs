@@ -104,7 +104,7 @@ describe('the tuner page', () => {
     assert.equal(
       await page.$eval('#frei0r-params', (e) => e.textContent),
       "ffmpeg -i input.mp4 -vf 'format=rgba,frei0r=filter_name=morvinta:filter_params=" +
-        "0.375|0.375|0.177778|0.5|0|n|y,format=yuv420p' output.mp4",
+        "0.375|0.375|0.177778|0.5|0|n|y|0|0.311024|0.238095,format=yuv420p' output.mp4",
     );
     assert.match(await page.$eval('#frei0r-note', (e) => e.textContent), /not a multiple of 16/);
     assert.equal(
@@ -118,7 +118,9 @@ describe('the tuner page', () => {
       await page.setViewport({ width: 1280, height });
       const fits = await page.evaluate(() => {
         const root = document.documentElement;
+        // The rows of the method not chosen are hidden, not laid out.
         const outside = [...document.querySelectorAll('input:not([type="file"]), button, #viewport, code')]
+          .filter((element) => !element.closest('[hidden]'))
           .filter((element) => {
             const box = element.getBoundingClientRect();
             return box.right > innerWidth || box.bottom > innerHeight || box.width === 0;
@@ -129,6 +131,13 @@ describe('the tuner page', () => {
       assert.deepEqual(fits, { scroll: [1280, height], outside: [] }, `at 1280 x ${height}`);
     }
     await page.setViewport({ width: 1280, height: 720 });
+    await idle(page);
+    // The reconstruction's own rows only while it is chosen.
+    const shownRows = () => page.$$eval('#setting-rows > [data-method]', (rows) => rows.map((row) => !row.hidden));
+    assert.deepEqual(await shownRows(), [false, false]);
+    await page.select('#setting-method', '1');
+    assert.deepEqual(await shownRows(), [true, true]);
+    await page.select('#setting-method', '0');
     await idle(page);
 
     const tree = await page.accessibility.snapshot({ interestingOnly: true });
@@ -153,14 +162,22 @@ describe('the tuner page', () => {
   it("shows each setting under the settings table's name, with its range and default", async () => {
     const table = JSON.parse(readFileSync(settingsTablePath, 'utf8')).settings;
     const shown = await page.$$eval('#setting-rows > *', (rows) =>
-      rows.map((row) => ({ name: row.querySelector('.en').textContent, hint: row.querySelector('.range-hint')?.textContent ?? null })),
+      rows.map((row) => ({
+        name: row.querySelector('.en').textContent,
+        hint: row.querySelector('.range-hint')?.textContent ?? null,
+        words: row.querySelector('select') ? [...row.querySelector('select').options].map((o) => o.textContent) : null,
+      })),
     );
     assert.deepEqual(
       shown,
-      table.map((row) => ({
-        name: row.label,
-        hint: row.kind === 'slider' ? `${row.minimum}–${row.maximum}, default ${row.default}` : null,
-      })),
+      table.map((row, i) => {
+        // A named slider lists its words and names its default among them.
+        const words = shown[i]?.words ?? null;
+        const hint = words
+          ? `default ${words[row.default]}`
+          : row.kind === 'slider' ? `${row.minimum}–${row.maximum}, default ${row.default}` : null;
+        return { name: row.label, hint, words: words && words.length === row.maximum - row.minimum + 1 ? words : null };
+      }),
     );
     const boxes = await page.$$eval('#setting-rows input[type="checkbox"]', (inputs) => inputs.map((input) => input.checked));
     assert.deepEqual(boxes, table.filter((row) => row.kind === 'switch').map((row) => row.default !== 0));
@@ -223,6 +240,7 @@ describe('the tuner page', () => {
     s = await state(page);
     assert.deepEqual(s.values, {
       thresholdA: 90, thresholdB: 80, angleMask: 0, strength: 256, passes: 3, showEdges: false, linkThresholds: false,
+      method: 0, edgeThreshold: 80, reach: 16,
     });
     assert.equal(await viewMismatch(page), null);
     assert.equal(
@@ -235,7 +253,7 @@ describe('the tuner page', () => {
     assert.equal(
       await page.$eval('#frei0r-params', (e) => e.textContent),
       "ffmpeg -i input.mp4 -vf 'format=rgba,pad=304:ih,frei0r=filter_name=morvinta:filter_params=" +
-        "0.351563|0.3125|0|1|0.285714|n|n,crop=300:ih:0:0,format=yuv420p' output.mp4",
+        "0.351563|0.3125|0|1|0.285714|n|n|0|0.311024|0.238095,crop=300:ih:0:0,format=yuv420p' output.mp4",
     );
     assert.match(await page.$eval('#frei0r-note', (e) => e.textContent), /300 pixels wide, not a multiple of 16.*pads it to 304/);
     assert.equal(

@@ -81,10 +81,12 @@ describe('filterRgba equals the tool on the same PNG', () => {
 
 describe('presets', () => {
   it("are the filter's table, and each gives the tool's output with --preset", () => {
-    assert.deepEqual(morvinta.presets.map((p) => p.name), ['default', 'balanced', 'lines', 'thin', 'pixel', 'photo']);
+    assert.deepEqual(morvinta.presets.map((p) => p.name),
+                     ['default', 'balanced', 'lines', 'thin', 'pixel', 'photo', 'drawing', 'film', 'mixed']);
     assert.deepEqual(morvinta.presets[0].values, {
       thresholdA: morvinta.defaults.thresholdA, thresholdB: morvinta.defaults.thresholdB,
       angleMask: morvinta.defaults.angleMask, strength: morvinta.defaults.strength, passes: morvinta.defaults.passes,
+      method: morvinta.defaults.method, edgeThreshold: morvinta.defaults.edgeThreshold, reach: morvinta.defaults.reach,
     });
     const picture = pictures['blocks 61x37'];
     for (const preset of morvinta.presets) {
@@ -432,6 +434,7 @@ describe('settings as the filter describes them', () => {
   it('defaults, ranges and labels come from the descriptor', () => {
     assert.deepEqual(morvinta.defaults, {
       thresholdA: 96, thresholdB: 96, angleMask: 8, strength: 128, passes: 1, showEdges: false, linkThresholds: true,
+      method: 0, edgeThreshold: 80, reach: 16,
     });
     assert.deepEqual(morvinta.ranges, {
       thresholdA: { min: 0, max: 256 },
@@ -441,9 +444,13 @@ describe('settings as the filter describes them', () => {
       passes: { min: 1, max: 8 },
       showEdges: { min: false, max: true },
       linkThresholds: { min: false, max: true },
+      method: { min: 0, max: 1 },
+      edgeThreshold: { min: 1, max: 255 },
+      reach: { min: 1, max: 64 },
     });
+    // The Windows host's labels; it carries no reconstruction settings.
     assert.deepEqual(Object.values(morvinta.labels), [
-      '閾値A', '閾値B', '角度マスク', 'ぼかし強さ', '実行回数', 'エッジ部分確認', '閾値AとBを同期',
+      '閾値A', '閾値B', '角度マスク', 'ぼかし強さ', '実行回数', 'エッジ部分確認', '閾値AとBを同期', '', '', '',
     ]);
   });
 
@@ -538,15 +545,16 @@ describe('text to reuse the settings elsewhere', () => {
       for (let value = slider.min; value <= slider.max; ++value) {
         const settings = { [slider.key]: value, linkThresholds: false };
         const fields = morvinta.frei0rParams(settings).split('|');
-        assert.equal(fields.length, 7);
+        assert.equal(fields.length, morvinta.settings.length);
         const i = morvinta.settings.indexOf(slider);
         assert.equal(scaled(Number(fields[i]), slider.min, slider.max), value, `${slider.key} ${value}: ${fields[i]}`);
       }
     }
-    assert.equal(morvinta.frei0rParams({}), '0.375|0.375|0.177778|0.5|0|n|y');
+    assert.equal(morvinta.frei0rParams({}), '0.375|0.375|0.177778|0.5|0|n|y|0|0.311024|0.238095');
     // Different thresholds with the link ticked: the plug-in would carry one
     // to the other, so the string leaves the link off.
-    assert.equal(morvinta.frei0rParams({ thresholdA: 64, thresholdB: 128, showEdges: true }), '0.25|0.5|0.177778|0.5|0|y|n');
+    assert.equal(morvinta.frei0rParams({ thresholdA: 64, thresholdB: 128, showEdges: true }),
+                 '0.25|0.5|0.177778|0.5|0|y|n|0|0.311024|0.238095');
   });
 
   const plugin = join(frei0rDir, 'morvinta.so');

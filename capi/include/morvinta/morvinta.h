@@ -64,10 +64,11 @@ extern "C" {
 /* The API version: what the records' `version` fields hold. Its major part
    is the SONAME's; its minor part grows with every field added to a record.
    2.0 was the first version-2 header; 2.1 added the options' instruction
-   set and pool and the format's sample type. */
+   set and pool and the format's sample type; 2.2 the settings of the
+   reconstruction method (method, edge_threshold, reach). */
 #define MORVINTA_MAKE_API_VERSION(major, minor) ((major) * 256u + (minor))
 #define MORVINTA_API_VERSION_MAJOR 2
-#define MORVINTA_API_VERSION_MINOR 1
+#define MORVINTA_API_VERSION_MINOR 2
 #define MORVINTA_API_VERSION MORVINTA_MAKE_API_VERSION(MORVINTA_API_VERSION_MAJOR, MORVINTA_API_VERSION_MINOR)
 
 /* "2.0.0": the project's version. */
@@ -113,13 +114,17 @@ typedef enum morvinta_setting {
     MORVINTA_SETTING_PASSES = 4,
     MORVINTA_SETTING_SHOW_EDGES = 5,
     MORVINTA_SETTING_LINK_THRESHOLDS = 6,
-    MORVINTA_SETTING_COUNT = 7 /* in this header; morvinta_setting_count() gives the library's */
+    MORVINTA_SETTING_METHOD = 7,         /* since 2.2: 0 smooth, 1 reconstruct */
+    MORVINTA_SETTING_EDGE_THRESHOLD = 8, /* since 2.2 */
+    MORVINTA_SETTING_REACH = 9,          /* since 2.2 */
+    MORVINTA_SETTING_COUNT = 10 /* in this header; morvinta_setting_count() gives the library's */
 } morvinta_setting;
 
 typedef struct morvinta_settings {
     unsigned version; /* MORVINTA_API_VERSION, set by morvinta_settings_default */
     int threshold_a, threshold_b, angle_mask, strength, passes;
     int show_edges, link_thresholds; /* 0 or 1 */
+    int method, edge_threshold, reach; /* since 2.2 */
 } morvinta_settings;
 
 /* Sets `version` and fills in the defaults (morvinta_setting_describe gives
@@ -228,14 +233,17 @@ MORVINTA_API void morvinta_link_free(morvinta_link *link); /* null does nothing 
 MORVINTA_API void morvinta_settings_link_given(morvinta_settings *settings, int given_a, int given_b);
 
 /* ------------------------------------------------------------------------
- * Presets: the five slider values chosen for a kind of picture, the same as
+ * Presets: the slider values chosen for a kind of picture, the same as
  * the tool's --preset NAME. The names are "default" (the values of
  * morvinta_settings_default), "balanced", "lines", "thin", "pixel" and
- * "photo"; the calls below list them, with what each is for.
+ * "photo" (the smoothing method) and, since 2.2, "drawing", "film" and
+ * "mixed" (the reconstruction); the calls below list them, with what each is
+ * for.
  */
 
 /* Writes the named preset's threshold_a, threshold_b, angle_mask, strength
-   and passes into the record; show_edges and link_thresholds keep their
+   and passes, and for a record of 2.2 or later its method, edge_threshold
+   and reach, into the record; show_edges and link_thresholds keep their
    values. Returns 0, MORVINTA_ERROR_NULL_POINTER, MORVINTA_ERROR_BAD_VERSION,
    or MORVINTA_ERROR_UNKNOWN_PRESET for a name no preset has (names are lower
    case); on an error the record is left as it was. Settings a user gave as
@@ -243,12 +251,12 @@ MORVINTA_API void morvinta_settings_link_given(morvinta_settings *settings, int 
    for the tool's options. */
 MORVINTA_API int morvinta_settings_preset(morvinta_settings *settings, const char *name);
 
-/* The index of the preset whose five values the record holds ("default"
+/* The index of the preset whose slider values the record holds ("default"
    when it holds the defaults; the first in order when two match), or -1 for
    none, a null record or one of another version. */
 MORVINTA_API int morvinta_settings_matching_preset(const morvinta_settings *settings);
 
-/* The number of presets (6 in this version). */
+/* The number of presets (9 in this version). */
 MORVINTA_API int morvinta_preset_count(void);
 
 /* The name of preset `index`, 0 to morvinta_preset_count() - 1 ("default"

@@ -39,6 +39,7 @@
 #include <cstdint>
 
 #include "morvinta/engine/frame.h"
+#include "morvinta/engine/reconstruct.h"
 
 namespace morvinta::engine {
 
@@ -75,6 +76,7 @@ struct KernelLevel {
     uint32_t requiredFeatures;  // CpuFeature bits the CPU must have
     RowsKernel smoothRows;      // its kernels
     RowsKernel previewRows;
+    ReconstructKernel reconstructRows;  // the reconstruction method, its edge map with the preview flag
 };
 
 // The levels of this build, slowest first; the first is always the scalar one.

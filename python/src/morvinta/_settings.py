@@ -43,6 +43,8 @@ THRESHOLD_A, THRESHOLD_B, LINK = (NAMES[_core.THRESHOLD_A], NAMES[_core.THRESHOL
 _INFO: Dict[str, SettingInfo] = {info.name: info for info in TABLE}
 
 SettingsTuple = Tuple[int, ...]
+#: The methods by name, in the order of their numbers, as the tool's --method takes them.
+METHODS: Tuple[str, ...] = ("smooth", "reconstruct")
 
 # name -> (summary, the slider values), in the library's order.
 _PRESETS: Dict[str, Tuple[str, Dict[str, int]]] = {
@@ -150,6 +152,11 @@ def check_setting(name: str, value: Any) -> int:
     info = _INFO[name]
     if info.switch:
         return check_switch(name, value)
+    if name == "method" and isinstance(value, str):
+        # The tool's words for the methods, in the order of their numbers.
+        if value not in METHODS:
+            raise ValueError(f"method: there is no method {value!r}; give {' or '.join(METHODS)} (or 0 or 1)")
+        return METHODS.index(value)
     words = f"give a whole number from {info.minimum} to {info.maximum}"
     if isinstance(value, (bool, np.bool_)):
         raise TypeError(f"{name}: {words}, not {value!r}")
@@ -271,7 +278,8 @@ def command_line(*, preset: Optional[str] = None, threads: int = 0, **settings: 
             continue
         if not info.switch:
             if value != base[info.name]:
-                options += [f"--{info.key}", str(value)]
+                # The tool takes the method by its word.
+                options += [f"--{info.key}", METHODS[value] if info.name == "method" else str(value)]
         elif value != info.default:
             # The tool's switches: --KEY turns one on, --no-KEY one that is on by default off.
             options.append(f"--no-{info.key}" if info.default else f"--{info.key}")

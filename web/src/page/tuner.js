@@ -52,12 +52,36 @@
     return JSON.stringify(morvinta.settings.map((setting) => s[setting.key]));
   }
 
+  // The settings that only one method uses, by that method's value: their
+  // rows are shown only while it is chosen, so that the panel fits beside
+  // the picture.
+  const methodOf = { edgeThreshold: 1, reach: 1 };
+
   function buildControls() {
     const rows = $('setting-rows');
     for (const setting of morvinta.settings) {
       const row = document.createElement('div');
       const id = `setting-${setting.key}`;
-      if (setting.kind === 'slider') {
+      if (setting.choices) {
+        // A slider of named values: one line with a list of its words.
+        row.className = 'setting choice';
+        row.innerHTML = `
+          <div class="name">
+            <label for="${id}"><span class="ja" lang="ja"></span> <span class="en"></span></label>
+            <select id="${id}"></select>
+            <span class="range-hint"></span>
+          </div>`;
+        row.querySelector('.range-hint').textContent = `default ${setting.choices[setting.default]}`;
+        const select = row.querySelector('select');
+        select.dataset.key = setting.key;
+        setting.choices.forEach((word, value) => {
+          const option = document.createElement('option');
+          option.value = String(value);
+          option.textContent = word;
+          select.appendChild(option);
+        });
+        select.addEventListener('change', () => moveSlider(setting.key, Number(select.value)));
+      } else if (setting.kind === 'slider') {
         row.className = 'setting';
         row.innerHTML = `
           <div class="name">
@@ -74,7 +98,7 @@
           input.max = setting.max;
           input.dataset.key = setting.key;
         }
-        number.setAttribute('aria-label', `${setting.label} ${setting.name}, as a number`);
+        number.setAttribute('aria-label', `${[setting.label, setting.name].filter(Boolean).join(' ')}, as a number`);
         range.addEventListener('input', () => moveSlider(setting.key, Number(range.value)));
         number.addEventListener('input', () => {
           const value = Number(number.value);
@@ -101,7 +125,11 @@
           settingsChanged();
         });
       }
+      // A setting the Windows host does not carry has no label of its own
+      // there: only the English name is shown.
       row.querySelector('.ja').textContent = setting.label;
+      row.querySelector('.ja').hidden = !setting.label;
+      if (methodOf[setting.key] !== undefined) row.dataset.method = String(methodOf[setting.key]);
       row.querySelector('.en').textContent = setting.name;
       rows.appendChild(row);
     }
@@ -148,6 +176,12 @@
   function showSettings(editing) {
     $('preset').value = preset;
     $('preset-summary').textContent = morvinta.presets.find((p) => p.name === preset).summary;
+    for (const row of document.querySelectorAll('#setting-rows [data-method]')) {
+      row.hidden = Number(row.dataset.method) !== values.method;
+    }
+    for (const select of document.querySelectorAll('#setting-rows select')) {
+      select.value = String(values[select.dataset.key]);
+    }
     for (const input of document.querySelectorAll('#setting-rows input')) {
       const value = values[input.dataset.key];
       if (input.type === 'checkbox') {

@@ -37,12 +37,37 @@ struct PassParams {
     int32_t strength;     // neighbour weight out of 256; the preview ignores it
 };
 
+// The settings of the reconstruction method (morvinta/engine/reconstruct.h).
+struct ReconstructParams {
+    int32_t threshold;  // colour distance of an edge, on the 0-4096 scale
+    int32_t reach;      // pixels a run is followed each way from a pixel
+    int32_t match;      // how far, in 16ths of the step, the pixel beyond a step may miss the far side's colour
+    int32_t strength;   // the share of the line's cover taken, out of 256
+    int32_t thin;       // how far, in 256ths, a thin feature's pixel goes to its neighbours' mean
+    bool preview;       // white where a pixel would change, black elsewhere
+};
+
+// The rows above and below a pixel that the reconstruction reads for it.
+constexpr int32_t RowReach(const ReconstructParams& params) { return params.reach + 2; }
+
+// The filter's two methods: the smoothing passes, and the reconstruction.
+enum class Method : int32_t {
+    Smooth = 0,
+    Reconstruct = 1,
+};
+
 // The settings of one frame: the runs and what each run uses.
 struct FrameParams {
     PassParams pass;
     int32_t passCount;  // smoothing passes; none when 0 or less, the schema's maximum when above it
     bool showEdges;     // one preview run instead of the passes
+    Method method = Method::Smooth;
+    ReconstructParams reconstruct = {};
 };
+
+// From setting values, clamped to their ranges as DerivePassParams does:
+// the edge threshold in 8-bit levels, the reach in pixels.
+ReconstructParams DeriveReconstructParams(int32_t edgeThreshold, int32_t reach, bool preview);
 
 // From setting values. A value outside its range in the settings table
 // counts as the nearest one within: the angle mask indexes a table, and the

@@ -17,6 +17,7 @@ struct KernelLevel;
 enum class FrameRun : int32_t {
     Smooth = 0,   // one smoothing pass: border rows and columns copied
     Preview = 1,  // the edge preview: border rows and columns black
+    Reconstruct = 2,  // the reconstruction method (or its edge map), every row and column
 };
 
 // One run over the whole frame, from frame.current into frame.scratch,
@@ -25,7 +26,9 @@ enum class FrameRun : int32_t {
 using RunOverFrame = void (*)(void* context, FrameRun run, const Frame& frame);
 
 // Drives one frame: the runs `params` asks for (PassesToRun of its count, or
-// one preview), exchanging frame.current and frame.scratch after each.
+// one preview, or one reconstruction), exchanging frame.current and
+// frame.scratch after each. Only the kit's strips run the reconstruction:
+// the Windows host keeps the smoothing method.
 // Returns the number of runs made.
 int32_t DriveFrame(const FrameParams& params, Frame& frame, RunOverFrame run, void* context);
 

@@ -21,6 +21,10 @@ struct Settings {
     int32_t passCount;
     bool showEdges;
     bool linkThresholds;
+    // The reconstruction method's (records written before it take the table's defaults).
+    int32_t method = schema::Setting(schema::SettingId::Method).byDefault;
+    int32_t edgeThreshold = schema::Setting(schema::SettingId::EdgeThreshold).byDefault;
+    int32_t reach = schema::Setting(schema::SettingId::Reach).byDefault;
 };
 
 // The table's defaults for all seven values.
@@ -43,7 +47,8 @@ void SetSettingValue(Settings& settings, schema::SettingId id, int32_t value);
 engine::FrameParams FrameParamsOf(const Settings& settings);
 
 // The rows above and below a strip that one frame's filtering reads: one per
-// smoothing pass, or one for the edge preview. 0 when there are no passes.
+// smoothing pass, or one for the edge preview, 0 when there are no passes;
+// the reconstruction's reach and two for reconstruct.
 int32_t HaloRows(const Settings& settings);
 
 // The settings as a user gave them, once, before the frames (a command line,

@@ -22,8 +22,11 @@ enum class SettingId : int32_t {
     Passes = 4,
     ShowEdges = 5,
     LinkThresholds = 6,
+    Method = 7,
+    EdgeThreshold = 8,
+    Reach = 9,
 };
-constexpr int32_t kSettingCount = 7;
+constexpr int32_t kSettingCount = 10;
 
 enum class SettingKind : int32_t {
     Slider = 0,  // an integer in [minimum, maximum]
@@ -34,6 +37,7 @@ enum class SettingKind : int32_t {
 enum class HostControl : int32_t {
     Slider = 0,
     Checkbox = 1,
+    None = 2,  // a setting the Windows host does not carry: it runs with the default
 };
 
 struct SettingRow {
@@ -51,6 +55,9 @@ struct SettingRow {
     HostControl hostControl;  // the Windows host's control kind and index within it
     int32_t hostIndex;
     const char* hostLabel;    // the Windows host's label: Shift-JIS (code page 932) bytes
+    // For a slider whose values are named ("smooth|reconstruct", value 0 the
+    // first word): the words, which the tool also takes; null for a number.
+    const char* choices = nullptr;
 };
 
 // A literal is split wherever a hex escape would otherwise swallow the letter
@@ -96,6 +103,29 @@ inline constexpr SettingRow kSettingTable[kSettingCount] = {
      "with a lone --threshold-a or --threshold-b; set both to keep them apart.",
      SettingKind::Switch, 0, 1, 1, HostControl::Checkbox, 1,
      "\xe8\x87\x92\x6c" "A" "\x82\xc6" "B" "\x82\xf0\x93\xaf\x8a\xfa"},  // 閾値AとBを同期
+    // The rows below are the reconstruction method's; the Windows module
+    // keeps the smoothing passes only.
+    {SettingId::Method, "method", "method", "Method", "",
+     "smooth: the smoothing passes; reconstruct: stair steps re-drawn as lines",
+     "smooth runs the smoothing passes, which blend each edge pixel with its four neighbours. reconstruct finds "
+     "the stair steps of aliased edges as runs along the rows and columns, follows each to its ends and re-draws "
+     "it as the line it stands for, and takes the pixels of thin diagonal lines and corners part of the way to "
+     "their neighbours; it leaves alone the edges of clean photographs (which are anti-aliased), straight edges "
+     "and lines one pixel thick along the rows and columns. The thresholds, angle mask, strength and passes "
+     "belong to smooth; the edge threshold and the reach to reconstruct.",
+     SettingKind::Slider, 0, 1, 0, HostControl::None, -1, "", "smooth|reconstruct"},
+    {SettingId::EdgeThreshold, "edge-threshold", "edge_threshold", "Edge threshold", "in 8-bit levels",
+     "colour difference of an edge for reconstruct, in 8-bit levels of R, G or B",
+     "For the reconstruct method: how far two neighbours' colours must differ, in the largest of their red, green "
+     "and blue differences counted in 8-bit levels, for an edge to lie between them. Edges between colours of "
+     "equal brightness count. Raise it to leave fainter edges alone.",
+     SettingKind::Slider, 1, 255, 80, HostControl::None, -1, "", nullptr},
+    {SettingId::Reach, "reach", "reach", "Reach", "pixels",
+     "pixels a stair step is followed each way by reconstruct",
+     "For the reconstruct method: how far, in pixels, a step of a stair is followed each way from a pixel to find "
+     "its ends. Longer steps, those of edges nearer the horizontal or the vertical, are re-drawn whole with a "
+     "longer reach; it costs time, and that many rows more read around each strip.",
+     SettingKind::Slider, 1, 64, 16, HostControl::None, -1, "", nullptr},
 };
 
 constexpr const SettingRow& Setting(SettingId id) { return kSettingTable[static_cast<int32_t>(id)]; }
