@@ -89,7 +89,7 @@ bool StoreProperty(RequestedSettings& settings, guint id, const GValue* value) {
     }
     const int32_t setting = SettingOf(id);
     if (setting < 0) return false;
-    // GObject has held the value to the spec's range, the library's own.
+    // GObject has held the value to the property's range, the library's own.
     const int given = IsSwitch(setting) ? (g_value_get_boolean(value) ? 1 : 0) : g_value_get_int(value);
     morvinta_settings_set(&settings.filter, setting, given);
     if (setting == MORVINTA_SETTING_THRESHOLD_A) settings.givenA = true;

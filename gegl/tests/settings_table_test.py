@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The operation's properties, as GEGL gives their specs (through its
+"""The operation's properties, as GEGL describes them (through its
 introspection data), against the settings table (the JSON the build writes
 from it): every setting under its key, of its kind, with its label and unit,
 its words, range and default.
@@ -28,23 +28,23 @@ def main():
         if not Gegl.has_operation(OPERATION):
             print(f"gegl settings: GEGL finds no {OPERATION} (GEGL_PATH?)", file=sys.stderr)
             return 1
-        specs = {spec.name: spec for spec in Gegl.Operation.list_properties(OPERATION)}
+        properties = {prop.name: prop for prop in Gegl.Operation.list_properties(OPERATION)}
     finally:
         Gegl.exit()
     failures = []
-    if list(specs) != [row["key"] for row in table]:
-        failures.append(f"the properties are {list(specs)}, the table's settings {[row['key'] for row in table]}")
+    if list(properties) != [row["key"] for row in table]:
+        failures.append(f"the properties are {list(properties)}, the table's settings {[row['key'] for row in table]}")
     for row in table:
-        spec = specs.get(row["key"])
-        if spec is None:
+        prop = properties.get(row["key"])
+        if prop is None:
             continue
         switch = row["kind"] == "switch"
-        shown = {"type": spec.value_type.name, "label": spec.nick, "description": spec.blurb,
-                 "default": int(spec.default_value)}
+        shown = {"type": prop.value_type.name, "label": prop.nick, "description": prop.blurb,
+                 "default": int(prop.default_value)}
         wanted = {"type": "gboolean" if switch else "gint", "label": row["labelWithUnit"],
                   "description": row["details"], "default": row["default"]}
         if not switch:
-            shown["range"] = (spec.minimum, spec.maximum)
+            shown["range"] = (prop.minimum, prop.maximum)
             wanted["range"] = (row["minimum"], row["maximum"])
         for field, want in wanted.items():
             if shown[field] != want:

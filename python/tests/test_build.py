@@ -11,9 +11,9 @@ from support import REPOSITORY
 
 def load_setup() -> types.ModuleType:
     """python/setup.py as a module, without running setup()."""
-    spec = importlib.util.spec_from_file_location("morvinta_setup_script", REPOSITORY / "python" / "setup.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("morvinta_setup_script", REPOSITORY / "python" / "setup.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

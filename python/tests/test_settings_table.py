@@ -63,8 +63,8 @@ def test_keywords_and_docstrings_are_the_tables():
 # real extension with its two describe calls giving an extra slider.
 ANOTHER_ROW = textwrap.dedent("""
     import importlib.machinery, importlib.util, inspect, sys, types
-    spec = importlib.util.find_spec("morvinta")
-    folder = spec.submodule_search_locations[0]
+    found = importlib.util.find_spec("morvinta")
+    folder = found.submodule_search_locations[0]
     name = next(n for n in __import__("os").listdir(folder) if n.startswith("_core") and n.endswith(".so"))
     loader = importlib.machinery.ExtensionFileLoader("morvinta._core", folder + "/" + name)
     real = importlib.util.module_from_spec(importlib.util.spec_from_loader("morvinta._core", loader))
