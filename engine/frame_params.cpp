@@ -48,7 +48,7 @@ ReconstructParams DeriveReconstructParams(int32_t edgeThreshold, int32_t reach, 
     const int32_t levels = ClampToRange(Setting(SettingId::EdgeThreshold), edgeThreshold);
     // 8-bit levels to the 0-4096 scale, rounded.
     return ReconstructParams{(levels * 4096 + 127) / 255, ClampToRange(Setting(SettingId::Reach), reach),
-                             kReconstructMatch, kReconstructStrength, kReconstructThin, preview};
+                             kReconstructMatch, kReconstructStrength, kReconstructThin, preview, 100};
 }
 
 // Only the top is clamped: a count of 0 or less runs no pass (the Windows

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "colour_distance.h"
+#include "detail_core.h"
 #include "morvinta/engine/frame.h"
 
 // Internal linkage throughout: the vector levels include this under their own
@@ -18,7 +19,7 @@
 namespace {
 
 using morvinta::engine::ReconstructParams;
-using morvinta::engine::RowReach;
+using morvinta::engine::StairRowReach;
 using morvinta::engine::YcPixel;
 
 constexpr uint8_t kEdgeBelow = 1;  // the pixel and the one below it differ
@@ -184,107 +185,132 @@ inline void ScalarMaskRow(const YcPixel* row, const YcPixel* below, int32_t widt
     }
 }
 
-template <MaskRowFn BuildRow>
+// The stairs of one row, `y`, into `out`: the mask's rows `here` (the row's)
+// and `over` (the row above's, or a row of none).
+inline void StairRow(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t y, const uint8_t* here,
+              const uint8_t* over, const Axis& rows, const Axis& columns, const ReconstructParams& params,
+              YcPixel* out) {
+    const YcPixel* in = source + static_cast<ptrdiff_t>(y) * stride;
+    for (int32_t x = 0; x < width; ++x) {
+        // Most of a picture has no edge: 8 pixels at once where none of
+        // them has one on any side.
+        if (x + 8 <= width && (x == 0 || (here[x - 1] & kEdgeRight) == 0)) {
+            uint64_t edgesHere = 0, edgesOver = 0;
+            std::memcpy(&edgesHere, here + x, 8);
+            std::memcpy(&edgesOver, over + x, 8);
+            if ((edgesHere | edgesOver) == 0) {
+                if (params.preview) {
+                    std::memset(out + x, 0, 8 * sizeof(YcPixel));
+                } else {
+                    std::memcpy(out + x, in + x, 8 * sizeof(YcPixel));
+                }
+                x += 7;
+                continue;
+            }
+        }
+        const YcPixel& own = in[x];
+        const bool up = (over[x] & kEdgeBelow) != 0, down = (here[x] & kEdgeBelow) != 0;
+        const bool left = x > 0 && (here[x - 1] & kEdgeRight) != 0, right = (here[x] & kEdgeRight) != 0;
+        if (!(up || down || left || right)) {
+            out[x] = params.preview ? YcPixel{0, 0, 0} : own;
+            continue;
+        }
+        // Of the stairs above and below, and of those left and right, the
+        // pixel takes from the one that gives it more.
+        const int32_t fromAbove = up ? ShareAt(rows, x, y - 1, -1, params) : 0;
+        const int32_t fromBelow = down ? ShareAt(rows, x, y, 1, params) : 0;
+        const int32_t fromLeft = left ? ShareAt(columns, y, x - 1, -1, params) : 0;
+        const int32_t fromRight = right ? ShareAt(columns, y, x, 1, params) : 0;
+        const int32_t wv = fromAbove > fromBelow ? fromAbove : fromBelow;
+        const int32_t wh = fromLeft > fromRight ? fromLeft : fromRight;
+        // No stair: a pixel with edges on two sides or more is part of a
+        // thin feature, a diagonal line or a corner, whose point sample
+        // stands for less of it than the pixel shows; it goes part of
+        // the way to its neighbours' mean. A line along a row or a column
+        // (edges on two opposite sides only) is kept as it is.
+        const int32_t sides = (up ? 1 : 0) + (down ? 1 : 0) + (left ? 1 : 0) + (right ? 1 : 0);
+        const bool straight = sides == 2 && ((up && down) || (left && right));
+        const bool thin = wv + wh == 0 && sides >= 2 && !straight && x > 0 && x + 1 < width && y > 0 &&
+                          y + 1 < height;
+        if (params.preview) {
+            out[x] = wv + wh > 0 || thin ? YcPixel{4096, 0, 0} : YcPixel{0, 0, 0};
+            continue;
+        }
+        if (thin) {
+            const YcPixel& n = in[x - stride];
+            const YcPixel& s = in[x + stride];
+            const YcPixel& w = in[x - 1];
+            const YcPixel& e = in[x + 1];
+            out[x] = YcPixel{TowardsMean(own.y, n.y, s.y, w.y, e.y, params.thin),
+                             TowardsMean(own.cb, n.cb, s.cb, w.cb, e.cb, params.thin),
+                             TowardsMean(own.cr, n.cr, s.cr, w.cr, e.cr, params.thin)};
+            continue;
+        }
+        if (wv + wh == 0) {
+            out[x] = own;
+            continue;
+        }
+        const YcPixel& vn = wv == 0 ? own : (fromAbove > fromBelow ? in[x - stride] : in[x + stride]);
+        const YcPixel& hn = wh == 0 ? own : (fromLeft > fromRight ? in[x - 1] : in[x + 1]);
+        out[x] = YcPixel{Blend(own.y, wv, vn.y, wh, hn.y), Blend(own.cb, wv, vn.cb, wh, hn.cb),
+                         Blend(own.cr, wv, vn.cr, wh, hn.cr)};
+    }
+}
+
+template <MaskRowFn BuildRow, DetailRowFn BuildDetail>
 void ReconstructRows(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width, int32_t height,
                      int32_t firstRow, int32_t lastRow, const ReconstructParams& params) {
     if (width < 1 || height < 1 || firstRow > lastRow) return;
-    const int32_t reach = RowReach(params);
-    const int32_t top = firstRow - reach > 0 ? firstRow - reach : 0;
-    const int32_t bottom = lastRow + reach < height - 1 ? lastRow + reach : height - 1;
-    // The mask, a row of none for the row above the first, and room for the
-    // row builders' planes.
-    const size_t cells = static_cast<size_t>(bottom - top + 2) * static_cast<size_t>(width);
+    const bool detail = params.detail > 0;
+    // With the detail step, the stairs of the rows next to the band too: its
+    // blend reads them.
+    const int32_t stairFirst = detail && firstRow > 0 ? firstRow - 1 : firstRow;
+    const int32_t stairLast = detail && lastRow + 1 < height ? lastRow + 1 : lastRow;
+    const int32_t reach = StairRowReach(params);
+    const int32_t top = stairFirst - reach > 0 ? stairFirst - reach : 0;
+    const int32_t bottom = stairLast + reach < height - 1 ? stairLast + reach : height - 1;
+    const size_t w = static_cast<size_t>(width);
+    // The mask, a row of none for the row above the first, room for the row
+    // builders' planes and, for the detail step, three rows of stairs and
+    // the gate's rows of sums.
+    const size_t cells = static_cast<size_t>(bottom - top + 2) * w;
     uint8_t* const bits = static_cast<uint8_t*>(std::calloc(cells, 1));
-    int16_t* const planes = static_cast<int16_t*>(std::malloc(static_cast<size_t>(width) * 6 * sizeof(int16_t) + 64));
-    if (bits == nullptr || planes == nullptr) {
+    int16_t* const planes = static_cast<int16_t*>(std::malloc(w * 6 * sizeof(int16_t) + 64));
+    DetailRing ring;
+    if (bits == nullptr || planes == nullptr || (detail && !ring.Open(width))) {
         // No room: the frame as it came, which every level does alike.
         for (int32_t y = firstRow; y <= lastRow; ++y) {
             std::memcpy(destination + static_cast<ptrdiff_t>(y) * stride, source + static_cast<ptrdiff_t>(y) * stride,
-                        static_cast<size_t>(width) * sizeof(YcPixel));
+                        w * sizeof(YcPixel));
         }
         std::free(bits);
         std::free(planes);
         return;
     }
-    const uint8_t* const none = bits + static_cast<size_t>(bottom - top + 1) * static_cast<size_t>(width);
+    const uint8_t* const none = bits + static_cast<size_t>(bottom - top + 1) * w;
     Masks masks{bits, top, bottom - top + 1, width};
     for (int32_t y = top; y <= bottom; ++y) {
         const YcPixel* row = source + static_cast<ptrdiff_t>(y) * stride;
         BuildRow(row, y + 1 < height ? row + stride : nullptr, width, params.threshold,
-                 bits + static_cast<size_t>(y - top) * static_cast<size_t>(width), planes);
+                 bits + static_cast<size_t>(y - top) * w, planes);
     }
     const Axis rows{&masks, source, stride, false, width, height};
     const Axis columns{&masks, source, stride, true, height, width};
-    for (int32_t y = firstRow; y <= lastRow; ++y) {
-        const YcPixel* in = source + static_cast<ptrdiff_t>(y) * stride;
-        YcPixel* out = destination + static_cast<ptrdiff_t>(y) * stride;
+    auto stairs = [&](int32_t y, YcPixel* out) {
         // This row's edges and those of the row above, read straight.
-        const uint8_t* here = bits + static_cast<size_t>(y - top) * static_cast<size_t>(width);
+        const uint8_t* here = bits + static_cast<size_t>(y - top) * w;
         const uint8_t* over = y > top ? here - width : none;
-        for (int32_t x = 0; x < width; ++x) {
-            // Most of a picture has no edge: 8 pixels at once where none of
-            // them has one on any side.
-            if (x + 8 <= width && (x == 0 || (here[x - 1] & kEdgeRight) == 0)) {
-                uint64_t edgesHere = 0, edgesOver = 0;
-                std::memcpy(&edgesHere, here + x, 8);
-                std::memcpy(&edgesOver, over + x, 8);
-                if ((edgesHere | edgesOver) == 0) {
-                    if (params.preview) {
-                        std::memset(out + x, 0, 8 * sizeof(YcPixel));
-                    } else {
-                        std::memcpy(out + x, in + x, 8 * sizeof(YcPixel));
-                    }
-                    x += 7;
-                    continue;
-                }
-            }
-            const YcPixel& own = in[x];
-            const bool up = (over[x] & kEdgeBelow) != 0, down = (here[x] & kEdgeBelow) != 0;
-            const bool left = x > 0 && (here[x - 1] & kEdgeRight) != 0, right = (here[x] & kEdgeRight) != 0;
-            if (!(up || down || left || right)) {
-                out[x] = params.preview ? YcPixel{0, 0, 0} : own;
-                continue;
-            }
-            // Of the stairs above and below, and of those left and right, the
-            // pixel takes from the one that gives it more.
-            const int32_t fromAbove = up ? ShareAt(rows, x, y - 1, -1, params) : 0;
-            const int32_t fromBelow = down ? ShareAt(rows, x, y, 1, params) : 0;
-            const int32_t fromLeft = left ? ShareAt(columns, y, x - 1, -1, params) : 0;
-            const int32_t fromRight = right ? ShareAt(columns, y, x, 1, params) : 0;
-            const int32_t wv = fromAbove > fromBelow ? fromAbove : fromBelow;
-            const int32_t wh = fromLeft > fromRight ? fromLeft : fromRight;
-            // No stair: a pixel with edges on two sides or more is part of a
-            // thin feature, a diagonal line or a corner, whose point sample
-            // stands for less of it than the pixel shows; it goes part of
-            // the way to its neighbours' mean. A line along a row or a column
-            // (edges on two opposite sides only) is kept as it is.
-            const int32_t sides = (up ? 1 : 0) + (down ? 1 : 0) + (left ? 1 : 0) + (right ? 1 : 0);
-            const bool straight = sides == 2 && ((up && down) || (left && right));
-            const bool thin = wv + wh == 0 && sides >= 2 && !straight && x > 0 && x + 1 < width && y > 0 &&
-                              y + 1 < height;
-            if (params.preview) {
-                out[x] = wv + wh > 0 || thin ? YcPixel{4096, 0, 0} : YcPixel{0, 0, 0};
-                continue;
-            }
-            if (thin) {
-                const YcPixel& n = in[x - stride];
-                const YcPixel& s = in[x + stride];
-                const YcPixel& w = in[x - 1];
-                const YcPixel& e = in[x + 1];
-                out[x] = YcPixel{TowardsMean(own.y, n.y, s.y, w.y, e.y, params.thin),
-                                 TowardsMean(own.cb, n.cb, s.cb, w.cb, e.cb, params.thin),
-                                 TowardsMean(own.cr, n.cr, s.cr, w.cr, e.cr, params.thin)};
-                continue;
-            }
-            if (wv + wh == 0) {
-                out[x] = own;
-                continue;
-            }
-            const YcPixel& vn = wv == 0 ? own : (fromAbove > fromBelow ? in[x - stride] : in[x + stride]);
-            const YcPixel& hn = wh == 0 ? own : (fromLeft > fromRight ? in[x - 1] : in[x + 1]);
-            out[x] = YcPixel{Blend(own.y, wv, vn.y, wh, hn.y), Blend(own.cb, wv, vn.cb, wh, hn.cb),
-                             Blend(own.cr, wv, vn.cr, wh, hn.cr)};
+        StairRow(source, stride, width, height, y, here, over, rows, columns, params, out);
+    };
+    if (!detail) {
+        for (int32_t y = firstRow; y <= lastRow; ++y) stairs(y, destination + static_cast<ptrdiff_t>(y) * stride);
+    } else {
+        for (int32_t y = stairFirst; y <= stairLast; ++y) {
+            stairs(y, ring.Stairs(y));
+            if (y > firstRow) DetailRowOut<BuildDetail>(source, stride, width, height, y - 1, ring, params, destination);
         }
+        // The band's last row, when the frame ends there.
+        if (stairLast == lastRow) DetailRowOut<BuildDetail>(source, stride, width, height, lastRow, ring, params, destination);
     }
     std::free(bits);
     std::free(planes);

@@ -45,10 +45,17 @@ struct ReconstructParams {
     int32_t strength;   // the share of the line's cover taken, out of 256
     int32_t thin;       // how far, in 256ths, a thin feature's pixel goes to its neighbours' mean
     bool preview;       // white where a pixel would change, black elsewhere
+    int32_t detail = 0; // how much of the softening of aliased fine detail is taken, in percent; 0 none
 };
 
-// The rows above and below a pixel that the reconstruction reads for it.
-constexpr int32_t RowReach(const ReconstructParams& params) { return params.reach + 2; }
+// The rows above and below a pixel that the stairs read for it.
+constexpr int32_t StairRowReach(const ReconstructParams& params) { return params.reach + 2; }
+// The rows above and below a pixel that the reconstruction reads for it: the
+// detail step takes the stairs of the rows next to it, and its gate reads
+// four rows each way.
+constexpr int32_t RowReach(const ReconstructParams& params) {
+    return params.detail > 0 ? (StairRowReach(params) + 1 > 4 ? StairRowReach(params) + 1 : 4) : StairRowReach(params);
+}
 
 // The filter's two methods: the smoothing passes, and the reconstruction.
 enum class Method : int32_t {

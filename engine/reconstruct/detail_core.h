@@ -1,0 +1,187 @@
+// The reconstruction's second step, once for every level: fine detail that
+// a point-sampled picture shows as noise is softened where the picture says
+// it is aliased. A level brings its own builder of a row of sums, the part
+// that touches every pixel; the gate and the blend are the same code in
+// every level (morvinta/engine/reconstruct.h says what the step does).
+#ifndef MORVINTA_ENGINE_DETAIL_CORE_H
+#define MORVINTA_ENGINE_DETAIL_CORE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "colour_distance.h"
+#include "morvinta/engine/frame.h"
+
+// Internal linkage, as in reconstruct_core.h.
+namespace {
+
+using morvinta::engine::ReconstructParams;
+using morvinta::engine::YcPixel;
+
+// The window of the gate's sums is (2 kDetailRadius + 1) pixels square.
+constexpr int32_t kDetailRadius = 4;
+constexpr int32_t kDetailWindow = 2 * kDetailRadius + 1;
+constexpr int32_t kDetailArea = kDetailWindow * kDetailWindow;
+// Below this sum of Laplacians over the window (a mean of 20 8-bit levels a
+// pixel, on the 0-4096 scale) the detail is faint enough to be the
+// picture's own grain; the weight then rises to full over as much again.
+constexpr int32_t kDetailFloor = 20 * 16 * kDetailArea;
+// Where the picture is band-limited, as an optical picture is, the Laplacian
+// stays below the gradient: a sharp step gives as much of one as of the
+// other, and noise from point sampling about 1.6 times as much. The gate
+// opens above 1.05 (269 / 256) and is full 1.0 above that.
+constexpr int32_t kDetailRatioFloor = 269;
+// Added to the gradients' sum, about one 8-bit level a pixel, so that a
+// nearly flat window reads as flat and not as noise.
+constexpr int32_t kDetailGradientBias = 16 * kDetailArea;
+
+// Clamped to the frame: beyond its edges the nearest pixel stands.
+inline int32_t ClampIndex(int32_t i, int32_t size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
+
+// One row of the gate's horizontal sums: for each pixel, the sums over the
+// window's width of |Laplacian| and of |dx| + |dy| of Y, each taken with
+// the frame's edges clamped. `above` and `below` are the rows next to `row`,
+// the row itself at the frame's edges. `lap` and `grad` are room for the
+// width of per-pixel values a builder may use.
+using DetailRowFn = void (*)(const YcPixel* above, const YcPixel* row, const YcPixel* below, int32_t width,
+                             int32_t* sumLaplacian, int32_t* sumGradient, int32_t* lap, int32_t* grad);
+
+inline void DetailMeasures(const YcPixel* above, const YcPixel* row, const YcPixel* below, int32_t width, int32_t x,
+                           int32_t& lap, int32_t& grad) {
+    const int32_t w = row[ClampIndex(x - 1, width)].y;
+    const int32_t e = row[ClampIndex(x + 1, width)].y;
+    const int32_t n = above[x].y;
+    const int32_t s = below[x].y;
+    lap = Abs(4 * row[x].y - n - s - w - e);
+    grad = Abs(e - w) + Abs(s - n);
+}
+
+// The horizontal window sums of a row of per-pixel values, edges clamped.
+inline void WindowSums(const int32_t* values, int32_t width, int32_t* sums) {
+    for (int32_t x = 0; x < width; ++x) {
+        int32_t sum = 0;
+        for (int32_t d = -kDetailRadius; d <= kDetailRadius; ++d) sum += values[ClampIndex(x + d, width)];
+        sums[x] = sum;
+    }
+}
+
+inline void ScalarDetailRow(const YcPixel* above, const YcPixel* row, const YcPixel* below, int32_t width,
+                            int32_t* sumLaplacian, int32_t* sumGradient, int32_t* lap, int32_t* grad) {
+    for (int32_t x = 0; x < width; ++x) DetailMeasures(above, row, below, width, x, lap[x], grad[x]);
+    WindowSums(lap, width, sumLaplacian);
+    WindowSums(grad, width, sumGradient);
+}
+
+// The blend's weight, in 256ths, from a pixel's window sums and the step's
+// strength (0-100).
+inline int32_t DetailWeight(int32_t sumLaplacian, int32_t sumGradient, int32_t strength) {
+    if (sumLaplacian <= kDetailFloor) return 0;
+    const int32_t amplitude =
+        sumLaplacian >= 2 * kDetailFloor ? 256 : static_cast<int32_t>((static_cast<int64_t>(sumLaplacian - kDetailFloor) * 256) / kDetailFloor);
+    const int64_t ratio = (static_cast<int64_t>(sumLaplacian) * 256) / (sumGradient + kDetailGradientBias);
+    int32_t texture = static_cast<int32_t>(ratio) - kDetailRatioFloor;
+    if (texture <= 0) return 0;
+    if (texture > 256) texture = 256;
+    return ((amplitude * texture + 128) >> 8) * strength / 100;
+}
+
+// own + weight / 256 of the way to the 3 x 3 binomial mean of the rows
+// (each a pointer to the pixel's column, `left` and `right` its clamped
+// neighbours' offsets).
+inline int16_t TowardsBinomial(int32_t own, int32_t weight, int32_t sum16) {
+    return static_cast<int16_t>(own + ((weight * (sum16 - 16 * own) + 2048) >> 12));
+}
+
+inline YcPixel DetailBlend(const YcPixel* up, const YcPixel* here, const YcPixel* down, int32_t x, int32_t width,
+                           int32_t weight) {
+    const int32_t l = ClampIndex(x - 1, width), r = ClampIndex(x + 1, width);
+    auto sum = [&](int16_t YcPixel::*c) {
+        const auto rowSum = [&](const YcPixel* p) { return p[l].*c + 2 * p[x].*c + p[r].*c; };
+        return rowSum(up) + 2 * rowSum(here) + rowSum(down);
+    };
+    const YcPixel& own = here[x];
+    return YcPixel{TowardsBinomial(own.y, weight, sum(&YcPixel::y)), TowardsBinomial(own.cb, weight, sum(&YcPixel::cb)),
+                   TowardsBinomial(own.cr, weight, sum(&YcPixel::cr))};
+}
+
+
+// What the detail step keeps while it goes down a band: the stairs of the
+// last three rows (the blend reads the rows next to its own), the gate's
+// horizontal sums of the last kDetailWindow rows, and room for a builder.
+struct DetailRing {
+    YcPixel* stairs = nullptr;    // 3 rows, row y at y % 3
+    int32_t* sums = nullptr;      // kDetailWindow rows of (Laplacian, gradient) sums, row y at y % kDetailWindow
+    int32_t* measures = nullptr;  // 2 rows of per-pixel values for the builder
+    int32_t width = 0;
+    int32_t nextSums = -1;        // the next row whose sums are to be made; -1 before the first
+
+    bool Open(int32_t w) {
+        width = w;
+        const size_t n = static_cast<size_t>(w);
+        stairs = static_cast<YcPixel*>(std::malloc(3 * n * sizeof(YcPixel)));
+        sums = static_cast<int32_t*>(std::malloc(2 * kDetailWindow * n * sizeof(int32_t)));
+        measures = static_cast<int32_t*>(std::malloc(2 * n * sizeof(int32_t) + 64));
+        return stairs != nullptr && sums != nullptr && measures != nullptr;
+    }
+    ~DetailRing() {
+        std::free(stairs);
+        std::free(sums);
+        std::free(measures);
+    }
+    DetailRing() = default;
+    DetailRing(const DetailRing&) = delete;
+    DetailRing& operator=(const DetailRing&) = delete;
+
+    YcPixel* Stairs(int32_t y) { return stairs + static_cast<size_t>(y % 3) * static_cast<size_t>(width); }
+    int32_t* Laplacians(int32_t y) { return sums + static_cast<size_t>(2 * (y % kDetailWindow)) * static_cast<size_t>(width); }
+    int32_t* Gradients(int32_t y) { return Laplacians(y) + width; }
+};
+
+// Row y of the output: the stairs of rows y - 1 to y + 1 (in the ring, the
+// frame's edges clamped) blended by the gate, which reads the source's rows
+// y - 4 to y + 4. Rows come in order; the ring's sums follow.
+template <DetailRowFn BuildDetail>
+void DetailRowOut(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t y, DetailRing& ring,
+                  const ReconstructParams& params, YcPixel* destination) {
+    const int32_t first = ClampIndex(y - kDetailRadius, height);
+    const int32_t last = ClampIndex(y + kDetailRadius, height);
+    if (ring.nextSums < first) ring.nextSums = first;
+    for (; ring.nextSums <= last; ++ring.nextSums) {
+        const int32_t r = ring.nextSums;
+        const YcPixel* row = source + static_cast<ptrdiff_t>(r) * stride;
+        BuildDetail(source + static_cast<ptrdiff_t>(ClampIndex(r - 1, height)) * stride, row,
+                    source + static_cast<ptrdiff_t>(ClampIndex(r + 1, height)) * stride, width, ring.Laplacians(r),
+                    ring.Gradients(r), ring.measures, ring.measures + width);
+    }
+    const int32_t* lap[kDetailWindow];
+    const int32_t* grad[kDetailWindow];
+    for (int32_t d = 0; d < kDetailWindow; ++d) {
+        const int32_t r = ClampIndex(y - kDetailRadius + d, height);
+        lap[d] = ring.Laplacians(r);
+        grad[d] = ring.Gradients(r);
+    }
+    const YcPixel* up = ring.Stairs(ClampIndex(y - 1, height));
+    const YcPixel* here = ring.Stairs(y);
+    const YcPixel* down = ring.Stairs(ClampIndex(y + 1, height));
+    YcPixel* out = destination + static_cast<ptrdiff_t>(y) * stride;
+    for (int32_t x = 0; x < width; ++x) {
+        int32_t sumLaplacian = 0, sumGradient = 0;
+        for (int32_t d = 0; d < kDetailWindow; ++d) {
+            sumLaplacian += lap[d][x];
+            sumGradient += grad[d][x];
+        }
+        const int32_t weight = DetailWeight(sumLaplacian, sumGradient, params.detail);
+        if (weight == 0) {
+            out[x] = here[x];
+        } else if (params.preview) {
+            out[x] = YcPixel{4096, 0, 0};
+        } else {
+            out[x] = DetailBlend(up, here, down, x, width, weight);
+        }
+    }
+}
+
+}  // namespace
+
+#endif  // MORVINTA_ENGINE_DETAIL_CORE_H
