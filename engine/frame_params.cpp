@@ -44,11 +44,12 @@ FrameParams DeriveFrameParams(int32_t thresholdA, int32_t thresholdB, int32_t an
     return FrameParams{DerivePassParams(thresholdA, thresholdB, angleMask, strength), passCount, showEdges};
 }
 
-ReconstructParams DeriveReconstructParams(int32_t edgeThreshold, int32_t reach, bool preview) {
+ReconstructParams DeriveReconstructParams(int32_t edgeThreshold, int32_t reach, bool preview, int32_t detail) {
     const int32_t levels = ClampToRange(Setting(SettingId::EdgeThreshold), edgeThreshold);
     // 8-bit levels to the 0-4096 scale, rounded.
     return ReconstructParams{(levels * 4096 + 127) / 255, ClampToRange(Setting(SettingId::Reach), reach),
-                             kReconstructMatch, kReconstructStrength, kReconstructThin, preview, 100};
+                             kReconstructMatch, kReconstructStrength, kReconstructThin, preview,
+                             ClampToRange(Setting(SettingId::Detail), detail)};
 }
 
 // Only the top is clamped: a count of 0 or less runs no pass (the Windows

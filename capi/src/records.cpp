@@ -19,7 +19,8 @@ static_assert(int{MORVINTA_SETTING_THRESHOLD_A} == static_cast<int>(sc::SettingI
                   int{MORVINTA_SETTING_LINK_THRESHOLDS} == static_cast<int>(sc::SettingId::LinkThresholds) &&
                   int{MORVINTA_SETTING_METHOD} == static_cast<int>(sc::SettingId::Method) &&
                   int{MORVINTA_SETTING_EDGE_THRESHOLD} == static_cast<int>(sc::SettingId::EdgeThreshold) &&
-                  int{MORVINTA_SETTING_REACH} == static_cast<int>(sc::SettingId::Reach),
+                  int{MORVINTA_SETTING_REACH} == static_cast<int>(sc::SettingId::Reach) &&
+                  int{MORVINTA_SETTING_DETAIL} == static_cast<int>(sc::SettingId::Detail),
               "the header's numbers are the table's ids");
 
 // Each setting's field in the record and the API minor that added it: a
@@ -34,6 +35,7 @@ constexpr Field kFields[sc::kSettingCount] = {
     {&morvinta_settings::strength, 0},    {&morvinta_settings::passes, 0},      {&morvinta_settings::show_edges, 0},
     {&morvinta_settings::link_thresholds, 0}, {&morvinta_settings::method, 2},
     {&morvinta_settings::edge_threshold, 2},  {&morvinta_settings::reach, 2},
+    {&morvinta_settings::detail, 3},
 };
 
 }  // namespace
@@ -88,7 +90,7 @@ kit::Settings ToKitSettings(const Values& v) {
     return kit::Settings{at(Id::ThresholdA), at(Id::ThresholdB),    at(Id::AngleMask),
                          at(Id::Strength),   at(Id::Passes),        at(Id::ShowEdges) != 0,
                          at(Id::LinkThresholds) != 0, at(Id::Method), at(Id::EdgeThreshold),
-                         at(Id::Reach)};
+                         at(Id::Reach),      at(Id::Detail)};
 }
 
 Values FromKitSettings(const kit::Settings& s) {
@@ -104,6 +106,7 @@ Values FromKitSettings(const kit::Settings& s) {
     v.of[static_cast<int32_t>(Id::Method)] = s.method;
     v.of[static_cast<int32_t>(Id::EdgeThreshold)] = s.edgeThreshold;
     v.of[static_cast<int32_t>(Id::Reach)] = s.reach;
+    v.of[static_cast<int32_t>(Id::Detail)] = s.detail;
     return v;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "colour_distance.h"
 #include "morvinta/engine/frame.h"
@@ -23,6 +24,7 @@ using morvinta::engine::YcPixel;
 constexpr int32_t kDetailRadius = 4;
 constexpr int32_t kDetailWindow = 2 * kDetailRadius + 1;
 constexpr int32_t kDetailArea = kDetailWindow * kDetailWindow;
+static_assert(kDetailRadius + 1 == morvinta::engine::kDetailReach, "the gate reads its window and their neighbours");
 // Below this sum of Laplacians over the window (a mean of 20 8-bit levels a
 // pixel, on the 0-4096 scale) the detail is faint enough to be the
 // picture's own grain; the weight then rises to full over as much again.
@@ -57,11 +59,16 @@ inline void DetailMeasures(const YcPixel* above, const YcPixel* row, const YcPix
     grad = Abs(e - w) + Abs(s - n);
 }
 
-// The horizontal window sums of a row of per-pixel values, edges clamped.
+// The horizontal window sums of a row of per-pixel values, edges clamped: a
+// running sum, which takes in the value entering the window and gives up
+// the one leaving it (clamped alike, so the window's values stay the same
+// multiset as summed afresh).
 inline void WindowSums(const int32_t* values, int32_t width, int32_t* sums) {
-    for (int32_t x = 0; x < width; ++x) {
-        int32_t sum = 0;
-        for (int32_t d = -kDetailRadius; d <= kDetailRadius; ++d) sum += values[ClampIndex(x + d, width)];
+    int32_t sum = 0;
+    for (int32_t d = -kDetailRadius; d <= kDetailRadius; ++d) sum += values[ClampIndex(d, width)];
+    sums[0] = sum;
+    for (int32_t x = 1; x < width; ++x) {
+        sum += values[ClampIndex(x + kDetailRadius, width)] - values[ClampIndex(x - kDetailRadius - 1, width)];
         sums[x] = sum;
     }
 }
@@ -111,8 +118,14 @@ inline YcPixel DetailBlend(const YcPixel* up, const YcPixel* here, const YcPixel
 // horizontal sums of the last kDetailWindow rows, and room for a builder.
 struct DetailRing {
     YcPixel* stairs = nullptr;    // 3 rows, row y at y % 3
-    int32_t* sums = nullptr;      // kDetailWindow rows of (Laplacian, gradient) sums, row y at y % kDetailWindow
+    // (Laplacian, gradient) sums of the window's rows and of the one it has
+    // just left, which the running sum down the columns gives up: row y at
+    // y % kSumRows.
+    static constexpr int32_t kSumRows = kDetailWindow + 1;
+    int32_t* sums = nullptr;
     int32_t* measures = nullptr;  // 2 rows of per-pixel values for the builder
+    int32_t* window = nullptr;    // the window sums of the row last given out: Laplacians, then gradients
+    int32_t windowRow = -1;       // that row; -1 before the first
     int32_t width = 0;
     int32_t nextSums = -1;        // the next row whose sums are to be made; -1 before the first
 
@@ -120,27 +133,29 @@ struct DetailRing {
         width = w;
         const size_t n = static_cast<size_t>(w);
         stairs = static_cast<YcPixel*>(std::malloc(3 * n * sizeof(YcPixel)));
-        sums = static_cast<int32_t*>(std::malloc(2 * kDetailWindow * n * sizeof(int32_t)));
+        sums = static_cast<int32_t*>(std::malloc(2 * kSumRows * n * sizeof(int32_t)));
         measures = static_cast<int32_t*>(std::malloc(2 * n * sizeof(int32_t) + 64));
-        return stairs != nullptr && sums != nullptr && measures != nullptr;
+        window = static_cast<int32_t*>(std::malloc(2 * n * sizeof(int32_t)));
+        return stairs != nullptr && sums != nullptr && measures != nullptr && window != nullptr;
     }
     ~DetailRing() {
         std::free(stairs);
         std::free(sums);
         std::free(measures);
+        std::free(window);
     }
     DetailRing() = default;
     DetailRing(const DetailRing&) = delete;
     DetailRing& operator=(const DetailRing&) = delete;
 
     YcPixel* Stairs(int32_t y) { return stairs + static_cast<size_t>(y % 3) * static_cast<size_t>(width); }
-    int32_t* Laplacians(int32_t y) { return sums + static_cast<size_t>(2 * (y % kDetailWindow)) * static_cast<size_t>(width); }
+    int32_t* Laplacians(int32_t y) { return sums + static_cast<size_t>(2 * (y % kSumRows)) * static_cast<size_t>(width); }
     int32_t* Gradients(int32_t y) { return Laplacians(y) + width; }
 };
 
 // Row y of the output: the stairs of rows y - 1 to y + 1 (in the ring, the
 // frame's edges clamped) blended by the gate, which reads the source's rows
-// y - 4 to y + 4. Rows come in order; the ring's sums follow.
+// y - kDetailReach to y + kDetailReach. Rows come in order; the ring's sums follow.
 template <DetailRowFn BuildDetail>
 void DetailRowOut(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t y, DetailRing& ring,
                   const ReconstructParams& params, YcPixel* destination) {
@@ -154,31 +169,42 @@ void DetailRowOut(const YcPixel* source, int32_t stride, int32_t width, int32_t 
                     source + static_cast<ptrdiff_t>(ClampIndex(r + 1, height)) * stride, width, ring.Laplacians(r),
                     ring.Gradients(r), ring.measures, ring.measures + width);
     }
-    const int32_t* lap[kDetailWindow];
-    const int32_t* grad[kDetailWindow];
-    for (int32_t d = 0; d < kDetailWindow; ++d) {
-        const int32_t r = ClampIndex(y - kDetailRadius + d, height);
-        lap[d] = ring.Laplacians(r);
-        grad[d] = ring.Gradients(r);
+    // The window sums down the column, running as along the row: the next
+    // row's window takes in one row of sums and gives up another.
+    int32_t* const windowLaplacian = ring.window;
+    int32_t* const windowGradient = ring.window + width;
+    if (ring.windowRow >= 0 && ring.windowRow == y - 1) {
+        const int32_t* inL = ring.Laplacians(ClampIndex(y + kDetailRadius, height));
+        const int32_t* inG = ring.Gradients(ClampIndex(y + kDetailRadius, height));
+        const int32_t* outL = ring.Laplacians(ClampIndex(y - kDetailRadius - 1, height));
+        const int32_t* outG = ring.Gradients(ClampIndex(y - kDetailRadius - 1, height));
+        for (int32_t x = 0; x < width; ++x) {
+            windowLaplacian[x] += inL[x] - outL[x];
+            windowGradient[x] += inG[x] - outG[x];
+        }
+    } else {
+        for (int32_t x = 0; x < width; ++x) windowLaplacian[x] = windowGradient[x] = 0;
+        for (int32_t d = -kDetailRadius; d <= kDetailRadius; ++d) {
+            const int32_t* l = ring.Laplacians(ClampIndex(y + d, height));
+            const int32_t* g = ring.Gradients(ClampIndex(y + d, height));
+            for (int32_t x = 0; x < width; ++x) {
+                windowLaplacian[x] += l[x];
+                windowGradient[x] += g[x];
+            }
+        }
     }
+    ring.windowRow = y;
     const YcPixel* up = ring.Stairs(ClampIndex(y - 1, height));
     const YcPixel* here = ring.Stairs(y);
     const YcPixel* down = ring.Stairs(ClampIndex(y + 1, height));
     YcPixel* out = destination + static_cast<ptrdiff_t>(y) * stride;
+    std::memcpy(out, here, static_cast<size_t>(width) * sizeof(YcPixel));
     for (int32_t x = 0; x < width; ++x) {
-        int32_t sumLaplacian = 0, sumGradient = 0;
-        for (int32_t d = 0; d < kDetailWindow; ++d) {
-            sumLaplacian += lap[d][x];
-            sumGradient += grad[d][x];
-        }
-        const int32_t weight = DetailWeight(sumLaplacian, sumGradient, params.detail);
-        if (weight == 0) {
-            out[x] = here[x];
-        } else if (params.preview) {
-            out[x] = YcPixel{4096, 0, 0};
-        } else {
-            out[x] = DetailBlend(up, here, down, x, width, weight);
-        }
+        // Most pixels stay below the gate's floor: only those above it weigh.
+        if (windowLaplacian[x] <= kDetailFloor) continue;
+        const int32_t weight = DetailWeight(windowLaplacian[x], windowGradient[x], params.detail);
+        if (weight == 0) continue;
+        out[x] = params.preview ? YcPixel{4096, 0, 0} : DetailBlend(up, here, down, x, width, weight);
     }
 }
 

@@ -2,9 +2,12 @@
 // the shares worked out by hand from the line each run stands for: a Z, a U,
 // an L (a straight edge meeting a corner) left alone, a line one pixel thick
 // kept, an anti-aliased edge kept, and an edge between colours of equal
-// luma. Then every level against the scalar one on seeded pictures.
+// luma; the detail step on the finest detail there is, on detail that is
+// band-limited and on a straight edge. Then every level against the scalar
+// one on seeded pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,7 +41,9 @@ Picture Drawn(const std::vector<std::string>& rows, YcPixel hash = kDark, YcPixe
     return p;
 }
 
-Picture Reconstructed(const Picture& in, const ReconstructParams& params = DeriveReconstructParams(80, 16, false)) {
+// The stairs alone (the detail step off), as the worked examples below show
+// them.
+Picture Reconstructed(const Picture& in, const ReconstructParams& params = DeriveReconstructParams(80, 16, false, 0)) {
     Picture out{in.width, in.height, std::vector<YcPixel>(in.pixels.size(), YcPixel{-1, -1, -1})};
     ReconstructRowsScalar(in.pixels.data(), out.pixels.data(), in.width, in.width, in.height, 0, in.height - 1,
                           params);
@@ -162,16 +167,84 @@ TEST(Reconstruct, EdgesBetweenColoursOfEqualLumaCount) {
 TEST(Reconstruct, ThePreviewShowsThePixelsThatChange) {
     const Picture in = Drawn(kZ);
     const Picture changed = Reconstructed(in);
-    const Picture map = Reconstructed(in, DeriveReconstructParams(80, 16, true));
+    const Picture map = Reconstructed(in, DeriveReconstructParams(80, 16, true, 0));
     for (size_t i = 0; i < in.pixels.size(); ++i) {
         const bool differs = changed.pixels[i].y != in.pixels[i].y;
         EXPECT_EQ(map.pixels[i].y, differs ? 4096 : 0) << i;
     }
 }
 
+// Detail as fine as pixels go, a checkerboard of two greys below the edge
+// threshold (so that the stairs leave it): its Laplacian is 8 x 2048 at
+// every pixel and its gradient none, so the gate opens fully and each pixel
+// goes all the way to the binomial mean, 2048; half the detail, half way
+// (inside the frame: at its edges the nearest pixels stand for those beyond,
+// and the mean leans to them).
+TEST(ReconstructDetail, TheFinestDetailGoesToItsMean) {
+    Picture in{20, 14, {}};
+    for (int32_t y = 0; y < in.height; ++y) {
+        for (int32_t x = 0; x < in.width; ++x) in.pixels.push_back(YcPixel{static_cast<int16_t>((x + y) % 2 ? 3072 : 1024), 0, 0});
+    }
+    const Picture full = Reconstructed(in, DeriveReconstructParams(255, 16, false, 100));
+    const Picture half = Reconstructed(in, DeriveReconstructParams(255, 16, false, 50));
+    for (int32_t y = 1; y + 1 < in.height; ++y) {
+        for (int32_t x = 1; x + 1 < in.width; ++x) {
+            const size_t i = static_cast<size_t>(y * in.width + x);
+            ASSERT_EQ(full.pixels[i].y, 2048) << x << ", " << y;
+            ASSERT_EQ(half.pixels[i].y, in.pixels[i].y == 1024 ? 1536 : 2560) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(full.pixels[0].y, 1792);  // (6144 + 2 x 6144 + 10240) / 16
+}
+
+// What the gate leaves alone: detail of the same amplitude made smooth, as a
+// lens makes it (noise averaged over 3 x 3, three times: its Laplacian falls
+// well below its gradient), a straight sharp edge (as much of one as of the
+// other), and faint noise below the floor.
+TEST(ReconstructDetail, BandLimitedDetailStraightEdgesAndFaintNoiseAreLeftAlone) {
+    std::mt19937 random(7);
+    const int32_t w = 40, h = 30;
+    std::vector<int32_t> field(static_cast<size_t>(w * h));
+    for (int32_t& v : field) v = static_cast<int32_t>(random() % 4096);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<int32_t> next(field.size());
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                int32_t sum = 0;
+                for (int32_t dy = -1; dy <= 1; ++dy) {
+                    for (int32_t dx = -1; dx <= 1; ++dx) {
+                        sum += field[static_cast<size_t>(std::clamp(y + dy, 0, h - 1) * w + std::clamp(x + dx, 0, w - 1))];
+                    }
+                }
+                next[static_cast<size_t>(y * w + x)] = sum / 9;
+            }
+        }
+        field = next;
+    }
+    // Stretched back to the full range, so that only its smoothness tells it
+    // from point-sampled detail.
+    const auto [low, high] = std::minmax_element(field.begin(), field.end());
+    Picture smooth{w, h, {}}, edge{w, h, {}}, faint{w, h, {}};
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t v = (field[static_cast<size_t>(y * w + x)] - *low) * 4096 / (*high - *low + 1);
+            smooth.pixels.push_back(YcPixel{static_cast<int16_t>(v), 0, 0});
+            edge.pixels.push_back(x < 17 ? kDark : kWhite);
+            faint.pixels.push_back(YcPixel{static_cast<int16_t>(2048 + static_cast<int32_t>(random() % 160)), 0, 0});
+        }
+    }
+    for (const Picture* in : {&smooth, &edge, &faint}) {
+        const Picture out = Reconstructed(*in, DeriveReconstructParams(255, 16, false, 100));
+        for (size_t i = 0; i < in->pixels.size(); ++i) {
+            ASSERT_EQ(out.pixels[i].y, in->pixels[i].y) << (in == &smooth ? "smooth" : in == &edge ? "edge" : "faint") << ", pixel " << i;
+        }
+    }
+}
+
 // Every level's kernel against the scalar one, on pictures of few colours
 // (stairs and edges everywhere) and of noise, over row ranges of a frame.
 TEST(Reconstruct, EveryLevelMatchesTheScalarKernel) {
+    const int32_t kDetails[3] = {0, 37, 100};
     std::mt19937 random(28);
     for (const auto& level : KernelLevels()) {
         for (int trial = 0; trial < 40; ++trial) {
@@ -188,7 +261,8 @@ TEST(Reconstruct, EveryLevelMatchesTheScalarKernel) {
             }
             const ReconstructParams params = DeriveReconstructParams(static_cast<int32_t>(1 + random() % 200),
                                                                      static_cast<int32_t>(1 + random() % 24),
-                                                                     random() % 5 == 0);
+                                                                     random() % 5 == 0,
+                                                                     kDetails[random() % 3]);
             const int32_t first = static_cast<int32_t>(random() % static_cast<uint32_t>(height));
             const int32_t last = first + static_cast<int32_t>(random() % static_cast<uint32_t>(height - first));
             std::vector<YcPixel> expected(in.size(), YcPixel{7, 7, 7}), got(in.size(), YcPixel{7, 7, 7});

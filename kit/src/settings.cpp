@@ -50,6 +50,7 @@ int32_t SettingValue(const Settings& settings, SettingId id) {
         case SettingId::Method: return settings.method;
         case SettingId::EdgeThreshold: return settings.edgeThreshold;
         case SettingId::Reach: return settings.reach;
+        case SettingId::Detail: return settings.detail;
     }
     return 0;
 }
@@ -66,6 +67,7 @@ void SetSettingValue(Settings& settings, SettingId id, int32_t value) {
         case SettingId::Method: settings.method = value; break;
         case SettingId::EdgeThreshold: settings.edgeThreshold = value; break;
         case SettingId::Reach: settings.reach = value; break;
+        case SettingId::Detail: settings.detail = value; break;
     }
 }
 
@@ -78,14 +80,15 @@ engine::FrameParams FrameParamsOf(const Settings& settings) {
                                                            settings.strength, settings.passCount, settings.showEdges);
     if (Reconstructs(settings)) {
         params.method = engine::Method::Reconstruct;
-        params.reconstruct = engine::DeriveReconstructParams(settings.edgeThreshold, settings.reach, settings.showEdges);
+        params.reconstruct = engine::DeriveReconstructParams(settings.edgeThreshold, settings.reach, settings.showEdges,
+                                                             settings.detail);
     }
     return params;
 }
 
 int32_t HaloRows(const Settings& settings) {
     if (Reconstructs(settings)) {
-        return engine::RowReach(engine::DeriveReconstructParams(settings.edgeThreshold, settings.reach, false));
+        return engine::RowReach(engine::DeriveReconstructParams(settings.edgeThreshold, settings.reach, false, settings.detail));
     }
     if (settings.showEdges) return 1;
     return settings.passCount > 0 ? settings.passCount : 0;

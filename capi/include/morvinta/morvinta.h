@@ -65,10 +65,10 @@ extern "C" {
    is the SONAME's; its minor part grows with every field added to a record.
    2.0 was the first version-2 header; 2.1 added the options' instruction
    set and pool and the format's sample type; 2.2 the settings of the
-   reconstruction method (method, edge_threshold, reach). */
+   reconstruction method (method, edge_threshold, reach); 2.3 its detail. */
 #define MORVINTA_MAKE_API_VERSION(major, minor) ((major) * 256u + (minor))
 #define MORVINTA_API_VERSION_MAJOR 2
-#define MORVINTA_API_VERSION_MINOR 2
+#define MORVINTA_API_VERSION_MINOR 3
 #define MORVINTA_API_VERSION MORVINTA_MAKE_API_VERSION(MORVINTA_API_VERSION_MAJOR, MORVINTA_API_VERSION_MINOR)
 
 /* "2.0.0": the project's version. */
@@ -117,7 +117,8 @@ typedef enum morvinta_setting {
     MORVINTA_SETTING_METHOD = 7,         /* since 2.2: 0 smooth, 1 reconstruct */
     MORVINTA_SETTING_EDGE_THRESHOLD = 8, /* since 2.2 */
     MORVINTA_SETTING_REACH = 9,          /* since 2.2 */
-    MORVINTA_SETTING_COUNT = 10 /* in this header; morvinta_setting_count() gives the library's */
+    MORVINTA_SETTING_DETAIL = 10,        /* since 2.3 */
+    MORVINTA_SETTING_COUNT = 11 /* in this header; morvinta_setting_count() gives the library's */
 } morvinta_setting;
 
 typedef struct morvinta_settings {
@@ -125,6 +126,7 @@ typedef struct morvinta_settings {
     int threshold_a, threshold_b, angle_mask, strength, passes;
     int show_edges, link_thresholds; /* 0 or 1 */
     int method, edge_threshold, reach; /* since 2.2 */
+    int detail;                        /* since 2.3 */
 } morvinta_settings;
 
 /* Sets `version` and fills in the defaults (morvinta_setting_describe gives
@@ -242,8 +244,8 @@ MORVINTA_API void morvinta_settings_link_given(morvinta_settings *settings, int 
  */
 
 /* Writes the named preset's threshold_a, threshold_b, angle_mask, strength
-   and passes, and for a record of 2.2 or later its method, edge_threshold
-   and reach, into the record; show_edges and link_thresholds keep their
+   and passes, for a record of 2.2 or later its method, edge_threshold
+   and reach, and for one of 2.3 or later its detail, into the record; show_edges and link_thresholds keep their
    values. Returns 0, MORVINTA_ERROR_NULL_POINTER, MORVINTA_ERROR_BAD_VERSION,
    or MORVINTA_ERROR_UNKNOWN_PRESET for a name no preset has (names are lower
    case); on an error the record is left as it was. Settings a user gave as

@@ -50,11 +50,15 @@ struct ReconstructParams {
 
 // The rows above and below a pixel that the stairs read for it.
 constexpr int32_t StairRowReach(const ReconstructParams& params) { return params.reach + 2; }
-// The rows above and below a pixel that the reconstruction reads for it: the
-// detail step takes the stairs of the rows next to it, and its gate reads
-// four rows each way.
+// The rows and columns each way that the detail step's gate reads for a
+// pixel: its window's radius and the neighbours of the window's pixels.
+constexpr int32_t kDetailReach = 5;
+// The rows above and below a pixel that the reconstruction reads for it (and
+// the columns either side): with the detail step, the stairs of the rows
+// next to the pixel and the gate's reach.
 constexpr int32_t RowReach(const ReconstructParams& params) {
-    return params.detail > 0 ? (StairRowReach(params) + 1 > 4 ? StairRowReach(params) + 1 : 4) : StairRowReach(params);
+    return params.detail > 0 ? (StairRowReach(params) + 1 > kDetailReach ? StairRowReach(params) + 1 : kDetailReach)
+                             : StairRowReach(params);
 }
 
 // The filter's two methods: the smoothing passes, and the reconstruction.
@@ -73,8 +77,8 @@ struct FrameParams {
 };
 
 // From setting values, clamped to their ranges as DerivePassParams does:
-// the edge threshold in 8-bit levels, the reach in pixels.
-ReconstructParams DeriveReconstructParams(int32_t edgeThreshold, int32_t reach, bool preview);
+// the edge threshold in 8-bit levels, the reach in pixels, the detail in percent.
+ReconstructParams DeriveReconstructParams(int32_t edgeThreshold, int32_t reach, bool preview, int32_t detail);
 
 // From setting values. A value outside its range in the settings table
 // counts as the nearest one within: the angle mask indexes a table, and the

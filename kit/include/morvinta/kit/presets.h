@@ -31,6 +31,7 @@ struct Preset {
     int32_t method;
     int32_t edgeThreshold;
     int32_t reach;
+    int32_t detail;
 };
 
 // The presets in the order hosts list them, "default" first.

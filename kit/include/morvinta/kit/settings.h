@@ -25,6 +25,7 @@ struct Settings {
     int32_t method = schema::Setting(schema::SettingId::Method).byDefault;
     int32_t edgeThreshold = schema::Setting(schema::SettingId::EdgeThreshold).byDefault;
     int32_t reach = schema::Setting(schema::SettingId::Reach).byDefault;
+    int32_t detail = schema::Setting(schema::SettingId::Detail).byDefault;
 };
 
 // The table's defaults for all seven values.

@@ -25,8 +25,9 @@ enum class SettingId : int32_t {
     Method = 7,
     EdgeThreshold = 8,
     Reach = 9,
+    Detail = 10,
 };
-constexpr int32_t kSettingCount = 10;
+constexpr int32_t kSettingCount = 11;
 
 enum class SettingKind : int32_t {
     Slider = 0,  // an integer in [minimum, maximum]
@@ -112,7 +113,7 @@ inline constexpr SettingRow kSettingTable[kSettingCount] = {
      "it as the line it stands for, and takes the pixels of thin diagonal lines and corners part of the way to "
      "their neighbours; it leaves alone the edges of clean photographs (which are anti-aliased), straight edges "
      "and lines one pixel thick along the rows and columns. The thresholds, angle mask, strength and passes "
-     "belong to smooth; the edge threshold and the reach to reconstruct.",
+     "belong to smooth; the edge threshold, the reach and the fine detail to reconstruct.",
      SettingKind::Slider, 0, 1, 0, HostControl::None, -1, "", "smooth|reconstruct"},
     {SettingId::EdgeThreshold, "edge-threshold", "edge_threshold", "Edge threshold", "in 8-bit levels",
      "colour difference of an edge for reconstruct, in 8-bit levels of R, G or B",
@@ -126,6 +127,13 @@ inline constexpr SettingRow kSettingTable[kSettingCount] = {
      "its ends. Longer steps, those of edges nearer the horizontal or the vertical, are re-drawn whole with a "
      "longer reach; it costs time, and that many rows more read around each strip.",
      SettingKind::Slider, 1, 64, 16, HostControl::None, -1, "", nullptr},
+    {SettingId::Detail, "detail", "detail", "Fine detail", "percent",
+     "how much reconstruct softens fine detail that point sampling left as noise, in percent; 0 off",
+     "For the reconstruct method: fine detail that a picture point-sampled from a larger one shows as noise "
+     "(grass, gravel, hair, fabric) is softened, where the picture around it says it is aliased: its Laplacian "
+     "outweighs its gradient, as it does in point-sampled detail and does not in a photograph taken through a "
+     "lens. 100 takes all of it, 0 leaves fine detail alone. Lower it for clean photographs and film.",
+     SettingKind::Slider, 0, 100, 100, HostControl::None, -1, "", nullptr},
 };
 
 constexpr const SettingRow& Setting(SettingId id) { return kSettingTable[static_cast<int32_t>(id)]; }
