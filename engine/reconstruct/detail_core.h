@@ -41,43 +41,51 @@ constexpr int32_t kDetailGradientBias = 16 * kDetailArea;
 // Clamped to the frame: beyond its edges the nearest pixel stands.
 inline int32_t ClampIndex(int32_t i, int32_t size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
 
+// A row's Y as a plane with one clamped pixel beyond each end: Y(x) at x + 1.
+inline void YPlaneOf(const YcPixel* row, int32_t width, int32_t* __restrict plane) {
+    for (int32_t x = 0; x < width; ++x) plane[x + 1] = row[x].y;
+    plane[0] = plane[1];
+    plane[width + 1] = plane[width];
+}
+
 // One row of the gate's horizontal sums: for each pixel, the sums over the
 // window's width of |Laplacian| and of |dx| + |dy| of Y, each taken with
-// the frame's edges clamped. `above` and `below` are the rows next to `row`,
-// the row itself at the frame's edges. `lap` and `grad` are room for the
-// width of per-pixel values a builder may use.
-using DetailRowFn = void (*)(const YcPixel* above, const YcPixel* row, const YcPixel* below, int32_t width,
-                             int32_t* sumLaplacian, int32_t* sumGradient, int32_t* lap, int32_t* grad);
+// the frame's edges clamped, from the Y planes (YPlaneOf) of the row and of
+// those next to it (the row itself at the frame's edges). Plain loops over
+// planes without a branch, which each level's compiler turns into its own
+// vectors; `room` holds DetailRoomWords(width) words.
+constexpr size_t DetailRoomWords(int32_t width) { return 4 * (static_cast<size_t>(width) + 2 * kDetailRadius); }
 
-inline void DetailMeasures(const YcPixel* above, const YcPixel* row, const YcPixel* below, int32_t width, int32_t x,
-                           int32_t& lap, int32_t& grad) {
-    const int32_t w = row[ClampIndex(x - 1, width)].y;
-    const int32_t e = row[ClampIndex(x + 1, width)].y;
-    const int32_t n = above[x].y;
-    const int32_t s = below[x].y;
-    lap = Abs(4 * row[x].y - n - s - w - e);
-    grad = Abs(e - w) + Abs(s - n);
-}
-
-// The horizontal window sums of a row of per-pixel values, edges clamped: a
-// running sum, which takes in the value entering the window and gives up
-// the one leaving it (clamped alike, so the window's values stay the same
-// multiset as summed afresh).
-inline void WindowSums(const int32_t* values, int32_t width, int32_t* sums) {
-    int32_t sum = 0;
-    for (int32_t d = -kDetailRadius; d <= kDetailRadius; ++d) sum += values[ClampIndex(d, width)];
-    sums[0] = sum;
-    for (int32_t x = 1; x < width; ++x) {
-        sum += values[ClampIndex(x + kDetailRadius, width)] - values[ClampIndex(x - kDetailRadius - 1, width)];
-        sums[x] = sum;
+inline void DetailSumsRow(const int32_t* __restrict n, const int32_t* __restrict c, const int32_t* __restrict s,
+                          int32_t width, int32_t* __restrict sumLaplacian, int32_t* __restrict sumGradient,
+                          int32_t* room) {
+    const size_t padded = static_cast<size_t>(width) + 2 * kDetailRadius;
+    int32_t* __restrict lap = room;  // the measures, kDetailRadius clamped pixels each side
+    int32_t* __restrict grad = room + padded;
+    for (int32_t x = 0; x < width; ++x) {
+        const int32_t w = c[x], here = c[x + 1], e = c[x + 2];
+        lap[x + kDetailRadius] = Abs(4 * here - n[x + 1] - s[x + 1] - w - e);
+        grad[x + kDetailRadius] = Abs(e - w) + Abs(s[x + 1] - n[x + 1]);
     }
-}
-
-inline void ScalarDetailRow(const YcPixel* above, const YcPixel* row, const YcPixel* below, int32_t width,
-                            int32_t* sumLaplacian, int32_t* sumGradient, int32_t* lap, int32_t* grad) {
-    for (int32_t x = 0; x < width; ++x) DetailMeasures(above, row, below, width, x, lap[x], grad[x]);
-    WindowSums(lap, width, sumLaplacian);
-    WindowSums(grad, width, sumGradient);
+    for (int32_t d = 0; d < kDetailRadius; ++d) {
+        lap[d] = lap[kDetailRadius];
+        grad[d] = grad[kDetailRadius];
+        lap[width + kDetailRadius + d] = lap[width + kDetailRadius - 1];
+        grad[width + kDetailRadius + d] = grad[width + kDetailRadius - 1];
+    }
+    // Nine in a row as three sums of three: half the additions.
+    int32_t* __restrict lap3 = room + 2 * padded;
+    int32_t* __restrict grad3 = room + 3 * padded;
+    const int32_t threes = width + 2 * kDetailRadius - 2;
+    for (int32_t x = 0; x < threes; ++x) {
+        lap3[x] = lap[x] + lap[x + 1] + lap[x + 2];
+        grad3[x] = grad[x] + grad[x + 1] + grad[x + 2];
+    }
+    static_assert(kDetailWindow == 9, "the window is three threes");
+    for (int32_t x = 0; x < width; ++x) {
+        sumLaplacian[x] = lap3[x] + lap3[x + 3] + lap3[x + 6];
+        sumGradient[x] = grad3[x] + grad3[x + 3] + grad3[x + 6];
+    }
 }
 
 // The blend's weight, in 256ths, from a pixel's window sums and the step's
@@ -123,7 +131,9 @@ struct DetailRing {
     // y % kSumRows.
     static constexpr int32_t kSumRows = kDetailWindow + 1;
     int32_t* sums = nullptr;
-    int32_t* measures = nullptr;  // 2 rows of per-pixel values for the builder
+    int32_t* room = nullptr;      // DetailRoomWords for the sums' rows
+    int32_t* planes = nullptr;    // the Y planes of 3 source rows, row y at y % 3
+    int32_t planeRow[3] = {-1, -1, -1};
     int32_t* window = nullptr;    // the window sums of the row last given out: Laplacians, then gradients
     int32_t windowRow = -1;       // that row; -1 before the first
     int32_t width = 0;
@@ -134,14 +144,16 @@ struct DetailRing {
         const size_t n = static_cast<size_t>(w);
         stairs = static_cast<YcPixel*>(std::malloc(3 * n * sizeof(YcPixel)));
         sums = static_cast<int32_t*>(std::malloc(2 * kSumRows * n * sizeof(int32_t)));
-        measures = static_cast<int32_t*>(std::malloc(2 * n * sizeof(int32_t) + 64));
+        room = static_cast<int32_t*>(std::malloc(DetailRoomWords(w) * sizeof(int32_t)));
+        planes = static_cast<int32_t*>(std::malloc(3 * (n + 2) * sizeof(int32_t)));
         window = static_cast<int32_t*>(std::malloc(2 * n * sizeof(int32_t)));
-        return stairs != nullptr && sums != nullptr && measures != nullptr && window != nullptr;
+        return stairs != nullptr && sums != nullptr && room != nullptr && planes != nullptr && window != nullptr;
     }
     ~DetailRing() {
         std::free(stairs);
         std::free(sums);
-        std::free(measures);
+        std::free(room);
+        std::free(planes);
         std::free(window);
     }
     DetailRing() = default;
@@ -151,33 +163,43 @@ struct DetailRing {
     YcPixel* Stairs(int32_t y) { return stairs + static_cast<size_t>(y % 3) * static_cast<size_t>(width); }
     int32_t* Laplacians(int32_t y) { return sums + static_cast<size_t>(2 * (y % kSumRows)) * static_cast<size_t>(width); }
     int32_t* Gradients(int32_t y) { return Laplacians(y) + width; }
+    // The Y plane of source row y, made the first time it is asked for.
+    const int32_t* PlaneOf(const YcPixel* source, int32_t stride, int32_t y) {
+        int32_t* plane = planes + static_cast<size_t>(y % 3) * static_cast<size_t>(width + 2);
+        if (planeRow[y % 3] != y) {
+            YPlaneOf(source + static_cast<ptrdiff_t>(y) * stride, width, plane);
+            planeRow[y % 3] = y;
+        }
+        return plane;
+    }
 };
 
 // Row y of the output: the stairs of rows y - 1 to y + 1 (in the ring, the
 // frame's edges clamped) blended by the gate, which reads the source's rows
 // y - kDetailReach to y + kDetailReach. Rows come in order; the ring's sums follow.
-template <DetailRowFn BuildDetail>
-void DetailRowOut(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t y, DetailRing& ring,
+inline void DetailRowOut(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t y, DetailRing& ring,
                   const ReconstructParams& params, YcPixel* destination) {
     const int32_t first = ClampIndex(y - kDetailRadius, height);
     const int32_t last = ClampIndex(y + kDetailRadius, height);
     if (ring.nextSums < first) ring.nextSums = first;
     for (; ring.nextSums <= last; ++ring.nextSums) {
         const int32_t r = ring.nextSums;
-        const YcPixel* row = source + static_cast<ptrdiff_t>(r) * stride;
-        BuildDetail(source + static_cast<ptrdiff_t>(ClampIndex(r - 1, height)) * stride, row,
-                    source + static_cast<ptrdiff_t>(ClampIndex(r + 1, height)) * stride, width, ring.Laplacians(r),
-                    ring.Gradients(r), ring.measures, ring.measures + width);
+        // Asked for in order, so that the three planes in the ring are the
+        // ones needed.
+        const int32_t* n = ring.PlaneOf(source, stride, ClampIndex(r - 1, height));
+        const int32_t* c = ring.PlaneOf(source, stride, r);
+        const int32_t* s = ring.PlaneOf(source, stride, ClampIndex(r + 1, height));
+        DetailSumsRow(n, c, s, width, ring.Laplacians(r), ring.Gradients(r), ring.room);
     }
     // The window sums down the column, running as along the row: the next
     // row's window takes in one row of sums and gives up another.
-    int32_t* const windowLaplacian = ring.window;
-    int32_t* const windowGradient = ring.window + width;
+    int32_t* __restrict const windowLaplacian = ring.window;
+    int32_t* __restrict const windowGradient = ring.window + width;
     if (ring.windowRow >= 0 && ring.windowRow == y - 1) {
-        const int32_t* inL = ring.Laplacians(ClampIndex(y + kDetailRadius, height));
-        const int32_t* inG = ring.Gradients(ClampIndex(y + kDetailRadius, height));
-        const int32_t* outL = ring.Laplacians(ClampIndex(y - kDetailRadius - 1, height));
-        const int32_t* outG = ring.Gradients(ClampIndex(y - kDetailRadius - 1, height));
+        const int32_t* __restrict inL = ring.Laplacians(ClampIndex(y + kDetailRadius, height));
+        const int32_t* __restrict inG = ring.Gradients(ClampIndex(y + kDetailRadius, height));
+        const int32_t* __restrict outL = ring.Laplacians(ClampIndex(y - kDetailRadius - 1, height));
+        const int32_t* __restrict outG = ring.Gradients(ClampIndex(y - kDetailRadius - 1, height));
         for (int32_t x = 0; x < width; ++x) {
             windowLaplacian[x] += inL[x] - outL[x];
             windowGradient[x] += inG[x] - outG[x];
@@ -199,12 +221,22 @@ void DetailRowOut(const YcPixel* source, int32_t stride, int32_t width, int32_t 
     const YcPixel* down = ring.Stairs(ClampIndex(y + 1, height));
     YcPixel* out = destination + static_cast<ptrdiff_t>(y) * stride;
     std::memcpy(out, here, static_cast<size_t>(width) * sizeof(YcPixel));
-    for (int32_t x = 0; x < width; ++x) {
-        // Most pixels stay below the gate's floor: only those above it weigh.
-        if (windowLaplacian[x] <= kDetailFloor) continue;
-        const int32_t weight = DetailWeight(windowLaplacian[x], windowGradient[x], params.detail);
-        if (weight == 0) continue;
-        out[x] = params.preview ? YcPixel{4096, 0, 0} : DetailBlend(up, here, down, x, width, weight);
+    // Most pixels stay below the gate's floor: a block of them is passed over
+    // at once, and only those above it weigh.
+    constexpr int32_t kBlock = 16;
+    for (int32_t x0 = 0; x0 < width; x0 += kBlock) {
+        const int32_t end = x0 + kBlock < width ? x0 + kBlock : width;
+        if (end - x0 == kBlock) {
+            int32_t any = 0;
+            for (int32_t k = 0; k < kBlock; ++k) any |= windowLaplacian[x0 + k] > kDetailFloor ? 1 : 0;
+            if (any == 0) continue;
+        }
+        for (int32_t x = x0; x < end; ++x) {
+            if (windowLaplacian[x] <= kDetailFloor) continue;
+            const int32_t weight = DetailWeight(windowLaplacian[x], windowGradient[x], params.detail);
+            if (weight == 0) continue;
+            out[x] = params.preview ? YcPixel{4096, 0, 0} : DetailBlend(up, here, down, x, width, weight);
+        }
     }
 }
 

@@ -257,7 +257,7 @@ inline void StairRow(const YcPixel* source, int32_t stride, int32_t width, int32
     }
 }
 
-template <MaskRowFn BuildRow, DetailRowFn BuildDetail>
+template <MaskRowFn BuildRow>
 void ReconstructRows(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width, int32_t height,
                      int32_t firstRow, int32_t lastRow, const ReconstructParams& params) {
     if (width < 1 || height < 1 || firstRow > lastRow) return;
@@ -307,10 +307,10 @@ void ReconstructRows(const YcPixel* source, YcPixel* destination, int32_t stride
     } else {
         for (int32_t y = stairFirst; y <= stairLast; ++y) {
             stairs(y, ring.Stairs(y));
-            if (y > firstRow) DetailRowOut<BuildDetail>(source, stride, width, height, y - 1, ring, params, destination);
+            if (y > firstRow) DetailRowOut(source, stride, width, height, y - 1, ring, params, destination);
         }
         // The band's last row, when the frame ends there.
-        if (stairLast == lastRow) DetailRowOut<BuildDetail>(source, stride, width, height, lastRow, ring, params, destination);
+        if (stairLast == lastRow) DetailRowOut(source, stride, width, height, lastRow, ring, params, destination);
     }
     std::free(bits);
     std::free(planes);

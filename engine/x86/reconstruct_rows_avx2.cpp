@@ -50,7 +50,7 @@ namespace morvinta::engine {
 
 void ReconstructRowsAvx2(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width, int32_t height,
                          int32_t firstRow, int32_t lastRow, const ReconstructParams& params) {
-    ReconstructRows<Avx2MaskRow, ScalarDetailRow>(source, destination, stride, width, height, firstRow, lastRow, params);
+    ReconstructRows<Avx2MaskRow>(source, destination, stride, width, height, firstRow, lastRow, params);
 }
 
 }  // namespace morvinta::engine

@@ -52,7 +52,7 @@ namespace morvinta::engine {
 
 void ReconstructRowsSse2(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width, int32_t height,
                          int32_t firstRow, int32_t lastRow, const ReconstructParams& params) {
-    ReconstructRows<Sse2MaskRow, ScalarDetailRow>(source, destination, stride, width, height, firstRow, lastRow, params);
+    ReconstructRows<Sse2MaskRow>(source, destination, stride, width, height, firstRow, lastRow, params);
 }
 
 }  // namespace morvinta::engine
