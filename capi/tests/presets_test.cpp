@@ -16,7 +16,7 @@ namespace {
 
 // A record no preset would give, so that every field a preset writes shows.
 morvinta_settings Scribbled(int showEdges, int link) {
-    return morvinta_settings{MORVINTA_API_VERSION, 1, 2, 3, 4, 5, showEdges, link, 1, 2, 3};
+    return morvinta_settings{MORVINTA_API_VERSION, 1, 2, 3, 4, 5, showEdges, link, 1, 2, 3, 4};
 }
 
 bool SameRecord(const morvinta_settings& a, const morvinta_settings& b) {
@@ -35,7 +35,7 @@ TEST(Presets, EveryPresetIsTheKitsWithItsCheckboxesKept) {
         const morvinta_settings expected =
             preset.ownValues ? morvinta_settings{MORVINTA_API_VERSION, preset.thresholdA, preset.thresholdB,
                                                  preset.angleMask, preset.strength, preset.passCount, 0, 0,
-                                                 preset.method, preset.edgeThreshold, preset.reach}
+                                                 preset.method, preset.edgeThreshold, preset.reach, preset.detail}
                              : defaults;
         for (int showEdges : {0, 1}) {
             for (int link : {0, 1}) {
@@ -46,6 +46,10 @@ TEST(Presets, EveryPresetIsTheKitsWithItsCheckboxesKept) {
                 EXPECT_EQ(s.angle_mask, expected.angle_mask);
                 EXPECT_EQ(s.strength, expected.strength);
                 EXPECT_EQ(s.passes, expected.passes);
+                EXPECT_EQ(s.method, expected.method);
+                EXPECT_EQ(s.edge_threshold, expected.edge_threshold);
+                EXPECT_EQ(s.reach, expected.reach);
+                EXPECT_EQ(s.detail, expected.detail);
                 EXPECT_EQ(s.show_edges, showEdges);
                 EXPECT_EQ(s.link_thresholds, link);
                 EXPECT_EQ(morvinta_settings_check(&s), MORVINTA_OK);

@@ -31,7 +31,7 @@ TEST(Records, SettingsAreTheToolsOptions) {
         {"threshold-a", 0, 256, 96}, {"threshold-b", 0, 256, 96}, {"angle-mask", 0, 45, 8},
         {"strength", 0, 256, 128},   {"passes", 1, 8, 1},         {"show-edges", 0, 1, 0},
         {"link-thresholds", 0, 1, 1}, {"method", 0, 1, 0},        {"edge-threshold", 1, 255, 80},
-        {"reach", 1, 64, 16},
+        {"reach", 1, 64, 16},        {"detail", 0, 100, 100},
     };
     ASSERT_EQ(morvinta_setting_count(), MORVINTA_SETTING_COUNT);
     const morvinta_settings defaults = DefaultSettings();
@@ -95,7 +95,8 @@ TEST(Records, EveryEndOfEveryRangeIsTaken) {
             morvinta_settings s = DefaultSettings();
             int* fields[MORVINTA_SETTING_COUNT] = {&s.threshold_a, &s.threshold_b, &s.angle_mask, &s.strength,
                                                    &s.passes,      &s.show_edges,  &s.link_thresholds,
-                                                   &s.method,      &s.edge_threshold, &s.reach};
+                                                   &s.method,      &s.edge_threshold, &s.reach,
+                                                   &s.detail};
             const bool inside = value >= info.minimum && value <= info.maximum;
             EXPECT_EQ(morvinta_settings_set(&s, setting, value), inside ? MORVINTA_OK : MORVINTA_ERROR_BAD_SETTING);
             EXPECT_EQ(*fields[setting], inside ? value : info.default_value);

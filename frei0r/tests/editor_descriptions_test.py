@@ -90,6 +90,17 @@ class Plugin:
             raise SystemExit("editor descriptions: f0r_init of the plug-in failed")
         self.instance = self.library.f0r_construct(64, 64)
 
+    def parameter_count(self):
+        """num_params of f0r_get_plugin_info."""
+        class Info(ctypes.Structure):
+            _fields_ = [("name", ctypes.c_char_p), ("author", ctypes.c_char_p)] + [
+                (field, ctypes.c_int) for field in ("plugin_type", "color_model", "frei0r_version", "major_version",
+                                                    "minor_version", "num_params")] + [("explanation", ctypes.c_char_p)]
+        info = Info()
+        self.library.f0r_get_plugin_info.argtypes = [ctypes.POINTER(Info)]
+        self.library.f0r_get_plugin_info(ctypes.byref(info))
+        return info.num_params
+
     def integer(self, parameter, value):
         """The setting the plug-in takes from `value` (a string, as a project
         holds it, read the way MLT reads numbers)."""
@@ -365,8 +376,9 @@ def main():
         print(f"editor descriptions: melt -query failed: {getattr(error, 'stderr', error)}", file=sys.stderr)
         return 1
     parameters = read_query(query)
-    check(len(parameters) == 10, f"melt -query lists {len(parameters)} parameters, not the plug-in's ten")
     plugin = Plugin(options.plugin)
+    check(len(parameters) == plugin.parameter_count(),
+          f"melt -query lists {len(parameters)} parameters, not the plug-in's {plugin.parameter_count()}")
     check_kdenlive(options.kdenlive, parameters, plugin)
     check_shotcut(options.shotcut, parameters, plugin, options.node)
     check_shotcut_presets(options.shotcut, options.presets, parameters, plugin, Library(options.library),

@@ -20,7 +20,7 @@ TEST(PluginInfo, DescribesAnRgbaFilterNamedMorvinta) {
     EXPECT_EQ(info.frei0r_version, FREI0R_MAJOR_VERSION);
     EXPECT_EQ(info.major_version, MORVINTA_VERSION_MAJOR);
     EXPECT_EQ(info.minor_version, MORVINTA_VERSION_MINOR);
-    EXPECT_EQ(info.num_params, 10);
+    EXPECT_EQ(info.num_params, 11);
     ASSERT_NE(info.author, nullptr);
     EXPECT_STRNE(info.author, "");
     ASSERT_NE(info.explanation, nullptr);
@@ -46,9 +46,10 @@ TEST(PluginInfo, ParametersInOrderWithRangeAndDefaultInTheirExplanation) {
         {"method", F0R_PARAM_DOUBLE, "0 to 1", "default 0 (0)"},
         {"edge-threshold", F0R_PARAM_DOUBLE, "1 to 255", "default 80 (0.311024)"},
         {"reach", F0R_PARAM_DOUBLE, "1 to 64", "default 16 (0.238095)"},
+        {"detail", F0R_PARAM_DOUBLE, "0 to 100", "default 100 (1)"},
     };
     const Plugin& plugin = LoadedPlugin();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 11; ++i) {
         SCOPED_TRACE(expected[i].name);
         f0r_param_info_t info{};
         plugin.getParamInfo(&info, i);
@@ -61,7 +62,7 @@ TEST(PluginInfo, ParametersInOrderWithRangeAndDefaultInTheirExplanation) {
         EXPECT_NE(explanation.find(expected[i].fallback), std::string::npos) << explanation;
     }
     // An index the plug-in does not have leaves the record alone.
-    for (int index : {-1, 10, 1000}) {
+    for (int index : {-1, 11, 1000}) {
         f0r_param_info_t info{"untouched", 99, nullptr};
         plugin.getParamInfo(&info, index);
         EXPECT_STREQ(info.name, "untouched");

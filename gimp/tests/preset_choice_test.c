@@ -12,7 +12,7 @@
 /* Settings that are no preset's, with both switches on. */
 static morvinta_settings own_values(void)
 {
-    morvinta_settings settings = {MORVINTA_API_VERSION, 97, 97, 3, 200, 5, 1, 1, 1, 97, 5};
+    morvinta_settings settings = {MORVINTA_API_VERSION, 97, 97, 3, 200, 5, 1, 1, 1, 97, 5, 37};
     return settings;
 }
 

@@ -22,7 +22,8 @@ kit::Settings InRange(const kit::Settings& settings) { return kit::ClampSettings
 // The shader runs the smoothing method only: the reconstruction's settings
 // are not its.
 bool ShaderCarries(schema::SettingId id) {
-    return id != schema::SettingId::Method && id != schema::SettingId::EdgeThreshold && id != schema::SettingId::Reach;
+    return id != schema::SettingId::Method && id != schema::SettingId::EdgeThreshold && id != schema::SettingId::Reach &&
+           id != schema::SettingId::Detail;
 }
 
 std::string CommandLine(const kit::Settings& s, SampleRange range) {
