@@ -39,7 +39,7 @@ inline std::string FormatText(const ImageFormat& f) {
 inline std::string SettingsText(const Settings& s) {
     std::ostringstream text;
     if (s.method != 0) {
-        text << "reconstruct, edge threshold " << s.edgeThreshold << ", reach " << s.reach
+        text << "reconstruct, edge threshold " << s.edgeThreshold << ", reach " << s.reach << ", detail " << s.detail
              << (s.showEdges ? ", preview" : "");
         return text.str();
     }
@@ -113,6 +113,10 @@ inline Settings DrawSettings(std::mt19937& random) {
         s.method = 1;
         s.edgeThreshold = in(1, 160);
         s.reach = random() % 2 == 0 ? in(1, 4) : in(5, 40);
+        // The detail step, whose gate reaches past short stairs, off, part
+        // way or full.
+        const int32_t details[3] = {0, in(1, 99), 100};
+        s.detail = details[random() % 3];
     }
     return s;
 }

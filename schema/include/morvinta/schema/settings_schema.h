@@ -111,8 +111,10 @@ inline constexpr SettingRow kSettingTable[kSettingCount] = {
      "smooth runs the smoothing passes, which blend each edge pixel with its four neighbours. reconstruct finds "
      "the stair steps of aliased edges as runs along the rows and columns, follows each to its ends and re-draws "
      "it as the line it stands for, and takes the pixels of thin diagonal lines and corners part of the way to "
-     "their neighbours; it leaves alone the edges of clean photographs (which are anti-aliased), straight edges "
-     "and lines one pixel thick along the rows and columns. The thresholds, angle mask, strength and passes "
+     "their neighbours; the stairs leave alone the edges of clean photographs (which are anti-aliased), straight "
+     "edges and lines one pixel thick along the rows and columns. Then it softens fine detail that point sampling "
+     "left as noise, thin lines among it, where the picture around it is aliased (see the fine detail; 0 turns "
+     "that off). The thresholds, angle mask, strength and passes "
      "belong to smooth; the edge threshold, the reach and the fine detail to reconstruct.",
      SettingKind::Slider, 0, 1, 0, HostControl::None, -1, "", "smooth|reconstruct"},
     {SettingId::EdgeThreshold, "edge-threshold", "edge_threshold", "Edge threshold", "in 8-bit levels",
