@@ -165,18 +165,18 @@ std::string PresetChoices() {
 std::string PresetsText() {
     std::string text =
         "Presets (--preset NAME): threshold A, threshold B, angle mask, strength, passes, method, edge threshold, "
-        "reach\n";
+        "reach, detail\n";
     const std::vector<std::string> methods = ChoiceWords(schema::Setting(schema::SettingId::Method).choices);
     const morvinta::kit::Settings defaults = morvinta::kit::DefaultSettings();
     for (int32_t i = 0; i < morvinta::kit::PresetCount(); ++i) {
         const morvinta::kit::Preset& preset = *morvinta::kit::PresetAt(i);
         const morvinta::kit::Settings s = morvinta::kit::ApplyPreset(preset, defaults);
         char line[200];
-        std::snprintf(line, sizeof line, "  %-9s %3d %3d %2d %3d %d %-11s %3d %2d   %s\n", preset.name,
+        std::snprintf(line, sizeof line, "  %-9s %3d %3d %2d %3d %d %-11s %3d %2d %3d   %s\n", preset.name,
                       static_cast<int>(s.thresholdA), static_cast<int>(s.thresholdB), static_cast<int>(s.angleMask),
                       static_cast<int>(s.strength), static_cast<int>(s.passCount),
                       methods[static_cast<size_t>(s.method)].c_str(), static_cast<int>(s.edgeThreshold),
-                      static_cast<int>(s.reach), preset.summary);
+                      static_cast<int>(s.reach), static_cast<int>(s.detail), preset.summary);
         text += line;
     }
     return text + "\n";

@@ -32,9 +32,9 @@ def test_the_presets_are_the_tools():
     listed = helped[helped.index("Presets (--preset NAME)"):].splitlines()[1:len(NAMES) + 1]
     tool = {}
     for line in listed:
-        name, a, b, angle, strength, passes, method, edge, reach, summary = line.split(maxsplit=9)
-        values = dict(zip(("threshold_a", "threshold_b", "angle_mask", "strength", "passes", "edge_threshold", "reach"),
-                          map(int, (a, b, angle, strength, passes, edge, reach))))
+        name, a, b, angle, strength, passes, method, edge, reach, detail, summary = line.split(maxsplit=10)
+        values = dict(zip(("threshold_a", "threshold_b", "angle_mask", "strength", "passes", "edge_threshold", "reach",
+                           "detail"), map(int, (a, b, angle, strength, passes, edge, reach, detail))))
         values["method"] = ["smooth", "reconstruct"].index(method)
         tool[name] = {"summary": summary, "values": values}
     presets = morvinta.presets()
