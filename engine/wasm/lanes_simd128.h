@@ -33,25 +33,13 @@ void StoreSimd128Register(YcPixel* first, v128_t value) {
     wasm_v128_store(reinterpret_cast<char*>(first) + 16 * K, value);
 }
 
-// Word W (0: Y, 1: Cb, 2: Cr) of the 8 pixels from `first`, pixel p in lane
-// p: block word 3p + W, those below 16 taken from registers 0 and 1 by the
-// first shuffle, the rest from register 2 by the second. For Y, words 0, 3, 6
-// of register 0, 1, 4, 7 of register 1 and 2, 5 of register 2.
-constexpr int Simd128FromLow(int p, int w) { return 3 * p + w < 16 ? 3 * p + w : 0; }
-constexpr int Simd128WithHigh(int p, int w) { return 3 * p + w < 16 ? p : 3 * p + w - 8; }
-
-template <int W>
-v128_t Simd128GatherWord(const YcPixel* first) {
-    const v128_t low = wasm_i16x8_shuffle(LoadSimd128Register<0>(first), LoadSimd128Register<1>(first),
-                                          Simd128FromLow(0, W), Simd128FromLow(1, W), Simd128FromLow(2, W),
-                                          Simd128FromLow(3, W), Simd128FromLow(4, W), Simd128FromLow(5, W),
-                                          Simd128FromLow(6, W), Simd128FromLow(7, W));
-    return wasm_i16x8_shuffle(low, LoadSimd128Register<2>(first), Simd128WithHigh(0, W), Simd128WithHigh(1, W),
-                              Simd128WithHigh(2, W), Simd128WithHigh(3, W), Simd128WithHigh(4, W),
-                              Simd128WithHigh(5, W), Simd128WithHigh(6, W), Simd128WithHigh(7, W));
+// The Y of the 8 pixels from `first`, pixel p in lane p: words 0, 3, 6 of
+// register 0, 1, 4, 7 of register 1 and 2, 5 of register 2.
+inline v128_t Simd128GatherY(const YcPixel* first) {
+    const v128_t low = wasm_i16x8_shuffle(LoadSimd128Register<0>(first), LoadSimd128Register<1>(first), 0, 3, 6, 9,
+                                          12, 15, 0, 0);
+    return wasm_i16x8_shuffle(low, LoadSimd128Register<2>(first), 0, 1, 2, 3, 4, 5, 10, 13);
 }
-
-inline v128_t Simd128GatherY(const YcPixel* first) { return Simd128GatherWord<0>(first); }
 
 inline void CopySimd128Block(const YcPixel* from, YcPixel* to) {
     StoreSimd128Register<0>(to, LoadSimd128Register<0>(from));
