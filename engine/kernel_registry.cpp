@@ -17,7 +17,7 @@ const KernelLevel kLevels[] = {
 #endif
 #if defined(MORVINTA_WASM_LEVELS)
     // A module with SIMD128 in it loads only where the engine has SIMD128.
-    {LevelId::Simd128, "simd128", 0, SmoothRowsSimd128, PreviewRowsSimd128, ReconstructRowsScalar},
+    {LevelId::Simd128, "simd128", 0, SmoothRowsSimd128, PreviewRowsSimd128, ReconstructRowsSimd128},
 #endif
 };
 

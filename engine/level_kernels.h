@@ -35,6 +35,8 @@ void ReconstructRowsAvx2(const YcPixel* source, YcPixel* destination, int32_t st
 #if defined(MORVINTA_WASM_LEVELS)
 MORVINTA_ROWS_KERNEL(SmoothRowsSimd128);
 MORVINTA_ROWS_KERNEL(PreviewRowsSimd128);
+void ReconstructRowsSimd128(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width,
+                            int32_t height, int32_t firstRow, int32_t lastRow, const ReconstructParams& params);
 #endif
 
 #undef MORVINTA_ROWS_KERNEL

@@ -14,6 +14,7 @@
 
 #include "morvinta/engine/reconstruct.h"
 #include "morvinta/kernel_levels.h"
+#include "reconstruct_comparison.h"
 
 namespace {
 
@@ -241,38 +242,13 @@ TEST(ReconstructDetail, BandLimitedDetailStraightEdgesAndFaintNoiseAreLeftAlone)
     }
 }
 
-// Every level's kernel against the scalar one, on pictures of few colours
-// (stairs and edges everywhere) and of noise, over row ranges of a frame.
+// Every other level's kernel against the scalar one, on the seeded frames of
+// reconstruct_comparison.h.
 TEST(Reconstruct, EveryLevelMatchesTheScalarKernel) {
-    const int32_t kDetails[3] = {0, 37, 100};
-    std::mt19937 random(28);
+    const uint32_t features = morvinta::engine::QueryCpuFeatures();
     for (const auto& level : KernelLevels()) {
-        for (int trial = 0; trial < 40; ++trial) {
-            const int32_t width = 1 + static_cast<int32_t>(random() % 70);
-            const int32_t height = 1 + static_cast<int32_t>(random() % 40);
-            const int32_t stride = width + static_cast<int32_t>(random() % 3);
-            std::vector<YcPixel> in(static_cast<size_t>(stride * height));
-            const bool few = trial % 2 == 0;
-            for (YcPixel& p : in) {
-                const int32_t pick = static_cast<int32_t>(random() % 3);
-                p = few ? YcPixel{static_cast<int16_t>(pick * 2048), static_cast<int16_t>(pick == 1 ? 900 : 0), 0}
-                        : YcPixel{static_cast<int16_t>(random() % 4097), static_cast<int16_t>(random() % 4097 - 2048),
-                                  static_cast<int16_t>(random() % 4097 - 2048)};
-            }
-            const ReconstructParams params = DeriveReconstructParams(static_cast<int32_t>(1 + random() % 200),
-                                                                     static_cast<int32_t>(1 + random() % 24),
-                                                                     random() % 5 == 0,
-                                                                     kDetails[random() % 3]);
-            const int32_t first = static_cast<int32_t>(random() % static_cast<uint32_t>(height));
-            const int32_t last = first + static_cast<int32_t>(random() % static_cast<uint32_t>(height - first));
-            std::vector<YcPixel> expected(in.size(), YcPixel{7, 7, 7}), got(in.size(), YcPixel{7, 7, 7});
-            ReconstructRowsScalar(in.data(), expected.data(), stride, width, height, first, last, params);
-            level.reconstructRows(in.data(), got.data(), stride, width, height, first, last, params);
-            for (size_t i = 0; i < in.size(); ++i) {
-                ASSERT_TRUE(got[i].y == expected[i].y && got[i].cb == expected[i].cb && got[i].cr == expected[i].cr)
-                    << level.name << ", trial " << trial << ", pixel " << i;
-            }
-        }
+        if (level.id == morvinta::engine::ScalarLevel().id || !morvinta::engine::LevelRunsOn(level, features)) continue;
+        EXPECT_EQ(SweepReconstructCases(level), "");
     }
 }
 

@@ -38,6 +38,7 @@ async function measure(browser, query) {
     ['visible region of 1280 x 720, default settings', { x: 320, y: 180, width: 1280, height: 720 }, {}, 16],
     ['whole 1080p picture, 8 passes', { x: 0, y: 0, width: 1920, height: 1080 }, { passes: 8 }, null],
     ['whole 1080p picture, edge map', { x: 0, y: 0, width: 1920, height: 1080 }, { showEdges: true }, null],
+    ['whole 1080p picture, reconstruction', { x: 0, y: 0, width: 1920, height: 1080 }, { method: 1 }, null],
   ];
   const threads = await page.evaluate(() => navigator.hardwareConcurrency);
   console.log(`tuner in headless chromium (${threads} hardware threads)${query ? `, ${query}` : ''}, median of ${runs} runs:`);

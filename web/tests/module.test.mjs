@@ -79,6 +79,29 @@ describe('filterRgba equals the tool on the same PNG', () => {
   });
 });
 
+// The reconstruction, the module's SIMD128 level against the tool's, on the
+// same pictures; the settings are worded for the tool here, as the page's
+// command line leaves the method's out.
+describe('filterRgba with the reconstruction equals the tool on the same PNG', () => {
+  const reconstructCases = [
+    { settings: { method: 1 }, args: ['--method', 'reconstruct'] },
+    { settings: { method: 1, edgeThreshold: 30, reach: 3 }, args: ['--method', 'reconstruct', '--edge-threshold', '30', '--reach', '3'] },
+    {
+      settings: { method: 1, edgeThreshold: 200, reach: 64, showEdges: true },
+      args: ['--method', 'reconstruct', '--edge-threshold', '200', '--reach', '64', '--show-edges'],
+    },
+  ];
+  for (const { settings, args } of reconstructCases) {
+    it(`settings ${JSON.stringify(settings)}`, () => {
+      for (const [name, picture] of Object.entries(pictures)) {
+        const ours = morvinta.filterRgba(picture.data, picture.width, picture.height, settings);
+        const difference = firstDifference(ours, runTool(picture, args), picture.width);
+        assert.equal(difference, null, `${name}: ${difference}`);
+      }
+    });
+  }
+});
+
 describe('presets', () => {
   it("are the filter's table, and each gives the tool's output with --preset", () => {
     assert.deepEqual(morvinta.presets.map((p) => p.name),

@@ -23,6 +23,9 @@
 //      that struct, compiled with their own flags and only for targets that
 //      can run them (engine/CMakeLists.txt); on x86 the engine's tests check
 //      that each such file defines its kernel and nothing else outside it.
+//      Its reconstruction kernel is likewise a file of its own: a builder of
+//      a mask row (MaskRowFn in engine/reconstruct/reconstruct_core.h) and
+//      ReconstructRows of it.
 //   3. Declare them in engine/level_kernels.h and add one entry to the list
 //      in engine/kernel_registry.cpp, and its band workers (SmoothBandOf and
 //      PreviewBandOf of its kernels) to the list in

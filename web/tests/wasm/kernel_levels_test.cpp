@@ -1,7 +1,8 @@
 // Every kernel level of the WebAssembly build, bit for bit, run in node: the
 // scalar kernels against the 64-bit model and SIMD128 against the scalar
-// ones, over the same kernel cases as the native differential test; and each
-// level's band workers over whole frames, against the model.
+// ones, over the same kernel cases as the native differential test; each
+// level's band workers over whole frames, against the model; and SIMD128's
+// reconstruction against the scalar one over the native test's seeded frames.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "test_handle.h"
 #include "kernel_cases.h"
 #include "kernel_comparison.h"
+#include "reconstruct_comparison.h"
 
 namespace {
 
@@ -71,6 +73,12 @@ TEST_P(WasmKernelDifferential, BandWorkersMatchTheModel) {
             }
         }
     }
+}
+
+TEST(WasmKernelLevels, Simd128ReconstructionMatchesScalar) {
+    const KernelLevel* simd128 = morvinta::engine::FindLevel("simd128");
+    ASSERT_NE(simd128, nullptr);
+    EXPECT_EQ(SweepReconstructCases(*simd128), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WasmKernelDifferential, EveryKernelLevel(), LevelTestName);
