@@ -394,8 +394,16 @@ function createMorvintaApi(instance) {
       option('thresholdA');
       option('thresholdB');
     }
-    for (const key of ['angleMask', 'strength', 'passes']) {
-      if (values[key] !== base[key]) option(key);
+    // Every other slider of the table that differs, a named one by its word
+    // (the method's settings among them, so that the line runs the method).
+    for (const setting of settingList) {
+      if (setting.kind !== 'slider' || setting.key === 'thresholdA' || setting.key === 'thresholdB') continue;
+      if (values[setting.key] === base[setting.key]) continue;
+      if (setting.choices) {
+        args.push(`--${setting.option}`, setting.choices[values[setting.key]]);
+      } else {
+        option(setting.key);
+      }
     }
     if (values.showEdges) args.push('--show-edges');
     return args;

@@ -104,7 +104,7 @@ describe('the tuner page', () => {
     assert.equal(
       await page.$eval('#frei0r-params', (e) => e.textContent),
       "ffmpeg -i input.mp4 -vf 'format=rgba,frei0r=filter_name=morvinta:filter_params=" +
-        "0.375|0.375|0.177778|0.5|0|n|y|0|0.311024|0.238095,format=yuv420p' output.mp4",
+        "0.375|0.375|0.177778|0.5|0|n|y|0|0.311024|0.238095|1,format=yuv420p' output.mp4",
     );
     assert.match(await page.$eval('#frei0r-note', (e) => e.textContent), /not a multiple of 16/);
     assert.equal(
@@ -240,7 +240,7 @@ describe('the tuner page', () => {
     s = await state(page);
     assert.deepEqual(s.values, {
       thresholdA: 90, thresholdB: 80, angleMask: 0, strength: 256, passes: 3, showEdges: false, linkThresholds: false,
-      method: 0, edgeThreshold: 80, reach: 16,
+      method: 0, edgeThreshold: 80, reach: 16, detail: 100,
     });
     assert.equal(await viewMismatch(page), null);
     assert.equal(
@@ -253,7 +253,7 @@ describe('the tuner page', () => {
     assert.equal(
       await page.$eval('#frei0r-params', (e) => e.textContent),
       "ffmpeg -i input.mp4 -vf 'format=rgba,pad=304:ih,frei0r=filter_name=morvinta:filter_params=" +
-        "0.351563|0.3125|0|1|0.285714|n|n|0|0.311024|0.238095,crop=300:ih:0:0,format=yuv420p' output.mp4",
+        "0.351563|0.3125|0|1|0.285714|n|n|0|0.311024|0.238095|1,crop=300:ih:0:0,format=yuv420p' output.mp4",
     );
     assert.match(await page.$eval('#frei0r-note', (e) => e.textContent), /300 pixels wide, not a multiple of 16.*pads it to 304/);
     assert.equal(

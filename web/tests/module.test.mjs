@@ -80,19 +80,21 @@ describe('filterRgba equals the tool on the same PNG', () => {
 });
 
 // The reconstruction, the module's SIMD128 level against the tool's, on the
-// same pictures; the settings are worded for the tool here, as the page's
-// command line leaves the method's out.
+// same pictures, run with the command line the page shows for the settings
+// (which must word the method's own).
 describe('filterRgba with the reconstruction equals the tool on the same PNG', () => {
   const reconstructCases = [
     { settings: { method: 1 }, args: ['--method', 'reconstruct'] },
     { settings: { method: 1, edgeThreshold: 30, reach: 3 }, args: ['--method', 'reconstruct', '--edge-threshold', '30', '--reach', '3'] },
+    { settings: { method: 1, detail: 0 }, args: ['--method', 'reconstruct', '--detail', '0'] },
     {
-      settings: { method: 1, edgeThreshold: 200, reach: 64, showEdges: true },
-      args: ['--method', 'reconstruct', '--edge-threshold', '200', '--reach', '64', '--show-edges'],
+      settings: { method: 1, edgeThreshold: 200, reach: 64, detail: 40, showEdges: true },
+      args: ['--method', 'reconstruct', '--edge-threshold', '200', '--reach', '64', '--detail', '40', '--show-edges'],
     },
   ];
   for (const { settings, args } of reconstructCases) {
     it(`settings ${JSON.stringify(settings)}`, () => {
+      assert.deepEqual(morvinta.toolArguments(settings), args);
       for (const [name, picture] of Object.entries(pictures)) {
         const ours = morvinta.filterRgba(picture.data, picture.width, picture.height, settings);
         const difference = firstDifference(ours, runTool(picture, args), picture.width);
@@ -110,6 +112,7 @@ describe('presets', () => {
       thresholdA: morvinta.defaults.thresholdA, thresholdB: morvinta.defaults.thresholdB,
       angleMask: morvinta.defaults.angleMask, strength: morvinta.defaults.strength, passes: morvinta.defaults.passes,
       method: morvinta.defaults.method, edgeThreshold: morvinta.defaults.edgeThreshold, reach: morvinta.defaults.reach,
+      detail: morvinta.defaults.detail,
     });
     const picture = pictures['blocks 61x37'];
     for (const preset of morvinta.presets) {
@@ -457,7 +460,7 @@ describe('settings as the filter describes them', () => {
   it('defaults, ranges and labels come from the descriptor', () => {
     assert.deepEqual(morvinta.defaults, {
       thresholdA: 96, thresholdB: 96, angleMask: 8, strength: 128, passes: 1, showEdges: false, linkThresholds: true,
-      method: 0, edgeThreshold: 80, reach: 16,
+      method: 0, edgeThreshold: 80, reach: 16, detail: 100,
     });
     assert.deepEqual(morvinta.ranges, {
       thresholdA: { min: 0, max: 256 },
@@ -470,10 +473,11 @@ describe('settings as the filter describes them', () => {
       method: { min: 0, max: 1 },
       edgeThreshold: { min: 1, max: 255 },
       reach: { min: 1, max: 64 },
+      detail: { min: 0, max: 100 },
     });
     // The Windows host's labels; it carries no reconstruction settings.
     assert.deepEqual(Object.values(morvinta.labels), [
-      '閾値A', '閾値B', '角度マスク', 'ぼかし強さ', '実行回数', 'エッジ部分確認', '閾値AとBを同期', '', '', '',
+      '閾値A', '閾値B', '角度マスク', 'ぼかし強さ', '実行回数', 'エッジ部分確認', '閾値AとBを同期', '', '', '', '',
     ]);
   });
 
@@ -573,11 +577,11 @@ describe('text to reuse the settings elsewhere', () => {
         assert.equal(scaled(Number(fields[i]), slider.min, slider.max), value, `${slider.key} ${value}: ${fields[i]}`);
       }
     }
-    assert.equal(morvinta.frei0rParams({}), '0.375|0.375|0.177778|0.5|0|n|y|0|0.311024|0.238095');
+    assert.equal(morvinta.frei0rParams({}), '0.375|0.375|0.177778|0.5|0|n|y|0|0.311024|0.238095|1');
     // Different thresholds with the link ticked: the plug-in would carry one
     // to the other, so the string leaves the link off.
     assert.equal(morvinta.frei0rParams({ thresholdA: 64, thresholdB: 128, showEdges: true }),
-                 '0.25|0.5|0.177778|0.5|0|y|n|0|0.311024|0.238095');
+                 '0.25|0.5|0.177778|0.5|0|y|n|0|0.311024|0.238095|1');
   });
 
   const plugin = join(frei0rDir, 'morvinta.so');
