@@ -28,22 +28,24 @@ import numpy as np
 
 # label, the tool's options, the operation's properties, the procedure's
 # arguments (threshold-a threshold-b angle-mask strength passes show-edges
-# link-thresholds method edge-threshold reach; a threshold of -1 is one not
+# link-thresholds method edge-threshold reach detail; a threshold of -1 is one not
 # given).
 SETTINGS = [
-    ("defaults", [], [], "-1 -1 8 128 1 FALSE TRUE 0 80 16"),
+    ("defaults", [], [], "-1 -1 8 128 1 FALSE TRUE 0 80 16 100"),
     ("threshold-a alone, 3 passes", ["--threshold-a", "40", "--passes", "3"], ["threshold-a=40", "passes=3"],
-     "40 -1 8 128 3 FALSE TRUE 0 80 16"),
+     "40 -1 8 128 3 FALSE TRUE 0 80 16 100"),
     ("threshold-b alone, 8 passes", ["--threshold-b", "48", "--strength", "200", "--passes", "8"],
-     ["threshold-b=48", "strength=200", "passes=8"], "-1 48 8 200 8 FALSE TRUE 0 80 16"),
+     ["threshold-b=48", "strength=200", "passes=8"], "-1 48 8 200 8 FALSE TRUE 0 80 16 100"),
     ("both thresholds, b at its default", ["--threshold-a", "40", "--threshold-b", "96", "--angle-mask", "0"],
-     ["threshold-a=40", "threshold-b=96", "angle-mask=0"], "40 96 0 128 1 FALSE TRUE 0 80 16"),
+     ["threshold-a=40", "threshold-b=96", "angle-mask=0"], "40 96 0 128 1 FALSE TRUE 0 80 16 100"),
     ("threshold-a alone, unlinked", ["--threshold-a", "30", "--threshold-b", "96"],
-     ["threshold-a=30", "link-thresholds=false"], "30 -1 8 128 1 FALSE FALSE 0 80 16"),
+     ["threshold-a=30", "link-thresholds=false"], "30 -1 8 128 1 FALSE FALSE 0 80 16 100"),
     ("edge map", ["--show-edges", "--angle-mask", "2", "--threshold-a", "64"],
-     ["show-edges=true", "angle-mask=2", "threshold-a=64"], "64 -1 2 128 1 TRUE TRUE 0 80 16"),
+     ["show-edges=true", "angle-mask=2", "threshold-a=64"], "64 -1 2 128 1 TRUE TRUE 0 80 16 100"),
     ("reconstruct, reach 24", ["--method", "reconstruct", "--edge-threshold", "60", "--reach", "24"],
-     ["method=1", "edge-threshold=60", "reach=24"], "-1 -1 8 128 1 FALSE TRUE 1 60 24"),
+     ["method=1", "edge-threshold=60", "reach=24"], "-1 -1 8 128 1 FALSE TRUE 1 60 24 100"),
+    ("reconstruct, detail 30", ["--method", "reconstruct", "--detail", "30"], ["method=1", "detail=30"],
+     "-1 -1 8 128 1 FALSE TRUE 1 80 16 30"),
 ]
 
 # name, PNG colour type, depth, width, height
@@ -61,15 +63,15 @@ GEGL_SMALL_PIECES = {"GEGL_TILE_SIZE": "16x16", "GEGL_CHUNK_SIZE": "4096"}
 REFUSED_CALL = ("(let* ((layer (car (gimp-image-get-active-drawable loaded))) %s) "
                 "(plug-in-morvinta RUN-NONINTERACTIVE loaded %s))")
 REFUSED = [
-    (REFUSED_CALL % ("", "layer 300 -1 8 128 1 FALSE TRUE 0 80 16"),
+    (REFUSED_CALL % ("", "layer 300 -1 8 128 1 FALSE TRUE 0 80 16 100"),
      "plug-in-morvinta: threshold-a takes 0 to 256 (or -1, not given), not 300"),
-    (REFUSED_CALL % ("", "layer -1 -1 8 128 0 FALSE TRUE 0 80 16"), "plug-in-morvinta: passes takes 1 to 8, not 0"),
+    (REFUSED_CALL % ("", "layer -1 -1 8 128 0 FALSE TRUE 0 80 16 100"), "plug-in-morvinta: passes takes 1 to 8, not 0"),
     # GIMP merges no filter's result into a layer group: the call must fail,
     # not succeed with nothing changed. The group holds a copy of the layer.
     (REFUSED_CALL % ("(group (car (gimp-layer-group-new loaded))) "
                      "(inserted (gimp-image-insert-layer loaded group 0 0)) "
                      "(copied (gimp-image-insert-layer loaded (car (gimp-layer-copy layer TRUE)) group 0))",
-                     "group -1 -1 8 128 1 FALSE TRUE 0 80 16"),
+                     "group -1 -1 8 128 1 FALSE TRUE 0 80 16 100"),
      "Smooth Edges filters a layer, not a layer group"),
 ]
 # Flat layers in GIMP's precisions, where the filter selects nothing: every
@@ -108,7 +110,7 @@ def exact_command(label, image_type, layer_type, precision, pixel):
             "(if (not (= (car (gimp-image-get-precision image)) %s)) (gimp-image-convert-precision image %s)) "
             "(set! layer (car (gimp-image-get-active-drawable image))) "
             "(do ((i 0 (+ i 1))) ((= i %d)) (gimp-drawable-set-pixel layer (modulo i %d) (quotient i %d) %d pixel)) "
-            "(plug-in-morvinta RUN-NONINTERACTIVE image layer -1 -1 8 128 1 FALSE TRUE 0 80 16) "
+            "(plug-in-morvinta RUN-NONINTERACTIVE image layer -1 -1 8 128 1 FALSE TRUE 0 80 16 100) "
             "(do ((i 0 (+ i 1))) ((= i %d)) "
             "(let ((got (cadr (gimp-drawable-get-pixel layer (modulo i %d) (quotient i %d))))) "
             "(do ((b 0 (+ b 1))) ((= b %d)) (if (not (= (vector-ref got b) (vector-ref pixel b))) "

@@ -76,7 +76,7 @@ gimp -n -d -f -s -b "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"$wo
   (gimp-context-set-interpolation INTERPOLATION-NONE) (gimp-image-scale image 1152 768)
   (gimp-image-select-rectangle image CHANNEL-OP-REPLACE 640 120 400 380) (gimp-display-new image)
   (gimp-file-save RUN-NONINTERACTIVE image drawable \"$work/before.png\" \"before.png\")
-  (plug-in-morvinta RUN-INTERACTIVE image drawable -1 -1 8 128 1 FALSE TRUE 0 80 16)
+  (plug-in-morvinta RUN-INTERACTIVE image drawable -1 -1 8 128 1 FALSE TRUE 0 80 16 100)
   (gimp-file-save RUN-NONINTERACTIVE image drawable \"$work/after.png\" \"after.png\"))" >"$work/gimp-gui.log" 2>&1 &
 gimp_pid=$!
 set +m
