@@ -1,6 +1,6 @@
 // Writes presets.js, Shotcut's list of the library's presets, at build time:
-// each preset's name, summary and five slider values as the library gives
-// them, so that the panel offers the very values of the tool's --preset and
+// each preset's name, summary and slider values (every slider of the
+// library's settings, in their order) as the library gives them, so that the panel offers the very values of the tool's --preset and
 // no number is written twice. The panel turns the values into frei0r's 0-to-1
 // units with morvinta.js, as it does for the sliders.
 //
@@ -50,10 +50,20 @@ std::string PresetsScript(std::string& problem) {
             problem = "the library lists preset " + std::to_string(index) + " but does not give its values";
             return {};
         }
-        char values[128];
-        std::snprintf(values, sizeof values, "[%d, %d, %d, %d, %d, %d, %d, %d]", settings.threshold_a,
-                      settings.threshold_b, settings.angle_mask, settings.strength, settings.passes, settings.method,
-                      settings.edge_threshold, settings.reach);
+        std::string values = "[";
+        for (int setting = 0; setting < morvinta_setting_count(); ++setting) {
+            morvinta_setting_info info;
+            info.version = MORVINTA_API_VERSION;
+            int value = 0;
+            if (morvinta_setting_describe(setting, &info) != MORVINTA_OK ||
+                morvinta_settings_get(&settings, setting, &value) != MORVINTA_OK) {
+                problem = "the library does not describe or give setting " + std::to_string(setting);
+                return {};
+            }
+            if (info.kind != MORVINTA_KIND_SLIDER) continue;
+            values += (values.size() > 1 ? ", " : "") + std::to_string(value);
+        }
+        values += "]";
         script += "    { name: " + Quoted(name) + ", summary: " + Quoted(summary) + ", values: " + values + " }";
         script += index + 1 < count ? ",\n" : "\n";
     }

@@ -55,7 +55,7 @@
   // The settings that only one method uses, by that method's value: their
   // rows are shown only while it is chosen, so that the panel fits beside
   // the picture.
-  const methodOf = { edgeThreshold: 1, reach: 1 };
+  const methodOf = { edgeThreshold: 1, reach: 1, detail: 1 };
 
   function buildControls() {
     const rows = $('setting-rows');
