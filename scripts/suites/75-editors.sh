@@ -141,8 +141,8 @@ kdenlive_session() {
   # The Effects layout shows the whole effect panel beside the effect list.
   click 1244 17
   sleep 2
-  type_value 737 294 97 Return   # gradient threshold
-  type_value 737 354 7 Return    # angle mask
+  type_value 737 319 97 Return   # gradient threshold
+  type_value 737 379 7 Return    # angle mask
   click 631 104                  # passes: two entries down, 3
   xdotool key Down Down Return
   sleep 1
@@ -258,10 +258,48 @@ crashrecovery=false
 default_profile=$HOME/.local/share/kdenlive/profiles/morvinta_384x256
 EOF
 kdenlive_project=$work/kdenlive-project.kdenlive
+# kdenlive_settings_in PROJECT: the filter's settings, by the keys of its
+# description, in a project Kdenlive saved.
+kdenlive_settings_in() {
+  local key
+  for key in $(grep -o '<parameter [^>]*name="[a-z-]*"' build/ci/frei0r/kdenlive/frei0r_morvinta.xml |
+    sed 's/.*name="//; s/"$//'); do
+    sed -n '/frei0r.morvinta/,/<\/filter>/p' "$1" | grep -o "<property name=\"$key\">[^<]*" |
+      sed 's/<property name="//; s/">/=/' | tr '\n' ' '
+  done
+}
 if dbus-run-session -- bash "$self" --kdenlive-session "$picture" "$kdenlive_project" "$shots/kdenlive-effect.png" \
   2> >(grep -v 'Failed to set fd limit' >&2); then
-  say "Kdenlive wrote: $(grep -o '<property name="\(threshold-a\|threshold-b\|angle-mask\|strength\|passes\|show-edges\|link-thresholds\)">[^<]*' \
-    "$kdenlive_project" | sed 's/<property name="//; s/">/=/' | tr '\n' ' ')"
+  say "Kdenlive wrote: $(kdenlive_settings_in "$kdenlive_project")"
+  # Kdenlive shows the entry of a list whose value is the one it holds, or,
+  # with none, the first: every list must hold one of its entries, and those
+  # not set in the panel their defaults.
+  if ! verdict=$(/usr/bin/python3 - build/ci/frei0r/kdenlive/frei0r_morvinta.xml "$kdenlive_project" <<'PY'
+import sys, xml.etree.ElementTree as ElementTree
+effect = ElementTree.parse(sys.argv[1]).getroot()
+project = ElementTree.parse(sys.argv[2]).getroot()
+held = {}
+for service in project.iter("filter"):
+    properties = {p.get("name"): (p.text or "") for p in service.findall("property")}
+    if properties.get("mlt_service") == "frei0r.morvinta":
+        held = properties
+faults = []
+for parameter in effect.findall("parameter"):
+    if parameter.get("type") != "list":
+        continue
+    key, values = parameter.get("name"), parameter.get("paramlist").split(";")
+    shown = parameter.findtext("paramlistdisplay").split(",")
+    value = held.get(key)
+    if value not in values:
+        faults.append(f"{key} holds {value}, none of its entries: the panel shows {shown[0]}")
+    elif key != "passes" and value != parameter.get("default"):
+        faults.append(f"{key} holds {value} ({shown[values.index(value)]}), not its default {parameter.get('default')}")
+print("; ".join(faults) if faults else "every list holds one of its entries")
+sys.exit(1 if faults else 0)
+PY
+  ); then
+    fail "Kdenlive: $verdict"
+  fi
   # Typed: gradient threshold 97 (with the link on, the other follows), angle
   # mask 7, 3 passes.
   if render "$kdenlive_project" "$work/kdenlive.rgba"; then
