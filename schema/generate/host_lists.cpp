@@ -95,13 +95,24 @@ std::string GeglSettingWords() {
                       ", MORVINTA_DEFAULT_" + name + ") description(MORVINTA_ABOUT_" + name + ")";
         }
     }
-    // Each setting's one-line description, in the table's order, as the
-    // GIMP procedure words its arguments.
-    header += "\n\n#define MORVINTA_DESCRIPTIONS";
-    for (const SettingRow& row : kSettingTable) {
-        header += std::string(" \\\n    ") + DoubleQuoted(row.description) +
-                  (static_cast<int32_t>(row.id) + 1 < kSettingCount ? "," : "");
-    }
+    // Lists in the table's order, to index by setting, for a host that
+    // builds its controls by walking the settings: each one's one-line
+    // description (as the GIMP procedure words its arguments), its label and
+    // its paragraph (as the GIMP dialog shows them), and the words of a
+    // named slider ("smooth|reconstruct", value 0 the first), NULL for a number.
+    const auto list = [&header](const char* name, auto item) {
+        header += std::string("\n\n#define ") + name;
+        for (const SettingRow& row : kSettingTable) {
+            header += " \\\n    " + item(row) + (static_cast<int32_t>(row.id) + 1 < kSettingCount ? "," : "");
+        }
+    };
+    list("MORVINTA_DESCRIPTIONS", [](const SettingRow& row) { return DoubleQuoted(row.description); });
+    list("MORVINTA_LABELS", [](const SettingRow& row) { return "MORVINTA_LABEL_" + UpperName(row); });
+    list("MORVINTA_ABOUTS", [](const SettingRow& row) { return "MORVINTA_ABOUT_" + UpperName(row); });
+    list("MORVINTA_CHOICES", [](const SettingRow& row) {
+        return row.choices != nullptr ? DoubleQuoted(row.choices) : std::string("NULL");
+    });
+    header += "\n\n#define MORVINTA_WORDS_SETTING_COUNT " + std::to_string(kSettingCount);
     return header + "\n\n#endif /* MORVINTA_GEGL_SETTING_WORDS_H */\n";
 }
 
