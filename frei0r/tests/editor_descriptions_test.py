@@ -251,7 +251,7 @@ def check_shotcut(folder, parameters, plugin, node):
           "Shotcut: morvinta.js does not describe each of the plug-in's parameters")
     keyframed = re.findall(r"property:\s*'(\d+)'", meta)
     check(keyframed == [s["property"] for s in mapping["sliders"]],
-          f"Shotcut: the keyframes panel offers properties {keyframed}, not the five sliders")
+          f"Shotcut: the keyframes panel offers properties {keyframed}, not the sliders")
 
     for entry, parameter in zip(mapping["sliders"], sliders):
         label = f"Shotcut {parameter['name']}"
