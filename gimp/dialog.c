@@ -1,8 +1,8 @@
 /* The plug-in's dialog (see dialog.h): the library's presets, then a
-   control for every setting the library describes, in its order and in the
-   words of the GEGL operation's properties: a slider for a number, a list
-   for a setting whose values are named (the method), a check box for a
-   switch; and GIMP's drawable preview, filtered exactly as the layer will
+   control for every setting the library describes, in its order (the check
+   boxes under the rest) and in the words of the GEGL operation's
+   properties: a slider for a number, a list for a setting whose values are
+   named (the method), a check box for a switch; and GIMP's drawable preview, filtered exactly as the layer will
    be. While the thresholds are linked, moving either slider moves the
    other, as in the Windows module; choosing a preset sets both, each to the
    preset's own value. The preset list shows the preset the controls stand

@@ -42,15 +42,20 @@ def check_kdenlive(path, table):
         check(element.findtext("comment") == row["details"], f"{label}: its comment is not the table's details")
         kind = element.get("type")
         default = element.get("default")
+        if row.get("choices"):
+            check(kind == "list", f"{label}: type {kind}, not a list of its words {row['choices']}")
         if row["kind"] == "switch":
             check(kind == "bool", f"{label}: type {kind}, not bool")
             check(default == str(row["default"]), f"{label}: default {default}, the table's {row['default']}")
         elif kind == "list":
-            shown = [int(n) for n in element.findtext("paramlistdisplay").split(",")]
+            shown = element.findtext("paramlistdisplay").split(",")
             values = element.get("paramlist").split(";")
-            check(shown == list(range(row["minimum"], row["maximum"] + 1)),
-                  f"{label}: lists {shown}, the table's range is {row['minimum']} to {row['maximum']}")
-            check([setting_of(row, v) for v in values] == shown, f"{label}: its values do not stand for its labels")
+            whole = list(range(row["minimum"], row["maximum"] + 1))
+            # A named slider lists its words, value 0 the first; any other its whole numbers.
+            want = row["choices"] if row.get("choices") else [str(n) for n in whole]
+            check(shown == want, f"{label}: lists {shown[:8]}, not the table's {want[:8]} "
+                                 f"({row['minimum']} to {row['maximum']})")
+            check([setting_of(row, v) for v in values] == whole, f"{label}: its values do not stand for its labels")
             check(setting_of(row, default) == row["default"], f"{label}: default {default} is not {row['default']}")
         else:
             check(kind == "animated", f"{label}: type {kind}, not a slider")

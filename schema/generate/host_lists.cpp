@@ -10,6 +10,24 @@ namespace {
 
 const char* KindName(const SettingRow& row) { return row.kind == SettingKind::Slider ? "slider" : "switch"; }
 
+// A named slider's words as a JSON list ("smooth|reconstruct" as
+// ["smooth", "reconstruct"]), null for a number.
+std::string ChoicesJson(const SettingRow& row) {
+    if (row.choices == nullptr) return "null";
+    std::string list = "[";
+    std::string word;
+    for (const char* c = row.choices;; ++c) {
+        if (*c != '|' && *c != '\0') {
+            word += *c;
+            continue;
+        }
+        list += (list.size() > 1 ? ", " : "") + DoubleQuoted(word.c_str());
+        word.clear();
+        if (*c == '\0') break;
+    }
+    return list + "]";
+}
+
 }  // namespace
 
 std::string TableJson() {
@@ -18,7 +36,8 @@ std::string TableJson() {
         json += "    {\"id\": " + std::to_string(static_cast<int32_t>(row.id)) + ", \"key\": " + DoubleQuoted(row.key) +
                 ", \"cName\": " + DoubleQuoted(row.cName) + ", \"kind\": \"" + KindName(row) +
                 "\", \"minimum\": " + std::to_string(row.minimum) + ", \"maximum\": " + std::to_string(row.maximum) +
-                ", \"default\": " + std::to_string(row.byDefault) + ",\n     \"label\": " + DoubleQuoted(row.label) +
+                ", \"default\": " + std::to_string(row.byDefault) + ", \"choices\": " + ChoicesJson(row) +
+                ",\n     \"label\": " + DoubleQuoted(row.label) +
                 ", \"unit\": " + DoubleQuoted(row.unit) + ", \"labelWithUnit\": " + DoubleQuoted(LabelAndUnit(row).c_str()) +
                 ",\n     \"description\": " + DoubleQuoted(row.description) + ",\n     \"details\": " +
                 DoubleQuoted(row.details) + "}";
