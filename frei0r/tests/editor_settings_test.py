@@ -101,7 +101,12 @@ def check_shotcut(folder, table, node):
     # The panel: the preset row, then each setting's label and its tooltip,
     # the sliders first.
     with open(os.path.join(folder, "ui_frei0r.qml"), encoding="utf-8") as file:
-        words = qml_strings(file.read())
+        ui = file.read()
+    words = qml_strings(ui)
+    # A named slider is a list of its words, in the order of their values.
+    lists = [re.findall(r"'((?:[^'\\]|\\.)*)'", model) for model in re.findall(r"model: \[([^\]]*)\]", ui)]
+    want = [row["choices"] for row in sliders if row.get("choices")]
+    check(lists == want, f"Shotcut ui_frei0r.qml: lists {lists}, the table's named sliders {want}")
     want = ["Preset"] + [text for row in sliders + switches for text in (row["label"], row["details"])]
     check(words == want, "Shotcut ui_frei0r.qml: the panel's words are not the table's labels and details: " +
           str([(shown, wanted) for shown, wanted in zip(words, want) if shown != wanted][:2] or (len(words), len(want))))

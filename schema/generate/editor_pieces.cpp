@@ -79,17 +79,43 @@ const char* const kEmptyCell =
     "            width: 1\n"
     "        }\n";
 
-std::string ShotcutSliderRow(const SettingRow& row) {
-    const std::string index = "Morvinta." + CamelName(row);
-    const std::string slider = CamelName(row) + "Slider";
+// A named slider's words as a JavaScript list, value 0 the first: the
+// tool's words, which are not translated.
+std::string JsWords(const SettingRow& row) {
+    std::string list = "[";
+    const char* word = row.choices;
+    while (true) {
+        const char* end = std::strchr(word, '|');
+        const std::string one = end != nullptr ? std::string(word, end) : std::string(word);
+        list += (list.size() > 1 ? ", " : "") + JsQuoted(one.c_str());
+        if (end == nullptr) break;
+        word = end + 1;
+    }
+    return list + "]";
+}
+
+// The control of a slider row: a slider with a spin box, or for a named
+// slider a list of its words. Both hold the shown whole number as `value`,
+// which the panel's functions read and set alike.
+std::string ShotcutSliderControl(const SettingRow& row, const std::string& index, const std::string& slider) {
+    if (row.choices != nullptr) {
+        return "        Shotcut.ComboBox {\n"
+               "            id: " + slider + "\n"
+               "\n"
+               "            property int value: Morvinta.sliders[" + index + "].initial\n"
+               "\n"
+               "            model: " + JsWords(row) + "\n"
+               "            currentIndex: value\n"
+               "            implicitWidth: 180\n"
+               "            onActivated: value = index\n"
+               "            onValueChanged: {\n"
+               "                currentIndex = value;\n"
+               "                sliderChanged(" + index + ");\n"
+               "            }\n"
+               "        }\n";
+    }
     std::string sign = UnitSign(row);
-    return "        Label {\n"
-           "            text: qsTr(" + JsQuoted(row.label) + ")\n"
-           "            Layout.alignment: Qt.AlignRight\n"
-           "\n" + HoverTip(row) +
-           "        }\n"
-           "\n"
-           "        Shotcut.SliderSpinner {\n"
+    return "        Shotcut.SliderSpinner {\n"
            "            id: " + slider + "\n"
            "\n"
            "            minimumValue: Morvinta.sliders[" + index + "].minimum\n"
@@ -97,7 +123,18 @@ std::string ShotcutSliderRow(const SettingRow& row) {
            "            stepSize: 1\n" +
            (sign.empty() ? "" : "            suffix: " + JsQuoted((" " + sign).c_str()) + "\n") +
            "            onValueChanged: sliderChanged(" + index + ")\n"
+           "        }\n";
+}
+
+std::string ShotcutSliderRow(const SettingRow& row) {
+    const std::string index = "Morvinta." + CamelName(row);
+    const std::string slider = CamelName(row) + "Slider";
+    return "        Label {\n"
+           "            text: qsTr(" + JsQuoted(row.label) + ")\n"
+           "            Layout.alignment: Qt.AlignRight\n"
+           "\n" + HoverTip(row) +
            "        }\n"
+           "\n" + ShotcutSliderControl(row, index, slider) +
            "\n"
            "        Shotcut.UndoButton {\n"
            "            onClicked: " + slider + ".value = Morvinta.sliders[" + index + "].initial\n"

@@ -333,9 +333,10 @@ shotcut_typed=$work/shotcut-typed.mlt
 "$shotcut_root/bin/shotcut" --noupgrade --appdata "$appdata" "$picture" >"$work/shotcut.out" 2>&1 &
 shotcut=$!
 shotcut_log=$appdata/shotcut-log.txt
-# settings_in PROJECT: the filter's properties "0" to "6" in a project Shotcut saved.
+# settings_in PROJECT: the filter's numbered properties, one a setting, in a
+# project Shotcut saved.
 settings_in() {
-  sed -n '/frei0r.morvinta/,/<\/filter>/p' "$1" | grep -o '<property name="[0-6]">[^<]*' |
+  sed -n '/frei0r.morvinta/,/<\/filter>/p' "$1" | grep -o '<property name="[0-9][0-9]*">[^<]*' |
     sed 's/<property name="//; s/">/=/' | tr '\n' ' '
 }
 shotcut_session() {
@@ -354,20 +355,23 @@ shotcut_session() {
   sleep 1
   click 165 206   # the one match
   sleep 2.5
-  # Saved once now, the project shows whether the panel loaded: it sets all
-  # seven settings when it adds the filter.
+  # Saved once now, the project shows whether the panel loaded: it sets
+  # every setting when it adds the filter.
   local before
   before=$(visible_windows)
   xdotool key ctrl+s
   save_as "$shotcut_project" "$before" || { say "Shotcut did not save the project"; return 1; }
-  [ "$(settings_in "$shotcut_project" | wc -w)" = 7 ] ||
+  [ "$(settings_in "$shotcut_project" | wc -w)" = "$(grep -c '<parameter ' build/ci/frei0r/kdenlive/frei0r_morvinta.xml)" ] ||
     { say "Shotcut's filter panel did not load: the project holds '$(settings_in "$shotcut_project")'"; return 1; }
   type_value 460 348 64 Tab    # gradient threshold; the panel links the other
   type_value 460 426 192 Tab   # strength
   type_value 460 452 2 Tab     # passes
+  click 225 480                # the method's list
+  click 225 512                # reconstruct, under "smooth", which opens over the list
   import -window root -crop 1272x540+0+80 +repage "$shots/shotcut-filter.png"
   xdotool key ctrl+s           # now saved without asking
-  wait_until 20 grep -q '<property name="4">0.142857<' "$shotcut_project" ||
+  saved_typed() { grep -q '<property name="4">0.142857<' "$1" && grep -q '<property name="7">1<' "$1"; }
+  wait_until 20 saved_typed "$shotcut_project" ||
     { say "Shotcut did not save the settings typed into its panel: '$(settings_in "$shotcut_project")'"; return 1; }
   # Then a preset chosen from the list, the library's presets in Shotcut's
   # order: "(defaults)", then by name.
@@ -390,13 +394,14 @@ if shotcut_session; then
   fi
   say "Shotcut wrote: $(settings_in "$shotcut_typed")and with the preset lines: $(settings_in "$shotcut_project")"
   # Typed: gradient threshold 64 (the panel set the other to 64 too),
-  # strength 192, 2 passes.
+  # strength 192, 2 passes; chosen: the method reconstruct.
   if render "$shotcut_typed" "$work/shotcut.rgba"; then
-    same_as_tool Shotcut "$work/shotcut.rgba" --threshold-a 64 --threshold-b 64 --strength 192 --passes 2
+    same_as_tool Shotcut "$work/shotcut.rgba" --threshold-a 64 --threshold-b 64 --strength 192 --passes 2 \
+      --method reconstruct
   else
     fail "Shotcut: melt could not render the saved project"
   fi
-  # The preset's five values, the switches as they were: show edges on and
+  # The preset's values (the method smooth again), the switches as they were: show edges on and
   # the link on, which must not have pulled the thresholds together.
   if render "$shotcut_project" "$work/shotcut-preset.rgba"; then
     same_as_tool "Shotcut with the preset lines" "$work/shotcut-preset.rgba" --preset lines --show-edges
