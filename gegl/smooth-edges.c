@@ -285,8 +285,9 @@ static void gegl_op_class_init(GeglOpClass *klass)
         "categories", "enhance",
         "description",
         "Smooths hard, stair-stepped edges: finds the pixels on a sharp edge and blends each with its "
-        "four direct neighbours, leaving every other pixel as it was. The same filter and settings as the "
-        "morvinta tool, with the same result; alpha passes through unchanged.",
+        "four direct neighbours, leaving every other pixel as it was; or, with method 1 (reconstruct), "
+        "re-draws the stair steps of aliased edges as the lines they stand for. The same filter and "
+        "settings as the morvinta tool, with the same result; alpha passes through unchanged.",
         NULL);
 }
 

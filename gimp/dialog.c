@@ -1,10 +1,12 @@
-/* The plug-in's dialog (see dialog.h): the library's presets, five sliders
-   and two check boxes in the order and words of the GEGL operation's
-   properties, and GIMP's drawable preview, filtered exactly as the layer
-   will be. While the thresholds are linked, moving either slider moves the
+/* The plug-in's dialog (see dialog.h): the library's presets, then a
+   control for every setting the library describes, in its order (the check
+   boxes under the rest) and in the words of the GEGL operation's
+   properties: a slider for a number, a list for a setting whose values are
+   named (the method), a check box for a switch; and GIMP's drawable preview, filtered exactly as the layer will
+   be. While the thresholds are linked, moving either slider moves the
    other, as in the Windows module; choosing a preset sets both, each to the
-   preset's own value. The preset list shows the preset the sliders stand at,
-   or nothing once they hold values of the user's own. */
+   preset's own value. The preset list shows the preset the controls stand
+   at, or nothing once they hold values of the user's own. */
 #include "dialog.h"
 
 #include <libgimp/gimpui.h>
@@ -14,27 +16,34 @@
 #include "setting_words.h"
 #include "tiles.h"
 
-enum { SLIDER_COUNT = 5, PRESET_ROWS = 2 };
+G_STATIC_ASSERT(MORVINTA_WORDS_SETTING_COUNT == MORVINTA_SETTING_COUNT);
+
+enum { PRESET_ROWS = 2 };
 
 typedef struct {
     morvinta_settings *settings;
     GtkWidget *preview;
-    GtkAdjustment *sliders[SLIDER_COUNT];
-    GtkWidget *show_edges, *link_thresholds;
+    /* Each setting's control, by its number; the other two are NULL. */
+    GtkAdjustment *sliders[MORVINTA_SETTING_COUNT];
+    GtkWidget *lists[MORVINTA_SETTING_COUNT];
+    GtkWidget *boxes[MORVINTA_SETTING_COUNT];
     GtkWidget *presets, *preset_summary;
     gboolean moving_the_other; /* a linked slider is being moved by the link */
-    gboolean setting_sliders;  /* a preset is being written into the sliders */
+    gboolean setting_sliders;  /* a preset is being written into the controls */
     GeglBuffer *input;
     GeglRectangle picture;
     morvinta_tiles_form form;
     morvinta_pool *pool;
 } Dialog;
 
-static int *slider_value(morvinta_settings *settings, int slider)
+/* The settings this build of the dialog has words for and the library knows. */
+static int setting_count(void) { return MIN(morvinta_setting_count(), MORVINTA_SETTING_COUNT); }
+
+static int value_of(const morvinta_settings *settings, int setting)
 {
-    int *values[SLIDER_COUNT] = {&settings->threshold_a, &settings->threshold_b, &settings->angle_mask,
-                                 &settings->strength, &settings->passes};
-    return values[slider];
+    int value = 0;
+    morvinta_settings_get(settings, setting, &value);
+    return value;
 }
 
 /* The preview's visible part of the drawable, filtered with its reach read
@@ -77,31 +86,52 @@ static void show_matching_preset(Dialog *dialog)
     gtk_label_set_text(GTK_LABEL(dialog->preset_summary), summary != NULL ? summary : "");
 }
 
-static void slider_moved(GtkAdjustment *adjustment, Dialog *dialog)
+static void settings_changed(Dialog *dialog)
 {
-    for (int slider = 0; slider < SLIDER_COUNT; ++slider) {
-        if (dialog->sliders[slider] != adjustment) continue;
-        *slider_value(dialog->settings, slider) = (int)gtk_adjustment_get_value(adjustment);
-        if (slider < 2 && dialog->settings->link_thresholds && !dialog->moving_the_other &&
-            !dialog->setting_sliders) {
-            dialog->moving_the_other = TRUE;
-            gtk_adjustment_set_value(dialog->sliders[1 - slider], gtk_adjustment_get_value(adjustment));
-            dialog->moving_the_other = FALSE;
-        }
-    }
     if (dialog->moving_the_other || dialog->setting_sliders) return;
     show_matching_preset(dialog);
     gimp_preview_invalidate(GIMP_PREVIEW(dialog->preview));
 }
 
-/* Every slider at once, without the link, then one new preview. */
+static void slider_moved(GtkAdjustment *adjustment, Dialog *dialog)
+{
+    const int thresholds[2] = {MORVINTA_SETTING_THRESHOLD_A, MORVINTA_SETTING_THRESHOLD_B};
+    for (int setting = 0; setting < setting_count(); ++setting) {
+        if (dialog->sliders[setting] != adjustment) continue;
+        morvinta_settings_set(dialog->settings, setting, (int)gtk_adjustment_get_value(adjustment));
+        for (int t = 0; t < 2; ++t) {
+            if (setting != thresholds[t] || !dialog->settings->link_thresholds || dialog->moving_the_other ||
+                dialog->setting_sliders)
+                continue;
+            dialog->moving_the_other = TRUE;
+            gtk_adjustment_set_value(dialog->sliders[thresholds[1 - t]], gtk_adjustment_get_value(adjustment));
+            dialog->moving_the_other = FALSE;
+        }
+    }
+    settings_changed(dialog);
+}
+
+static void choice_made(GtkComboBox *list, Dialog *dialog)
+{
+    for (int setting = 0; setting < setting_count(); ++setting) {
+        if (dialog->lists[setting] == GTK_WIDGET(list))
+            morvinta_settings_set(dialog->settings, setting, gtk_combo_box_get_active(list));
+    }
+    settings_changed(dialog);
+}
+
+/* Every control but the check boxes at once, without the link, then one
+   new preview. */
 static void preset_chosen(GtkComboBox *list, Dialog *dialog)
 {
     if (dialog->setting_sliders) return;
     if (morvinta_gimp_choose_preset(dialog->settings, gtk_combo_box_get_active(list)) != MORVINTA_OK) return;
     dialog->setting_sliders = TRUE;
-    for (int slider = 0; slider < SLIDER_COUNT; ++slider)
-        gtk_adjustment_set_value(dialog->sliders[slider], *slider_value(dialog->settings, slider));
+    for (int setting = 0; setting < setting_count(); ++setting) {
+        const int value = value_of(dialog->settings, setting);
+        if (dialog->sliders[setting] != NULL) gtk_adjustment_set_value(dialog->sliders[setting], value);
+        if (dialog->lists[setting] != NULL) gtk_combo_box_set_active(GTK_COMBO_BOX(dialog->lists[setting]), value);
+    }
     dialog->setting_sliders = FALSE;
     show_matching_preset(dialog);
     gimp_preview_invalidate(GIMP_PREVIEW(dialog->preview));
@@ -123,8 +153,8 @@ static void add_preset_rows(Dialog *dialog, GtkTable *table)
     for (int index = 0; index < morvinta_preset_count(); ++index)
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(dialog->presets), morvinta_preset_name(index));
     gimp_help_set_help_data(dialog->presets,
-                            "Sets the five sliders to values chosen for a kind of picture, the same as the "
-                            "morvinta tool's --preset; the check boxes keep theirs",
+                            "Sets the method and the sliders to values chosen for a kind of picture, the same "
+                            "as the morvinta tool's --preset; the check boxes keep theirs",
                             NULL);
     gtk_label_set_mnemonic_widget(GTK_LABEL(label), dialog->presets);
     gtk_box_pack_start(GTK_BOX(row), dialog->presets, FALSE, FALSE, 0);
@@ -143,9 +173,10 @@ static void add_preset_rows(Dialog *dialog, GtkTable *table)
 
 static void box_toggled(GtkToggleButton *box, Dialog *dialog)
 {
-    const int on = gtk_toggle_button_get_active(box) ? 1 : 0;
-    if (GTK_WIDGET(box) == dialog->show_edges) dialog->settings->show_edges = on;
-    if (GTK_WIDGET(box) == dialog->link_thresholds) dialog->settings->link_thresholds = on;
+    for (int setting = 0; setting < setting_count(); ++setting) {
+        if (dialog->boxes[setting] == GTK_WIDGET(box))
+            morvinta_settings_set(dialog->settings, setting, gtk_toggle_button_get_active(box) ? 1 : 0);
+    }
     gimp_preview_invalidate(GIMP_PREVIEW(dialog->preview));
 }
 
@@ -159,14 +190,35 @@ static GtkWidget *check_box(Dialog *dialog, const char *label, const char *about
     return box;
 }
 
+/* A row of the table for a setting whose values are named: its label, and
+   the list of its words, value 0 the first. */
+static GtkWidget *choice_row(Dialog *dialog, GtkTable *table, int row, const char *label, const char *about,
+                             const char *choices, int value)
+{
+    GtkWidget *name = gtk_label_new(label);
+    gtk_misc_set_alignment(GTK_MISC(name), 0.0, 0.5);
+    gtk_table_attach(table, name, 0, 1, row, row + 1, GTK_FILL, GTK_FILL, 0, 0);
+    gtk_widget_show(name);
+    GtkWidget *holder = gtk_hbox_new(FALSE, 0);
+    gtk_table_attach(table, holder, 1, 3, row, row + 1, GTK_EXPAND | GTK_FILL, GTK_FILL, 0, 0);
+    gtk_widget_show(holder);
+    GtkWidget *list = gtk_combo_box_text_new();
+    gchar **words = g_strsplit(choices, "|", -1);
+    for (gchar **word = words; *word != NULL; ++word) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(list), *word);
+    g_strfreev(words);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(list), value);
+    gimp_help_set_help_data(list, about, NULL);
+    gtk_box_pack_start(GTK_BOX(holder), list, FALSE, FALSE, 0);
+    gtk_widget_show(list);
+    g_signal_connect(list, "changed", G_CALLBACK(choice_made), dialog);
+    return list;
+}
+
 gboolean morvinta_gimp_dialog(gint32 drawable, morvinta_settings *settings, morvinta_pool *pool)
 {
-    static const char *const labels[SLIDER_COUNT] = {MORVINTA_LABEL_THRESHOLD_A, MORVINTA_LABEL_THRESHOLD_B,
-                                                     MORVINTA_LABEL_ANGLE_MASK, MORVINTA_LABEL_STRENGTH,
-                                                     MORVINTA_LABEL_PASSES};
-    static const char *const abouts[SLIDER_COUNT] = {MORVINTA_ABOUT_THRESHOLD_A, MORVINTA_ABOUT_THRESHOLD_B,
-                                                     MORVINTA_ABOUT_ANGLE_MASK, MORVINTA_ABOUT_STRENGTH,
-                                                     MORVINTA_ABOUT_PASSES};
+    static const char *const labels[MORVINTA_SETTING_COUNT] = {MORVINTA_LABELS};
+    static const char *const abouts[MORVINTA_SETTING_COUNT] = {MORVINTA_ABOUTS};
+    static const char *const choices[MORVINTA_SETTING_COUNT] = {MORVINTA_CHOICES};
     Dialog dialog = {.settings = settings, .pool = pool};
     dialog.input = gimp_drawable_get_buffer(drawable);
     dialog.picture = *gegl_buffer_get_extent(dialog.input);
@@ -189,30 +241,46 @@ gboolean morvinta_gimp_dialog(gint32 drawable, morvinta_settings *settings, morv
     gtk_widget_show(dialog.preview);
     g_signal_connect(dialog.preview, "invalidated", G_CALLBACK(draw_preview), &dialog);
 
-    GtkWidget *table = gtk_table_new(PRESET_ROWS + SLIDER_COUNT, 3, FALSE);
+    /* The table's rows: the presets, then each setting but the switches. */
+    int rows = PRESET_ROWS;
+    for (int setting = 0; setting < setting_count(); ++setting) {
+        morvinta_setting_info info = {0};
+        info.version = MORVINTA_API_VERSION;
+        if (morvinta_setting_describe(setting, &info) == MORVINTA_OK && info.kind != MORVINTA_KIND_SWITCH) ++rows;
+    }
+    GtkWidget *table = gtk_table_new(rows, 3, FALSE);
     gtk_table_set_col_spacings(GTK_TABLE(table), 6);
     gtk_table_set_row_spacings(GTK_TABLE(table), 6);
     gtk_box_pack_start(GTK_BOX(column), table, FALSE, FALSE, 0);
     gtk_widget_show(table);
     add_preset_rows(&dialog, GTK_TABLE(table));
-    for (int slider = 0; slider < SLIDER_COUNT; ++slider) {
+    int row = PRESET_ROWS;
+    for (int setting = 0; setting < setting_count(); ++setting) {
         morvinta_setting_info info = {0};
         info.version = MORVINTA_API_VERSION;
-        morvinta_setting_describe(slider, &info);
-        GtkObject *adjustment = gimp_scale_entry_new(
-            GTK_TABLE(table), 0, PRESET_ROWS + slider, labels[slider], 200, 0, *slider_value(settings, slider),
-            info.minimum, info.maximum, 1, MAX(1, info.maximum / 16), 0, TRUE, 0, 0, abouts[slider], NULL);
-        dialog.sliders[slider] = GTK_ADJUSTMENT(adjustment);
+        if (morvinta_setting_describe(setting, &info) != MORVINTA_OK) continue;
+        const int value = value_of(settings, setting);
+        if (info.kind == MORVINTA_KIND_SWITCH) {
+            /* Under the table, in the same order. */
+            dialog.boxes[setting] = check_box(&dialog, labels[setting], abouts[setting], value);
+            continue;
+        }
+        if (choices[setting] != NULL) {
+            dialog.lists[setting] =
+                choice_row(&dialog, GTK_TABLE(table), row++, labels[setting], abouts[setting], choices[setting], value);
+            continue;
+        }
+        GtkObject *adjustment = gimp_scale_entry_new(GTK_TABLE(table), 0, row++, labels[setting], 200, 0, value,
+                                                     info.minimum, info.maximum, 1, MAX(1, info.maximum / 16), 0,
+                                                     TRUE, 0, 0, abouts[setting], NULL);
+        dialog.sliders[setting] = GTK_ADJUSTMENT(adjustment);
         g_signal_connect(adjustment, "value-changed", G_CALLBACK(slider_moved), &dialog);
+    }
+    for (int setting = 0; setting < setting_count(); ++setting) {
+        if (dialog.boxes[setting] != NULL) gtk_box_pack_start(GTK_BOX(column), dialog.boxes[setting], FALSE, FALSE, 0);
     }
     show_matching_preset(&dialog);
     g_signal_connect(dialog.presets, "changed", G_CALLBACK(preset_chosen), &dialog);
-
-    dialog.show_edges = check_box(&dialog, MORVINTA_LABEL_SHOW_EDGES, MORVINTA_ABOUT_SHOW_EDGES, settings->show_edges);
-    gtk_box_pack_start(GTK_BOX(column), dialog.show_edges, FALSE, FALSE, 0);
-    dialog.link_thresholds =
-        check_box(&dialog, MORVINTA_LABEL_LINK_THRESHOLDS, MORVINTA_ABOUT_LINK_THRESHOLDS, settings->link_thresholds);
-    gtk_box_pack_start(GTK_BOX(column), dialog.link_thresholds, FALSE, FALSE, 0);
 
     gtk_widget_show(window);
     const gboolean chosen = gimp_dialog_run(GIMP_DIALOG(window)) == GTK_RESPONSE_OK;

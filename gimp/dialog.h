@@ -1,4 +1,4 @@
-/* The plug-in's dialog: the seven settings, with a preview of the drawable
+/* The plug-in's dialog: every setting the library describes, with a preview of the drawable
    filtered as they stand. */
 #ifndef MORVINTA_GIMP_DIALOG_H
 #define MORVINTA_GIMP_DIALOG_H

@@ -13,7 +13,8 @@
 
 static const char help_text[] =
     "Smooths hard, stair-stepped edges: finds the pixels that lie on a sharp edge and blends each with its "
-    "four direct neighbours; every other pixel stays as it was, and alpha is kept. The same filter and "
+    "four direct neighbours; every other pixel stays as it was, and alpha is kept. The method reconstruct "
+    "re-draws the stair steps of aliased edges as the lines they stand for instead. The same filter and "
     "settings as the morvinta command-line tool, with the same result on the same picture. It filters the "
     "selection, or the whole layer without one.\n\n"
     "Lower both thresholds when edges stay jagged, raise them when texture or fine print gets blurred; "

@@ -10,15 +10,15 @@
 extern "C" {
 #endif
 
-/* Writes preset `index`'s five slider values into `settings`; the two
-   switches keep theirs, and the link is not applied: a preset sets both
-   thresholds, each to its own value. Returns MORVINTA_OK, or
+/* Writes preset `index`'s values into `settings`: every setting but the
+   switches (the method and the sliders); the switches keep theirs, and the
+   link is not applied: a preset sets both thresholds, each to its own value. Returns MORVINTA_OK, or
    MORVINTA_ERROR_UNKNOWN_PRESET for an index outside the list (the settings
    then stay as they were). */
 int morvinta_gimp_choose_preset(morvinta_settings *settings, int index);
 
-/* The index of the first preset whose five slider values the settings hold
-   (the switches do not count), or -1 when they hold values of their own. */
+/* The index of the first preset whose values the settings hold in every
+   setting but the switches, or -1 when they hold values of their own. */
 int morvinta_gimp_matching_preset(const morvinta_settings *settings);
 
 #ifdef __cplusplus

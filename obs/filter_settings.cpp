@@ -119,7 +119,8 @@ obs_properties_t* MakeProperties(Settler* settler) {
         obs_property_list_add_string(presets, Text(key.c_str(), shown.c_str()), name);
     }
     obs_property_list_add_string(presets, Text("Preset.custom", "custom: values of one's own"), kCustomPreset);
-    obs_property_set_long_description(presets, Text("Preset.Details", "Sets the five sliders for a kind of picture."));
+    obs_property_set_long_description(
+        presets, Text("Preset.Details", "Sets the method and the sliders for a kind of picture; the check boxes keep theirs."));
     obs_property_set_modified_callback2(presets, PresetChosen, nullptr);
     for (int i = 0; i < morvinta_setting_count(); ++i) AddSetting(props, i);
     for (const char* key : {"threshold-a", "threshold-b"}) {

@@ -35,10 +35,10 @@ struct Settler {
 obs_properties_t* MakeProperties(Settler* settler);
 
 // The settings to filter with, from those OBS holds: a preset newly chosen
-// sets its five values; with the link on, a threshold moved alone carries
-// the other, which is written back so that the panel and the saved scene
-// show what is used; "preset" is written back as the preset the values
-// match, or "custom". The result's link_thresholds is 0 (settled here).
+// sets its values (all but the switches); with the link on, a threshold
+// moved alone carries the other, which is written back so that the panel
+// and the saved scene show what is used; "preset" is written back as the
+// preset the values match, or "custom". The result's link_thresholds is 0 (settled here).
 morvinta_settings Settle(Settler& settler, obs_data_t* data);
 
 // A string of the module's locale, or `fallback` where it has none.

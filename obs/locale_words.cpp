@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
     std::fprintf(out, "Morvinta=\"Morvinta edge smoothing\"\n");
     std::fprintf(out, "Description=\"Smooths the hard, aliased edges of a source's picture\"\n");
     std::fprintf(out, "Preset=\"Preset\"\n");
-    std::fprintf(out, "Preset.Details=\"Sets the five sliders for a kind of picture.\"\n");
+    std::fprintf(out,
+                 "Preset.Details=\"Sets the method and the sliders for a kind of picture; the check boxes keep "
+                 "theirs.\"\n");
     for (int i = 0; i < morvinta_preset_count(); ++i) {
         const std::string shown = std::string(morvinta_preset_name(i)) + ": " + morvinta_preset_summary(i);
         std::fprintf(out, "Preset.%s=%s\n", morvinta_preset_name(i), Quoted(shown.c_str()).c_str());

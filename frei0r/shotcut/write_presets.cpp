@@ -1,8 +1,10 @@
 // Writes presets.js, Shotcut's list of the library's presets, at build time:
 // each preset's name, summary and slider values (every slider of the
-// library's settings, in their order) as the library gives them, so that the panel offers the very values of the tool's --preset and
-// no number is written twice. The panel turns the values into frei0r's 0-to-1
-// units with morvinta.js, as it does for the sliders.
+// library's settings, in their order, the method's among them) as the
+// library gives them, so that the panel offers the very values of the
+// tool's --preset and no number is written twice. The panel turns the
+// values into frei0r's 0-to-1 units with morvinta.js, as it does for the
+// sliders.
 //
 // Usage: morvinta_write_shotcut_presets OUTPUT
 #include <cstdio>

@@ -56,9 +56,9 @@ def read_query(text):
             match = re.match(r"    (\w+): (.*)$", line)
             if match:
                 fields[match.group(1)] = match.group(2).strip().strip('"')
-        parameter = {"index": int(block.splitlines()[0]), "name": fields.get("title", ""),
-                     "boolean": fields.get("type") == "boolean"}
         explanation = fields.get("description", "")
+        parameter = {"index": int(block.splitlines()[0]), "name": fields.get("title", ""),
+                     "boolean": fields.get("type") == "boolean", "explanation": explanation}
         if parameter["boolean"]:
             match = SWITCH_DEFAULT.search(explanation)
             check(match is not None, f"melt -query: no default in the explanation of {parameter['name']}")
@@ -186,19 +186,30 @@ def check_kdenlive_list(element, parameter, plugin, label):
     shown = (element.findtext("paramlistdisplay") or "").split(",")
     if not check(len(values) == len(shown), f"{label}: {len(values)} values but {len(shown)} labels"):
         return
-    try:
-        numbers = [int(text) for text in shown]
-    except ValueError:
-        check(False, f"{label}: the labels {shown} are not whole numbers")
-        return
-    check(numbers == list(range(parameter["minimum"], parameter["maximum"] + 1)),
-          f"{label}: lists {numbers}, the plug-in takes {parameter['minimum']} to {parameter['maximum']}")
-    for value, number in zip(values, numbers):
+    whole = list(range(parameter["minimum"], parameter["maximum"] + 1))
+    if all(re.fullmatch(r"-?\d+", text) for text in shown):
+        check([int(text) for text in shown] == whole,
+              f"{label}: lists {shown}, the plug-in takes {parameter['minimum']} to {parameter['maximum']}")
+    else:
+        # A setting whose values are named: a word for each, in the words the
+        # plug-in explains it with.
+        check(len(shown) == len(whole) and len(set(shown)) == len(shown),
+              f"{label}: lists {shown}, not a word for each of {parameter['minimum']} to {parameter['maximum']}")
+        unexplained = [word for word in shown if word.lower() not in parameter["explanation"].lower()]
+        check(not unexplained, f"{label}: lists {unexplained}, which the plug-in's explanation does not name")
+    for value, number in zip(values, whole):
         for form in sorted({value} | set(written_forms(value))):
             check(plugin.integer(parameter, form) == number,
-                  f"{label}: \"{number}\" is written as {form}, which the plug-in reads as {plugin.integer(parameter, form)}")
+                  f"{label}: entry {number} is written as {form}, which the plug-in reads as {plugin.integer(parameter, form)}")
+    # Kdenlive holds a list's value as a number cut to six significant
+    # digits, and shows the entry whose text is that; none matching, it shows
+    # the first.
+    held = [format(float(value), ".6g") for value in values]
+    check(held == values, f"{label}: values {[v for v, h in zip(values, held) if v != h][:3]} are not as Kdenlive "
+                          f"holds them (six significant digits), so it would show none of them")
     default = element.get("default")
-    check(default in values, f"{label}: default {default} is not one of the listed values")
+    check(format(float(default), ".6g") in values,
+          f"{label}: Kdenlive holds default {default} as {format(float(default), '.6g')}, none of the listed values")
     check(plugin.integer(parameter, default) == parameter["default"],
           f"{label}: default {default} is not the plug-in's {parameter['default']}")
 
@@ -251,7 +262,7 @@ def check_shotcut(folder, parameters, plugin, node):
           "Shotcut: morvinta.js does not describe each of the plug-in's parameters")
     keyframed = re.findall(r"property:\s*'(\d+)'", meta)
     check(keyframed == [s["property"] for s in mapping["sliders"]],
-          f"Shotcut: the keyframes panel offers properties {keyframed}, not the five sliders")
+          f"Shotcut: the keyframes panel offers properties {keyframed}, not the sliders")
 
     for entry, parameter in zip(mapping["sliders"], sliders):
         label = f"Shotcut {parameter['name']}"

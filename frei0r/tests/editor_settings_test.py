@@ -42,15 +42,20 @@ def check_kdenlive(path, table):
         check(element.findtext("comment") == row["details"], f"{label}: its comment is not the table's details")
         kind = element.get("type")
         default = element.get("default")
+        if row.get("choices"):
+            check(kind == "list", f"{label}: type {kind}, not a list of its words {row['choices']}")
         if row["kind"] == "switch":
             check(kind == "bool", f"{label}: type {kind}, not bool")
             check(default == str(row["default"]), f"{label}: default {default}, the table's {row['default']}")
         elif kind == "list":
-            shown = [int(n) for n in element.findtext("paramlistdisplay").split(",")]
+            shown = element.findtext("paramlistdisplay").split(",")
             values = element.get("paramlist").split(";")
-            check(shown == list(range(row["minimum"], row["maximum"] + 1)),
-                  f"{label}: lists {shown}, the table's range is {row['minimum']} to {row['maximum']}")
-            check([setting_of(row, v) for v in values] == shown, f"{label}: its values do not stand for its labels")
+            whole = list(range(row["minimum"], row["maximum"] + 1))
+            # A named slider lists its words, value 0 the first; any other its whole numbers.
+            want = row["choices"] if row.get("choices") else [str(n) for n in whole]
+            check(shown == want, f"{label}: lists {shown[:8]}, not the table's {want[:8]} "
+                                 f"({row['minimum']} to {row['maximum']})")
+            check([setting_of(row, v) for v in values] == whole, f"{label}: its values do not stand for its labels")
             check(setting_of(row, default) == row["default"], f"{label}: default {default} is not {row['default']}")
         else:
             check(kind == "animated", f"{label}: type {kind}, not a slider")
@@ -96,7 +101,12 @@ def check_shotcut(folder, table, node):
     # The panel: the preset row, then each setting's label and its tooltip,
     # the sliders first.
     with open(os.path.join(folder, "ui_frei0r.qml"), encoding="utf-8") as file:
-        words = qml_strings(file.read())
+        ui = file.read()
+    words = qml_strings(ui)
+    # A named slider is a list of its words, in the order of their values.
+    lists = [re.findall(r"'((?:[^'\\]|\\.)*)'", model) for model in re.findall(r"model: \[([^\]]*)\]", ui)]
+    want = [row["choices"] for row in sliders if row.get("choices")]
+    check(lists == want, f"Shotcut ui_frei0r.qml: lists {lists}, the table's named sliders {want}")
     want = ["Preset"] + [text for row in sliders + switches for text in (row["label"], row["details"])]
     check(words == want, "Shotcut ui_frei0r.qml: the panel's words are not the table's labels and details: " +
           str([(shown, wanted) for shown, wanted in zip(words, want) if shown != wanted][:2] or (len(words), len(want))))

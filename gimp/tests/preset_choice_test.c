@@ -46,14 +46,22 @@ static void values_of_their_own_match_none(void)
     CHECK(morvinta_gimp_matching_preset(&settings) == -1, "settings 97/97/3/200/5 match preset %d",
           morvinta_gimp_matching_preset(&settings));
 
-    /* One slider moved off a preset, each in turn. */
-    for (int slider = 0; slider < 5; ++slider) {
+    /* Each setting a preset sets moved one step off a preset of the
+       reconstruction, whose smoothing values are the defaults: the method
+       too, which would otherwise be taken for "default". */
+    for (int setting = 0; setting < morvinta_setting_count(); ++setting) {
+        morvinta_setting_info info = {0};
+        info.version = MORVINTA_API_VERSION;
+        CHECK(morvinta_setting_describe(setting, &info) == MORVINTA_OK, "setting %d is not described", setting);
+        if (info.kind == MORVINTA_KIND_SWITCH) continue;
         morvinta_settings moved;
         morvinta_settings_default(&moved, MORVINTA_API_VERSION);
-        int *values[5] = {&moved.threshold_a, &moved.threshold_b, &moved.angle_mask, &moved.strength, &moved.passes};
-        *values[slider] += 1;
-        CHECK(morvinta_gimp_matching_preset(&moved) == -1, "the defaults with slider %d one up match preset %d",
-              slider, morvinta_gimp_matching_preset(&moved));
+        CHECK(morvinta_settings_preset(&moved, "drawing") == MORVINTA_OK, "no preset \"drawing\"");
+        int value = 0;
+        morvinta_settings_get(&moved, setting, &value);
+        morvinta_settings_set(&moved, setting, value < info.maximum ? value + 1 : value - 1);
+        CHECK(morvinta_gimp_matching_preset(&moved) == -1, "\"drawing\" with %s moved one step matches preset %d",
+              info.key, morvinta_gimp_matching_preset(&moved));
     }
 
     morvinta_settings defaults;

@@ -30,6 +30,15 @@ def test_names_defaults_and_ranges_are_the_tables():
     assert all(type(value) is (bool if switch[name] else int) for name, value in morvinta.defaults().items())
 
 
+def test_method_words_are_the_tables():
+    """The package keeps the method's words itself (the library gives no
+    words of a named setting): they must be the table's, in its order."""
+    from morvinta._settings import METHODS
+
+    (row,) = [row for row in table() if row["cName"] == "method"]
+    assert list(METHODS) == row["choices"]
+
+
 def test_keywords_and_docstrings_are_the_tables():
     """Each function that takes the settings has a keyword for each row, in
     the table's order after ``preset``, and help() gives each row's words."""

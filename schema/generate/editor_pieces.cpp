@@ -18,8 +18,16 @@ std::string Property(const SettingRow& row) { return std::to_string(static_cast<
 
 bool IsSlider(const SettingRow& row) { return row.kind == SettingKind::Slider; }
 
+// Kdenlive holds a list's value as it holds any number, cut to six
+// significant digits, and shows the entry whose value is that text: with
+// more digits no entry would match and it would show the first. So a list's
+// values and default are written with six, which the plug-in still reads
+// back as the whole numbers they stand for (the editors' suite checks each).
+constexpr int kKdenliveListDigits = 6;
+
 // Kdenlive reads no offset: a slider that does not start at 0 would show the
-// wrong numbers, so it is offered as a list of its whole numbers instead.
+// wrong numbers, so it is offered as a list of its whole numbers instead; a
+// slider whose values are named is a list of its words.
 std::string KdenliveParameter(const SettingRow& row) {
     const std::string words = "        <name>" + XmlEscaped(row.label) + "</name>\n        <comment>" +
                               XmlEscaped(row.details) + "</comment>\n    </parameter>\n";
@@ -27,17 +35,26 @@ std::string KdenliveParameter(const SettingRow& row) {
     if (!IsSlider(row)) {
         return "    <parameter type=\"bool\" " + name + " default=\"" + std::to_string(row.byDefault) + "\">\n" + words;
     }
-    const std::string fallback = " default=\"" + Frei0rValue(row, row.byDefault) + "\"";
-    if (row.minimum != 0) {
+    if (row.minimum != 0 || row.choices != nullptr) {
         std::string values;
         std::string shown;
+        const char* word = row.choices;
         for (int32_t n = row.minimum; n <= row.maximum; ++n) {
-            values += (n == row.minimum ? "" : ";") + Frei0rValue(row, n);
-            shown += (n == row.minimum ? "" : ",") + std::to_string(n);
+            values += (n == row.minimum ? "" : ";") + Frei0rValue(row, n, kKdenliveListDigits);
+            shown += n == row.minimum ? "" : ",";
+            if (word == nullptr) {
+                shown += std::to_string(n);
+                continue;
+            }
+            const char* end = std::strchr(word, '|');
+            shown += XmlEscaped(std::string(word, end != nullptr ? end : word + std::strlen(word)).c_str());
+            word = end != nullptr ? end + 1 : word + std::strlen(word);
         }
-        return "    <parameter type=\"list\" " + name + fallback + " paramlist=\"" + values + "\">\n" +
+        return "    <parameter type=\"list\" " + name + " default=\"" +
+               Frei0rValue(row, row.byDefault, kKdenliveListDigits) + "\" paramlist=\"" + values + "\">\n" +
                "        <paramlistdisplay>" + shown + "</paramlistdisplay>\n" + words;
     }
+    const std::string fallback = " default=\"" + Frei0rValue(row, row.byDefault) + "\"";
     // Kdenlive shows the value times factor and hands MLT the value as it is.
     std::string sign = UnitSign(row);
     return "    <parameter type=\"animated\" " + name + fallback + " min=\"" + std::to_string(row.minimum) + "\" max=\"" +
@@ -62,17 +79,43 @@ const char* const kEmptyCell =
     "            width: 1\n"
     "        }\n";
 
-std::string ShotcutSliderRow(const SettingRow& row) {
-    const std::string index = "Morvinta." + CamelName(row);
-    const std::string slider = CamelName(row) + "Slider";
+// A named slider's words as a JavaScript list, value 0 the first: the
+// tool's words, which are not translated.
+std::string JsWords(const SettingRow& row) {
+    std::string list = "[";
+    const char* word = row.choices;
+    while (true) {
+        const char* end = std::strchr(word, '|');
+        const std::string one = end != nullptr ? std::string(word, end) : std::string(word);
+        list += (list.size() > 1 ? ", " : "") + JsQuoted(one.c_str());
+        if (end == nullptr) break;
+        word = end + 1;
+    }
+    return list + "]";
+}
+
+// The control of a slider row: a slider with a spin box, or for a named
+// slider a list of its words. Both hold the shown whole number as `value`,
+// which the panel's functions read and set alike.
+std::string ShotcutSliderControl(const SettingRow& row, const std::string& index, const std::string& slider) {
+    if (row.choices != nullptr) {
+        return "        Shotcut.ComboBox {\n"
+               "            id: " + slider + "\n"
+               "\n"
+               "            property int value: Morvinta.sliders[" + index + "].initial\n"
+               "\n"
+               "            model: " + JsWords(row) + "\n"
+               "            currentIndex: value\n"
+               "            implicitWidth: 180\n"
+               "            onActivated: value = index\n"
+               "            onValueChanged: {\n"
+               "                currentIndex = value;\n"
+               "                sliderChanged(" + index + ");\n"
+               "            }\n"
+               "        }\n";
+    }
     std::string sign = UnitSign(row);
-    return "        Label {\n"
-           "            text: qsTr(" + JsQuoted(row.label) + ")\n"
-           "            Layout.alignment: Qt.AlignRight\n"
-           "\n" + HoverTip(row) +
-           "        }\n"
-           "\n"
-           "        Shotcut.SliderSpinner {\n"
+    return "        Shotcut.SliderSpinner {\n"
            "            id: " + slider + "\n"
            "\n"
            "            minimumValue: Morvinta.sliders[" + index + "].minimum\n"
@@ -80,7 +123,18 @@ std::string ShotcutSliderRow(const SettingRow& row) {
            "            stepSize: 1\n" +
            (sign.empty() ? "" : "            suffix: " + JsQuoted((" " + sign).c_str()) + "\n") +
            "            onValueChanged: sliderChanged(" + index + ")\n"
+           "        }\n";
+}
+
+std::string ShotcutSliderRow(const SettingRow& row) {
+    const std::string index = "Morvinta." + CamelName(row);
+    const std::string slider = CamelName(row) + "Slider";
+    return "        Label {\n"
+           "            text: qsTr(" + JsQuoted(row.label) + ")\n"
+           "            Layout.alignment: Qt.AlignRight\n"
+           "\n" + HoverTip(row) +
            "        }\n"
+           "\n" + ShotcutSliderControl(row, index, slider) +
            "\n"
            "        Shotcut.UndoButton {\n"
            "            onClicked: " + slider + ".value = Morvinta.sliders[" + index + "].initial\n"

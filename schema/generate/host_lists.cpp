@@ -10,6 +10,24 @@ namespace {
 
 const char* KindName(const SettingRow& row) { return row.kind == SettingKind::Slider ? "slider" : "switch"; }
 
+// A named slider's words as a JSON list ("smooth|reconstruct" as
+// ["smooth", "reconstruct"]), null for a number.
+std::string ChoicesJson(const SettingRow& row) {
+    if (row.choices == nullptr) return "null";
+    std::string list = "[";
+    std::string word;
+    for (const char* c = row.choices;; ++c) {
+        if (*c != '|' && *c != '\0') {
+            word += *c;
+            continue;
+        }
+        list += (list.size() > 1 ? ", " : "") + DoubleQuoted(word.c_str());
+        word.clear();
+        if (*c == '\0') break;
+    }
+    return list + "]";
+}
+
 }  // namespace
 
 std::string TableJson() {
@@ -18,7 +36,8 @@ std::string TableJson() {
         json += "    {\"id\": " + std::to_string(static_cast<int32_t>(row.id)) + ", \"key\": " + DoubleQuoted(row.key) +
                 ", \"cName\": " + DoubleQuoted(row.cName) + ", \"kind\": \"" + KindName(row) +
                 "\", \"minimum\": " + std::to_string(row.minimum) + ", \"maximum\": " + std::to_string(row.maximum) +
-                ", \"default\": " + std::to_string(row.byDefault) + ",\n     \"label\": " + DoubleQuoted(row.label) +
+                ", \"default\": " + std::to_string(row.byDefault) + ", \"choices\": " + ChoicesJson(row) +
+                ",\n     \"label\": " + DoubleQuoted(row.label) +
                 ", \"unit\": " + DoubleQuoted(row.unit) + ", \"labelWithUnit\": " + DoubleQuoted(LabelAndUnit(row).c_str()) +
                 ",\n     \"description\": " + DoubleQuoted(row.description) + ",\n     \"details\": " +
                 DoubleQuoted(row.details) + "}";
@@ -95,13 +114,24 @@ std::string GeglSettingWords() {
                       ", MORVINTA_DEFAULT_" + name + ") description(MORVINTA_ABOUT_" + name + ")";
         }
     }
-    // Each setting's one-line description, in the table's order, as the
-    // GIMP procedure words its arguments.
-    header += "\n\n#define MORVINTA_DESCRIPTIONS";
-    for (const SettingRow& row : kSettingTable) {
-        header += std::string(" \\\n    ") + DoubleQuoted(row.description) +
-                  (static_cast<int32_t>(row.id) + 1 < kSettingCount ? "," : "");
-    }
+    // Lists in the table's order, to index by setting, for a host that
+    // builds its controls by walking the settings: each one's one-line
+    // description (as the GIMP procedure words its arguments), its label and
+    // its paragraph (as the GIMP dialog shows them), and the words of a
+    // named slider ("smooth|reconstruct", value 0 the first), NULL for a number.
+    const auto list = [&header](const char* name, auto item) {
+        header += std::string("\n\n#define ") + name;
+        for (const SettingRow& row : kSettingTable) {
+            header += " \\\n    " + item(row) + (static_cast<int32_t>(row.id) + 1 < kSettingCount ? "," : "");
+        }
+    };
+    list("MORVINTA_DESCRIPTIONS", [](const SettingRow& row) { return DoubleQuoted(row.description); });
+    list("MORVINTA_LABELS", [](const SettingRow& row) { return "MORVINTA_LABEL_" + UpperName(row); });
+    list("MORVINTA_ABOUTS", [](const SettingRow& row) { return "MORVINTA_ABOUT_" + UpperName(row); });
+    list("MORVINTA_CHOICES", [](const SettingRow& row) {
+        return row.choices != nullptr ? DoubleQuoted(row.choices) : std::string("NULL");
+    });
+    header += "\n\n#define MORVINTA_WORDS_SETTING_COUNT " + std::to_string(kSettingCount);
     return header + "\n\n#endif /* MORVINTA_GEGL_SETTING_WORDS_H */\n";
 }
 

@@ -81,11 +81,11 @@ std::string LabelAndUnit(const SettingRow& row) {
     return text.data();
 }
 
-std::string Frei0rValue(const SettingRow& row, int32_t value) {
+std::string Frei0rValue(const SettingRow& row, int32_t value, int digits) {
     const int32_t span = row.maximum - row.minimum;
     const double fraction = span == 0 ? 0.0 : static_cast<double>(value - row.minimum) / static_cast<double>(span);
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", fraction);
+    std::snprintf(text, sizeof text, "%.*g", digits, fraction);
     return text;
 }
 

@@ -28,8 +28,9 @@ std::string Sentence(const char* text);
 std::string LabelAndUnit(const SettingRow& row);
 
 // The 0-to-1 value a frei0r host hands for `value` of the row's range, with
-// the nine significant digits the editors' files carry.
-std::string Frei0rValue(const SettingRow& row, int32_t value);
+// the nine significant digits the editors' files carry, or as many as
+// `digits` says.
+std::string Frei0rValue(const SettingRow& row, int32_t value, int digits = 9);
 
 }  // namespace morvinta::schema::generate
 

@@ -141,8 +141,8 @@ kdenlive_session() {
   # The Effects layout shows the whole effect panel beside the effect list.
   click 1244 17
   sleep 2
-  type_value 737 294 97 Return   # gradient threshold
-  type_value 737 354 7 Return    # angle mask
+  type_value 737 319 97 Return   # gradient threshold
+  type_value 737 379 7 Return    # angle mask
   click 631 104                  # passes: two entries down, 3
   xdotool key Down Down Return
   sleep 1
@@ -258,10 +258,48 @@ crashrecovery=false
 default_profile=$HOME/.local/share/kdenlive/profiles/morvinta_384x256
 EOF
 kdenlive_project=$work/kdenlive-project.kdenlive
+# kdenlive_settings_in PROJECT: the filter's settings, by the keys of its
+# description, in a project Kdenlive saved.
+kdenlive_settings_in() {
+  local key
+  for key in $(grep -o '<parameter [^>]*name="[a-z-]*"' build/ci/frei0r/kdenlive/frei0r_morvinta.xml |
+    sed 's/.*name="//; s/"$//'); do
+    sed -n '/frei0r.morvinta/,/<\/filter>/p' "$1" | grep -o "<property name=\"$key\">[^<]*" |
+      sed 's/<property name="//; s/">/=/' | tr '\n' ' '
+  done
+}
 if dbus-run-session -- bash "$self" --kdenlive-session "$picture" "$kdenlive_project" "$shots/kdenlive-effect.png" \
   2> >(grep -v 'Failed to set fd limit' >&2); then
-  say "Kdenlive wrote: $(grep -o '<property name="\(threshold-a\|threshold-b\|angle-mask\|strength\|passes\|show-edges\|link-thresholds\)">[^<]*' \
-    "$kdenlive_project" | sed 's/<property name="//; s/">/=/' | tr '\n' ' ')"
+  say "Kdenlive wrote: $(kdenlive_settings_in "$kdenlive_project")"
+  # Kdenlive shows the entry of a list whose value is the one it holds, or,
+  # with none, the first: every list must hold one of its entries, and those
+  # not set in the panel their defaults.
+  if ! verdict=$(/usr/bin/python3 - build/ci/frei0r/kdenlive/frei0r_morvinta.xml "$kdenlive_project" <<'PY'
+import sys, xml.etree.ElementTree as ElementTree
+effect = ElementTree.parse(sys.argv[1]).getroot()
+project = ElementTree.parse(sys.argv[2]).getroot()
+held = {}
+for service in project.iter("filter"):
+    properties = {p.get("name"): (p.text or "") for p in service.findall("property")}
+    if properties.get("mlt_service") == "frei0r.morvinta":
+        held = properties
+faults = []
+for parameter in effect.findall("parameter"):
+    if parameter.get("type") != "list":
+        continue
+    key, values = parameter.get("name"), parameter.get("paramlist").split(";")
+    shown = parameter.findtext("paramlistdisplay").split(",")
+    value = held.get(key)
+    if value not in values:
+        faults.append(f"{key} holds {value}, none of its entries: the panel shows {shown[0]}")
+    elif key != "passes" and value != parameter.get("default"):
+        faults.append(f"{key} holds {value} ({shown[values.index(value)]}), not its default {parameter.get('default')}")
+print("; ".join(faults) if faults else "every list holds one of its entries")
+sys.exit(1 if faults else 0)
+PY
+  ); then
+    fail "Kdenlive: $verdict"
+  fi
   # Typed: gradient threshold 97 (with the link on, the other follows), angle
   # mask 7, 3 passes.
   if render "$kdenlive_project" "$work/kdenlive.rgba"; then
@@ -295,9 +333,10 @@ shotcut_typed=$work/shotcut-typed.mlt
 "$shotcut_root/bin/shotcut" --noupgrade --appdata "$appdata" "$picture" >"$work/shotcut.out" 2>&1 &
 shotcut=$!
 shotcut_log=$appdata/shotcut-log.txt
-# settings_in PROJECT: the filter's properties "0" to "6" in a project Shotcut saved.
+# settings_in PROJECT: the filter's numbered properties, one a setting, in a
+# project Shotcut saved.
 settings_in() {
-  sed -n '/frei0r.morvinta/,/<\/filter>/p' "$1" | grep -o '<property name="[0-6]">[^<]*' |
+  sed -n '/frei0r.morvinta/,/<\/filter>/p' "$1" | grep -o '<property name="[0-9][0-9]*">[^<]*' |
     sed 's/<property name="//; s/">/=/' | tr '\n' ' '
 }
 shotcut_session() {
@@ -316,20 +355,23 @@ shotcut_session() {
   sleep 1
   click 165 206   # the one match
   sleep 2.5
-  # Saved once now, the project shows whether the panel loaded: it sets all
-  # seven settings when it adds the filter.
+  # Saved once now, the project shows whether the panel loaded: it sets
+  # every setting when it adds the filter.
   local before
   before=$(visible_windows)
   xdotool key ctrl+s
   save_as "$shotcut_project" "$before" || { say "Shotcut did not save the project"; return 1; }
-  [ "$(settings_in "$shotcut_project" | wc -w)" = 7 ] ||
+  [ "$(settings_in "$shotcut_project" | wc -w)" = "$(grep -c '<parameter ' build/ci/frei0r/kdenlive/frei0r_morvinta.xml)" ] ||
     { say "Shotcut's filter panel did not load: the project holds '$(settings_in "$shotcut_project")'"; return 1; }
   type_value 460 348 64 Tab    # gradient threshold; the panel links the other
   type_value 460 426 192 Tab   # strength
   type_value 460 452 2 Tab     # passes
+  click 225 480                # the method's list
+  click 225 512                # reconstruct, under "smooth", which opens over the list
   import -window root -crop 1272x540+0+80 +repage "$shots/shotcut-filter.png"
   xdotool key ctrl+s           # now saved without asking
-  wait_until 20 grep -q '<property name="4">0.142857<' "$shotcut_project" ||
+  saved_typed() { grep -q '<property name="4">0.142857<' "$1" && grep -q '<property name="7">1<' "$1"; }
+  wait_until 20 saved_typed "$shotcut_project" ||
     { say "Shotcut did not save the settings typed into its panel: '$(settings_in "$shotcut_project")'"; return 1; }
   # Then a preset chosen from the list, the library's presets in Shotcut's
   # order: "(defaults)", then by name.
@@ -352,13 +394,14 @@ if shotcut_session; then
   fi
   say "Shotcut wrote: $(settings_in "$shotcut_typed")and with the preset lines: $(settings_in "$shotcut_project")"
   # Typed: gradient threshold 64 (the panel set the other to 64 too),
-  # strength 192, 2 passes.
+  # strength 192, 2 passes; chosen: the method reconstruct.
   if render "$shotcut_typed" "$work/shotcut.rgba"; then
-    same_as_tool Shotcut "$work/shotcut.rgba" --threshold-a 64 --threshold-b 64 --strength 192 --passes 2
+    same_as_tool Shotcut "$work/shotcut.rgba" --threshold-a 64 --threshold-b 64 --strength 192 --passes 2 \
+      --method reconstruct
   else
     fail "Shotcut: melt could not render the saved project"
   fi
-  # The preset's five values, the switches as they were: show edges on and
+  # The preset's values (the method smooth again), the switches as they were: show edges on and
   # the link on, which must not have pulled the thresholds together.
   if render "$shotcut_project" "$work/shotcut-preset.rgba"; then
     same_as_tool "Shotcut with the preset lines" "$work/shotcut-preset.rgba" --preset lines --show-edges

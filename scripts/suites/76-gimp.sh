@@ -9,8 +9,9 @@
 # Filters > Enhance; and under Xvfb, GIMP opens the plug-in's dialog, where
 # a preset is chosen from its list by keyboard (xdotool) before OK: the
 # selection must then hold the tool's --preset output and the rest of the
-# layer stay as it was. The dialog's screenshot, with the preset chosen,
-# goes to build/gimp/gimp-dialog.png (scripts/update-screenshot.sh copies it
+# layer stay as it was; the same again with a preset of the reconstruction.
+# The dialog's screenshot, with that preset chosen, goes to
+# build/gimp/gimp-dialog.png (scripts/update-screenshot.sh copies it
 # into docs/).
 set -euo pipefail
 # shellcheck source=scripts/lib/suite.sh
@@ -68,25 +69,37 @@ source scripts/lib/xvfb.sh
 start_xvfb gimp 1280x1024x24 "$work" 10 || exit 1
 "$tool" --quiet demo "$work/demo"
 # The demo's line art enlarged three times by repeating pixels, as old game
-# footage is, so that the preview shows the steps smoothed; the selection
-# puts the target and the crossed lines in the preview. The layer is saved
-# before and after the plug-in.
+# footage is, so that the preview shows the steps smoothed. The dialog opens
+# twice: first on a selection of the target and the crossed lines, where a
+# preset of the smoothing is chosen, then on one of the star of lines, where
+# one of the reconstruction is, which sets the method's list too. The layer
+# is saved before and after each run.
 gimp -n -d -f -s -b "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"$work/demo/demo-input.png\" \"demo-input.png\")))
   (drawable (car (gimp-image-get-active-drawable image))))
   (gimp-context-set-interpolation INTERPOLATION-NONE) (gimp-image-scale image 1152 768)
   (gimp-image-select-rectangle image CHANNEL-OP-REPLACE 640 120 400 380) (gimp-display-new image)
   (gimp-file-save RUN-NONINTERACTIVE image drawable \"$work/before.png\" \"before.png\")
   (plug-in-morvinta RUN-INTERACTIVE image drawable -1 -1 8 128 1 FALSE TRUE 0 80 16 100)
-  (gimp-file-save RUN-NONINTERACTIVE image drawable \"$work/after.png\" \"after.png\"))" >"$work/gimp-gui.log" 2>&1 &
+  (gimp-file-save RUN-NONINTERACTIVE image drawable \"$work/after.png\" \"after.png\")
+  (gimp-image-select-rectangle image CHANNEL-OP-REPLACE 40 60 480 440)
+  (plug-in-morvinta RUN-INTERACTIVE image drawable -1 -1 8 128 1 FALSE TRUE 0 80 16 100)
+  (gimp-file-save RUN-NONINTERACTIVE image drawable \"$work/after2.png\" \"after2.png\"))" >"$work/gimp-gui.log" 2>&1 &
 gimp_pid=$!
 set +m
 title="Smooth Edges (Morvinta)"
-for _ in $(seq 90); do xwininfo -name "$title" >"$work/window.txt" 2>/dev/null && break; sleep 1; done
 mkdir -p build/gimp
-shot=build/gimp/gimp-dialog.png
-if ! xwininfo -name "$title" >"$work/window.txt" 2>/dev/null; then
-  fail "GIMP showed no window named '$title' within 90 s; its log ends: $(tail -5 "$work/gimp-gui.log")"
-else
+
+# dialog_run SHOT KEY...: waits for the plug-in's dialog, chooses in its
+# preset list by pressing KEYs there, saves the dialog's screenshot as SHOT,
+# then presses OK and waits for the dialog to close.
+dialog_run() {
+  local shot=$1 x y w h colours
+  shift
+  for _ in $(seq 90); do xwininfo -name "$title" >"$work/window.txt" 2>/dev/null && break; sleep 1; done
+  if ! xwininfo -name "$title" >"$work/window.txt" 2>/dev/null; then
+    fail "GIMP showed no window named '$title' within 90 s; its log ends: $(tail -5 "$work/gimp-gui.log")"
+    return 1
+  fi
   sleep 3 # the preview is drawn once the dialog is up
   x=$(sed -n 's/.*Absolute upper-left X: *//p' "$work/window.txt")
   y=$(sed -n 's/.*Absolute upper-left Y: *//p' "$work/window.txt")
@@ -94,10 +107,9 @@ else
   h=$(sed -n 's/.*Height: *//p' "$work/window.txt")
   # Keys go to the window under the pointer: its top left corner, where no
   # tooltip opens. Alt+S is the preset list's mnemonic (Alt+P is the
-  # preview's); two entries down from "default" is "lines", whose
-  # thresholds differ while the link is on.
+  # preview's).
   xdotool mousemove $((x + 4)) $((y + 4))
-  for key in alt+s Down Down; do
+  for key in alt+s "$@"; do
     xdotool key "$key"
     sleep 0.5
   done
@@ -113,39 +125,59 @@ else
     echo "gimp: the dialog's screenshot, ${w}x$h: $shot" >&2
   fi
   xdotool key alt+o
-  for _ in $(seq 60); do [ -s "$work/after.png" ] && break; sleep 0.5; done
-  if [ ! -s "$work/after.png" ]; then
+  for _ in $(seq 60); do xwininfo -name "$title" >/dev/null 2>&1 || return 0; sleep 0.5; done
+  fail "the plug-in's dialog stayed open after OK"
+  return 1
+}
+
+# selection_check BEFORE AFTER PRESET LEFT TOP WIDTH HEIGHT: the layer saved
+# after the run holds in the selection the tool's --preset output for the
+# layer as it was before, and the rest as it was.
+selection_check() {
+  local before=$1 after=$2 preset=$3 verdict picture
+  shift 3
+  for _ in $(seq 60); do [ -s "$work/$after.png" ] && break; sleep 0.5; done
+  if [ ! -s "$work/$after.png" ]; then
     fail "GIMP saved no layer after OK in the plug-in's dialog; its log ends: $(tail -5 "$work/gimp-gui.log")"
-  else
-    sleep 1 # the file is written whole
-    "$tool" --quiet --preset lines "$work/before.png" "$work/expected.png"
-    for picture in before after expected; do
-      ffmpeg -v error -i "$work/$picture.png" -f rawvideo -pix_fmt rgba -y "$work/$picture.rgba"
-    done
-    # The selection holds the tool's output, the rest the layer as it was.
-    if ! verdict=$(/usr/bin/python3 - "$work" <<'PY'
+    return
+  fi
+  sleep 1 # the file is written whole
+  "$tool" --quiet --preset "$preset" "$work/$before.png" "$work/expected-$preset.png"
+  for picture in "$before" "$after" "expected-$preset"; do
+    ffmpeg -v error -i "$work/$picture.png" -f rawvideo -pix_fmt rgba -y "$work/$picture.rgba"
+  done
+  if ! verdict=$(/usr/bin/python3 - "$work" "$before" "$after" "expected-$preset" "$@" <<'PY'
 import sys, numpy
-work = sys.argv[1]
-before, after, expected = (numpy.fromfile(f"{work}/{name}.rgba", numpy.uint8).reshape(768, 1152, 4)
-                           for name in ("before", "after", "expected"))
+work, names, (left, top, width, height) = sys.argv[1], sys.argv[2:5], map(int, sys.argv[5:9])
+before, after, expected = (numpy.fromfile(f"{work}/{name}.rgba", numpy.uint8).reshape(768, 1152, 4) for name in names)
 inside = numpy.zeros((768, 1152), bool)
-inside[120:500, 640:1040] = True
+inside[top:top + height, left:left + width] = True
 def fault(words):
     print(words)
     sys.exit(1)
 if numpy.array_equal(after, before):
-    fault("the layer is as it was: the plug-in smoothed nothing")
+    fault("the layer is as it was: the plug-in changed nothing")
 if not numpy.array_equal(after[inside], expected[inside]):
     differ = (after[inside] != expected[inside]).any(axis=-1).sum()
-    fault(f"{differ} pixels of the selection differ from the output of the tool with --preset lines")
+    fault(f"{differ} pixels of the selection differ from the tool's output")
 if not numpy.array_equal(after[~inside], before[~inside]):
     fault("pixels outside the selection changed")
 PY
-    ); then
-      fail "after the preset lines was chosen in the dialog: $verdict"
-    else
-      echo "gimp: the preset chosen in the dialog gives the tool's --preset lines in the selection" >&2
-    fi
+  ); then
+    fail "after the preset $preset was chosen in the dialog: $verdict"
+  else
+    echo "gimp: the preset $preset chosen in the dialog gives the tool's --preset $preset in the selection" >&2
+  fi
+}
+
+# Two entries down from "default" is "lines", whose thresholds differ while
+# the link is on; the second dialog starts at the values the first was left
+# at, and four entries on from "lines" is "drawing", of the reconstruction.
+shot=build/gimp/gimp-dialog.png
+if dialog_run build/gimp/gimp-dialog-lines.png Down Down; then
+  selection_check before after lines 640 120 400 380
+  if dialog_run "$shot" Down Down Down Down; then
+    selection_check after after2 drawing 40 60 480 440
   fi
 fi
 

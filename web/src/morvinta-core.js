@@ -156,7 +156,8 @@ function createMorvintaApi(instance) {
   }
 
   // The presets every host offers, from the library's table: a name, the
-  // pictures it is for, and the five slider values it sets.
+  // pictures it is for, and the values it sets: every slider's, the
+  // method's among them.
   const sliders = settingList.filter((setting) => setting.kind === 'slider');
   const presets = Object.freeze(
     Array.from({ length: wasm.presetCount() }, (_, i) => {
@@ -182,7 +183,7 @@ function createMorvintaApi(instance) {
     return preset;
   }
 
-  // `settings` with the preset's five values over them; the checkboxes stay.
+  // `settings` with the preset's values over them; the checkboxes stay.
   function presetSettings(name, settings = {}) {
     const { values } = resolveSettings(settings);
     return { ...values, ...findPreset(name).values };
@@ -446,7 +447,7 @@ function createMorvintaApi(instance) {
     return ['morvinta', ...toolArguments(settings), 'shader', ...rangeArgs, '-o', file].map(shellWord).join(' ');
   }
 
-  // The frei0r plug-in's seven parameters, in its order, for ffmpeg's
+  // The frei0r plug-in's parameters, in its order, for ffmpeg's
   // `frei0r=filter_name=morvinta:filter_params=...`: each slider as a
   // fraction of its range, short but exact once scaled back and rounded;
   // checkboxes as y or n. The plug-in links the thresholds when only one of

@@ -496,6 +496,7 @@ describe('settings as the filter describes them', () => {
       );
       assert.deepEqual(morvinta.ranges[key], slider ? { min: row.minimum, max: row.maximum } : { min: false, max: true }, row.key);
       assert.equal(morvinta.defaults[key], slider ? row.default : row.default !== 0, row.key);
+      assert.deepEqual(setting.choices ?? null, row.choices, `${row.key}: the words of its values`);
     }
   });
 

@@ -112,8 +112,9 @@ def presets() -> Dict[str, Dict[str, Any]]:
     """The presets of the tool's ``--preset``, in its order, "default" first:
     ``{'lines': {'summary': 'line art and cel animation', 'values':
     {'threshold_a': 48, 'threshold_b': 8, 'angle_mask': 5, 'strength': 32,
-    'passes': 7}}, ...}``. A preset sets the sliders' values; the switches,
-    ``show_edges`` and ``link_thresholds``, keep theirs.
+    'passes': 7, 'method': 0, ...}}, ...}``. A preset sets the sliders'
+    values, the method's among them; the switches, ``show_edges`` and
+    ``link_thresholds``, keep theirs.
     """
     return {name: {"summary": summary, "values": dict(values)} for name, (summary, values) in _PRESETS.items()}
 

@@ -1,4 +1,4 @@
-// The tuner page: a picture, the filter's seven settings beside it, and the
+// The tuner page: a picture, the filter's settings beside it, and the
 // result kept current in workers while the settings move.
 /* global instantiateMorvinta, decodeMorvintaWasm */
 'use strict';
@@ -141,8 +141,8 @@
     buildPresetSelector();
   }
 
-  // Choosing a preset sets the five sliders to its values; the checkboxes
-  // stay as they are, and the command line names the preset from then on.
+  // Choosing a preset sets the sliders and the method to its values; the
+  // checkboxes stay as they are, and the command line names the preset from then on.
   function buildPresetSelector() {
     const select = $('preset');
     for (const p of morvinta.presets) {
