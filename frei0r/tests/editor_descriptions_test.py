@@ -312,7 +312,7 @@ class Library:
         _fields_ = [("version", ctypes.c_uint)] + [
             (name, ctypes.c_int) for name in ("threshold_a", "threshold_b", "angle_mask", "strength", "passes",
                                               "show_edges", "link_thresholds", "method", "edge_threshold",
-                                              "reach")]
+                                              "reach", "detail")]
 
     def __init__(self, path):
         self.library = ctypes.CDLL(os.path.abspath(path))
@@ -332,7 +332,8 @@ class Library:
                   f"libmorvinta: preset {name} is listed but not found by its name")
             listed.append((name.decode(), self.library.morvinta_preset_summary(index).decode(),
                            [settings.threshold_a, settings.threshold_b, settings.angle_mask, settings.strength,
-                            settings.passes, settings.method, settings.edge_threshold, settings.reach]))
+                            settings.passes, settings.method, settings.edge_threshold, settings.reach,
+                            settings.detail]))
         return listed
 
 
