@@ -152,6 +152,7 @@ static int settings_to_run(GeglOperation *operation, morvinta_settings *used)
     handed.method = o->method;
     handed.edge_threshold = o->edge_threshold;
     handed.reach = o->reach;
+    handed.detail = o->detail;
     *used = handed;
     morvinta_settings_link_given(&handed, state->given_a, state->given_b);
     int error = state->link == NULL ? morvinta_link_new(&state->link) : MORVINTA_OK;
@@ -174,6 +175,7 @@ static GeglRectangle grown_within_input(GeglOperation *operation, const GeglRect
     settings.show_edges = o->show_edges ? 1 : 0;
     settings.method = o->method;
     settings.reach = o->reach;
+    settings.detail = o->detail;
     pthread_mutex_lock(&state_lock);
     const morvinta_tiles_form form = smooth_edges_state(G_OBJECT(operation))->form;
     pthread_mutex_unlock(&state_lock);

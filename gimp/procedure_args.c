@@ -50,16 +50,10 @@ gchar *morvinta_gimp_read_args(const GimpParam *params, morvinta_settings *setti
                                    info.minimum, info.maximum, setting < 2 ? " (or -1, not given)" : "", value);
         values[setting] = value;
     }
-    settings->threshold_a = values[MORVINTA_SETTING_THRESHOLD_A];
-    settings->threshold_b = values[MORVINTA_SETTING_THRESHOLD_B];
-    settings->angle_mask = values[MORVINTA_SETTING_ANGLE_MASK];
-    settings->strength = values[MORVINTA_SETTING_STRENGTH];
-    settings->passes = values[MORVINTA_SETTING_PASSES];
-    settings->show_edges = values[MORVINTA_SETTING_SHOW_EDGES];
-    settings->link_thresholds = values[MORVINTA_SETTING_LINK_THRESHOLDS];
-    settings->method = values[MORVINTA_SETTING_METHOD];
-    settings->edge_threshold = values[MORVINTA_SETTING_EDGE_THRESHOLD];
-    settings->reach = values[MORVINTA_SETTING_REACH];
+    /* Every value was checked against its range above. */
+    for (int setting = 0; setting < MORVINTA_SETTING_COUNT; ++setting) {
+        morvinta_settings_set(settings, setting, values[setting]);
+    }
     morvinta_settings_link_given(settings, given[0], given[1]);
     return NULL;
 }

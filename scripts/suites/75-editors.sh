@@ -368,7 +368,7 @@ shotcut_session() {
   type_value 460 452 2 Tab     # passes
   click 225 480                # the method's list
   click 225 512                # reconstruct, under "smooth", which opens over the list
-  import -window root -crop 1272x540+0+80 +repage "$shots/shotcut-filter.png"
+  import -window root -crop 1272x570+0+80 +repage "$shots/shotcut-filter.png"
   xdotool key ctrl+s           # now saved without asking
   saved_typed() { grep -q '<property name="4">0.142857<' "$1" && grep -q '<property name="7">1<' "$1"; }
   wait_until 20 saved_typed "$shotcut_project" ||
@@ -378,7 +378,7 @@ shotcut_session() {
   cp "$shotcut_project" "$shotcut_typed"
   click 285 321   # the preset list
   click 248 495   # lines (line art and cel animation)
-  click 148 560   # show edges: a preset sets the switches to their defaults
+  click 148 589   # show edges: a preset sets the switches to their defaults
   xdotool key ctrl+s
   chose_preset() { [ "$(settings_in "$shotcut_project")" != "$(settings_in "$shotcut_typed")" ]; }
   wait_until 20 chose_preset ||

@@ -134,9 +134,9 @@ describe('the tuner page', () => {
     await idle(page);
     // The reconstruction's own rows only while it is chosen.
     const shownRows = () => page.$$eval('#setting-rows > [data-method]', (rows) => rows.map((row) => !row.hidden));
-    assert.deepEqual(await shownRows(), [false, false]);
+    assert.deepEqual(await shownRows(), [false, false, false]);
     await page.select('#setting-method', '1');
-    assert.deepEqual(await shownRows(), [true, true]);
+    assert.deepEqual(await shownRows(), [true, true, true]);
     await page.select('#setting-method', '0');
     await idle(page);
 
