@@ -12,7 +12,8 @@
 namespace morvinta::shader {
 
 // sampleOf(v): the 8-bit sample of a value read from a plane (0 to 1 for 0
-// to 255); lumaToYc(v), chromaToYc(v): its YC value.
+// to 255); lumaOfSample(s), chromaOfSample(s): a sample's YC value;
+// lumaToYc(v), chromaToYc(v): the YC value of a value read.
 std::string SamplesInGlsl(const SampleScale& scale);
 
 // ycToLuma(y): a Y value to its sample, 0 to 255.

@@ -144,15 +144,15 @@ TEST(UserShader, TheSettingsAndTheRangeAreWrittenIntoIt) {
     EXPECT_TRUE(Contains(text, "const int ANGLE_FACTOR = " + std::to_string(params.angleFactor) + ";"));
     EXPECT_TRUE(Contains(text, "const int STRENGTH = 200;"));
     EXPECT_TRUE(Contains(text, "const int CENTRE = 224;"));
-    EXPECT_TRUE(Contains(text, "float(sampleOf(v) - 0) * (4096.0 / 255.0)"));
+    EXPECT_TRUE(Contains(text, "float(s - 0) * (4096.0 / 255.0)"));
     EXPECT_FALSE(Contains(text, "219"));
 
     // Limited range; the angle mask off leaves the angle test out.
     s.angleMask = 0;
     const std::string limited = morvinta::shader::UserShaderText(s, SampleRange::Limited);
     EXPECT_TRUE(Contains(limited, "--angle-mask 0 --strength 200 --passes 3 --range limited\n"));
-    EXPECT_TRUE(Contains(limited, "float(sampleOf(v) - 16) * (4096.0 / 219.0)"));
-    EXPECT_TRUE(Contains(limited, "float(sampleOf(v) - 128) * (4096.0 / 224.0)"));
+    EXPECT_TRUE(Contains(limited, "float(s - 16) * (4096.0 / 219.0)"));
+    EXPECT_TRUE(Contains(limited, "float(s - 128) * (4096.0 / 224.0)"));
     EXPECT_FALSE(Contains(limited, "ANGLE_FACTOR"));
     EXPECT_FALSE(Contains(limited, "awayFromAxes"));
 

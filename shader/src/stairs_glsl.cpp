@@ -1,0 +1,93 @@
+// The runs, their ends and their cover, as StairAt, EndOf, CoverOf and
+// ShareAt have them. The kernel's Axis is a flag here: along the rows (a run
+// between rows v and v + 1, u the column) or along the columns (between
+// columns v and v + 1, u the row).
+#include <string>
+
+#include "hook_text.h"
+#include "reconstruct_glsl.h"
+
+namespace morvinta::shader {
+
+std::string StairsGlsl(const engine::ReconstructParams& params) {
+    return "const int REACH = " + Int(params.reach) +
+           ";\n"
+           "const int MATCH = " + Int(params.match) +
+           ";\n"
+           "const int SHARE = " + Int(params.strength) +
+           ";\n"
+           "ivec2 onAxis(bool columns, int u, int v) { return columns ? ivec2(v, u) : ivec2(u, v); }\n"
+           "int lengthOf(bool columns) { return columns ? frameSize().y : frameSize().x; }\n"
+           "int acrossOf(bool columns) { return columns ? frameSize().x : frameSize().y; }\n"
+           "// The edge between P(u, v) and P(u, v + 1), part of a run; the one between P(u, v)\n"
+           "// and P(u + 1, v), which crosses a run.\n"
+           "bool across(bool columns, int u, int v) {\n"
+           "    return (edgesAt(onAxis(columns, u, v)) & (columns ? EDGE_RIGHT : EDGE_BELOW)) != 0;\n"
+           "}\n"
+           "bool along(bool columns, int u, int v) {\n"
+           "    return (edgesAt(onAxis(columns, u, v)) & (columns ? EDGE_BELOW : EDGE_RIGHT)) != 0;\n"
+           "}\n"
+           "ivec3 pixelOnAxis(bool columns, int u, int v) { return sourceAt(onAxis(columns, u, v)); }\n"
+           "\n"
+           "int endOf(bool columns, int inside, int beyond, int v) {\n"
+           "    if (beyond < 0 || beyond >= lengthOf(columns)) return 0;\n"
+           "    int boundary = min(inside, beyond);\n"
+           "    bool upper = along(columns, boundary, v), lower = along(columns, boundary, v + 1);\n"
+           "    if (upper == lower) return 0;\n"
+           "    int stepRow = upper ? v : v + 1, farRow = upper ? v + 1 : v;\n"
+           "    int outerEdge = upper ? v - 1 : v + 1;\n"
+           "    if (outerEdge < 0 || outerEdge >= acrossOf(columns) - 1 || !across(columns, beyond, outerEdge)) return 0;\n"
+           "    int mismatch = distanceOf(pixelOnAxis(columns, beyond, stepRow), pixelOnAxis(columns, inside, farRow));\n"
+           "    int step = distanceOf(pixelOnAxis(columns, inside, v), pixelOnAxis(columns, inside, v + 1));\n"
+           "    if (16 * mismatch > MATCH * step) return 0;\n"
+           "    return upper ? 1 : -1;\n"
+           "}\n"
+           "\n"
+           "// run: positions before u, positions after u, and the two ends.\n"
+           "bool stairAt(bool columns, int u, int v, out ivec4 run) {\n"
+           "    run = ivec4(0);\n"
+           "    int n = lengthOf(columns);\n"
+           "    int left = 0;\n"
+           "    while (left < REACH && u - left - 1 >= 0 && across(columns, u - left - 1, v) &&\n"
+           "           !(along(columns, u - left - 1, v) && along(columns, u - left - 1, v + 1))) {\n"
+           "        ++left;\n"
+           "    }\n"
+           "    int right = 0;\n"
+           "    while (right < REACH && u + right + 1 < n && across(columns, u + right + 1, v) &&\n"
+           "           !(along(columns, u + right, v) && along(columns, u + right, v + 1))) {\n"
+           "        ++right;\n"
+           "    }\n"
+           "    if (left == REACH && u - left - 1 >= 0 && across(columns, u - left - 1, v)) return false;\n"
+           "    if (right == REACH && u + right + 1 < n && across(columns, u + right + 1, v)) return false;\n"
+           "    int hl = endOf(columns, u - left, u - left - 1, v);\n"
+           "    if (hl == 0) return false;\n"
+           "    int hr = endOf(columns, u + right, u + right + 1, v);\n"
+           "    if (hr == 0) return false;\n"
+           "    run = ivec4(left, right, hl, hr);\n"
+           "    return true;\n"
+           "}\n"
+           "\n"
+           "int coverOf(ivec4 run, int side) {\n"
+           "    int n = run.x + run.y + 1, i = run.x;\n"
+           "    if (run.z == run.w) {\n"
+           "        if (run.z != side) return 0;\n"
+           "        if (n - 2 * i == 1) return 64 / n;\n"
+           "        return 64 * (abs(n - 2 * i) + abs(n - 2 * i - 2)) / n;\n"
+           "    }\n"
+           "    int g0 = side * (run.z * (n - i) + run.w * i);\n"
+           "    int g1 = side * (run.z * (n - i - 1) + run.w * (i + 1));\n"
+           "    if (g0 >= 0 && g1 >= 0) return 64 * (g0 + g1) / n;\n"
+           "    if (g0 <= 0 && g1 <= 0) return 0;\n"
+           "    int high = g0 > 0 ? g0 : g1;\n"
+           "    return 64 * high * high / (n * abs(g0 - g1));\n"
+           "}\n"
+           "\n"
+           "int shareAt(bool columns, int u, int v, int side) {\n"
+           "    if (v < 0 || v >= acrossOf(columns) - 1 || !across(columns, u, v)) return 0;\n"
+           "    ivec4 run;\n"
+           "    if (!stairAt(columns, u, v, run)) return 0;\n"
+           "    return coverOf(run, side) * SHARE / 256;\n"
+           "}\n";
+}
+
+}  // namespace morvinta::shader
