@@ -17,12 +17,20 @@ std::string Int(int32_t value) { return std::to_string(value); }
 // integer gives the kit's value, and no division is needed.
 std::string SamplesInGlsl(const SampleScale& scale) {
     return "int sampleOf(float v) { return int(round(v * 255.0)); }\n"
+           "int lumaToYc(float v) { return int(round(float(sampleOf(v) - " + Int(scale.lumaBlack) + ") * (4096.0 / " +
+           Int(scale.lumaSpan) + ".0))); }\n"
+           "int chromaToYc(float v) { return int(round(float(sampleOf(v) - 128) * (4096.0 / " + Int(scale.chromaSpan) +
+           ".0))); }\n";
+}
+
+// The same conversions from samples held as integers, as the
+// reconstruction passes them between its hooks.
+std::string SampleValuesGlsl(const SampleScale& scale) {
+    return "int sampleOf(float v) { return int(round(v * 255.0)); }\n"
            "int lumaOfSample(int s) { return int(round(float(s - " + Int(scale.lumaBlack) + ") * (4096.0 / " +
            Int(scale.lumaSpan) + ".0))); }\n"
            "int chromaOfSample(int s) { return int(round(float(s - 128) * (4096.0 / " + Int(scale.chromaSpan) +
-           ".0))); }\n"
-           "int lumaToYc(float v) { return lumaOfSample(sampleOf(v)); }\n"
-           "int chromaToYc(float v) { return chromaOfSample(sampleOf(v)); }\n";
+           ".0))); }\n";
 }
 
 // The offset is part of the one fraction that is rounded, as in the kit;

@@ -12,9 +12,12 @@
 namespace morvinta::shader {
 
 // sampleOf(v): the 8-bit sample of a value read from a plane (0 to 1 for 0
-// to 255); lumaOfSample(s), chromaOfSample(s): a sample's YC value;
-// lumaToYc(v), chromaToYc(v): the YC value of a value read.
+// to 255); lumaToYc(v), chromaToYc(v): its YC value.
 std::string SamplesInGlsl(const SampleScale& scale);
+
+// sampleOf(v), and lumaOfSample(s), chromaOfSample(s): the YC value of an
+// 8-bit sample s.
+std::string SampleValuesGlsl(const SampleScale& scale);
 
 // ycToLuma(y): a Y value to its sample, 0 to 255.
 std::string LumaOutGlsl(const SampleScale& scale);

@@ -24,7 +24,7 @@ const char* const kStairsFlags =
 // below but in the last row. Samples are read at 8-bit precision.
 std::string EdgesHook(const ReconstructHookSettings& settings) {
     std::string text = Header({"CHROMA", "edges", "LUMA", kEdges, "LUMA"});
-    text += "\n" + SamplesInGlsl(settings.scale) + FieldsGlsl() + ChromaShiftGlsl("LUMA") + EdgeBitsGlsl() +
+    text += "\n" + SampleValuesGlsl(settings.scale) + FieldsGlsl() + ChromaShiftGlsl("LUMA") + EdgeBitsGlsl() +
             ColourDistanceGlsl(settings.params);
     text += "ivec3 samplesAt(ivec2 q) {\n"
             "    vec4 c = " + PlaneTexel("HOOKED", "q >> chromaShift()") +
@@ -48,7 +48,7 @@ std::string EdgesHook(const ReconstructHookSettings& settings) {
 }
 
 StageResult SourceResult(const ReconstructHookSettings& settings) {
-    return StageResult{kEdges, SamplesInGlsl(settings.scale) + FieldsGlsl() + EdgeBitsGlsl() + SourceGlsl(kEdges),
+    return StageResult{kEdges, SampleValuesGlsl(settings.scale) + FieldsGlsl() + EdgeBitsGlsl() + SourceGlsl(kEdges),
                        "sourceAt"};
 }
 

@@ -110,7 +110,11 @@ std::string HeaderComment(const kit::Settings& s, SampleRange range, const HookP
            "// 4:2:2, libplacebo's own conversions differ from the input by a step or two even without\n"
            "// a shader, and the output from the tool's as much. Above 8 bits the samples are read at\n"
            "// 8-bit precision: those the filter leaves alone pass unchanged, the others are written\n"
-           "// at 8-bit precision. mpv shows the same pictures as it shows for the tool's\n"
+           "// at 8-bit precision." +
+           (Reconstructs(s) ? std::string(" The edges and stairs are found in those 8-bit samples too, so\n"
+                                          "// there a few pixels may take from a neighbour where the tool's do not.\n//")
+                            : std::string()) +
+           " mpv shows the same pictures as it shows for the tool's\n"
            "// output when it keeps its intermediate pictures at 8 bits (--fbo-format=rgba8), as\n"
            "// the decoder's planes are; at its default depth its chroma scaling rounds differently\n"
            "// wherever any shader runs.\n";
