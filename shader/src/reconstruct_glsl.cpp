@@ -6,9 +6,15 @@
 
 namespace morvinta::shader {
 
+// The two bits of the kernel's mask, and two of the neighbours' beside
+// them, so that a step along a run reads one texel: whether a crossing runs
+// through both rows (or columns) of a run is then in the texel of its upper
+// (or left) pixel.
 std::string EdgeBitsGlsl() {
     return "const int EDGE_BELOW = 1;  // the pixel and the one below it differ\n"
-           "const int EDGE_RIGHT = 2;  // the pixel and the one on its right differ\n";
+           "const int EDGE_RIGHT = 2;  // the pixel and the one on its right differ\n"
+           "const int BELOW_EDGE_RIGHT = 4;  // the one below and the one below on the right differ\n"
+           "const int RIGHT_EDGE_BELOW = 8;  // the one on the right and the one below it differ\n";
 }
 
 // The factors are those of DistanceOf. The bound before the products is the

@@ -12,7 +12,9 @@
 
 namespace morvinta::shader {
 
-// EDGE_BELOW and EDGE_RIGHT: the mask's bits, as the kernel's.
+// EDGE_BELOW and EDGE_RIGHT: the mask's bits, as the kernel's; and
+// BELOW_EDGE_RIGHT and RIGHT_EDGE_BELOW, those of the pixels below and on
+// the right.
 std::string EdgeBitsGlsl();
 
 // distanceOf(a, b) and differ(a, b) on ivec3 (Y, Cb, Cr): the colour

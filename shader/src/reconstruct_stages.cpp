@@ -21,7 +21,8 @@ const char* const kStairsFlags =
 }  // namespace
 
 // The kernel's mask rows: an edge to the right but in the last column, and
-// below but in the last row. Samples are read at 8-bit precision.
+// below but in the last row; with those of the pixel below and the one on
+// the right that lie in the frame. Samples are read at 8-bit precision.
 std::string EdgesHook(const ReconstructHookSettings& settings) {
     std::string text = Header({"CHROMA", "edges", "LUMA", kEdges, "LUMA"});
     text += "\n" + SampleValuesGlsl(settings.scale) + FieldsGlsl() + ChromaShiftGlsl("LUMA") + EdgeBitsGlsl() +
@@ -39,9 +40,17 @@ std::string EdgesHook(const ReconstructHookSettings& settings) {
             "    ivec2 p = ivec2(HOOKED_pos * LUMA_size);\n"
             "    ivec3 s = samplesAt(p);\n"
             "    ivec3 own = ycOf(s);\n"
+            "    bool wide = p.x + 1 < size.x, high = p.y + 1 < size.y;\n"
+            "    ivec3 right = wide ? ycOf(samplesAt(p + ivec2(1, 0))) : own;\n"
+            "    ivec3 below = high ? ycOf(samplesAt(p + ivec2(0, 1))) : own;\n"
             "    int bits = 0;\n"
-            "    if (p.x + 1 < size.x && differ(own, ycOf(samplesAt(p + ivec2(1, 0))))) bits |= EDGE_RIGHT;\n"
-            "    if (p.y + 1 < size.y && differ(own, ycOf(samplesAt(p + ivec2(0, 1))))) bits |= EDGE_BELOW;\n"
+            "    if (wide && differ(own, right)) bits |= EDGE_RIGHT;\n"
+            "    if (high && differ(own, below)) bits |= EDGE_BELOW;\n"
+            "    if (wide && high) {\n"
+            "        ivec3 corner = ycOf(samplesAt(p + ivec2(1, 1)));\n"
+            "        if (differ(below, corner)) bits |= BELOW_EDGE_RIGHT;\n"
+            "        if (differ(right, corner)) bits |= RIGHT_EDGE_BELOW;\n"
+            "    }\n"
             "    return vec4(field(bits), field(s.x), field(s.y), field(s.z));\n"
             "}\n";
     return text;
