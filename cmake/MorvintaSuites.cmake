@@ -79,7 +79,7 @@ morvinta_suite(70-web web GROUP hosts TIMEOUT 600 COST 21)
 morvinta_suite(75-editors editors GROUP hosts TIMEOUT 600 COST 39 LOCKS display install SERIAL)
 morvinta_suite(76-gimp gimp GROUP hosts TIMEOUT 600 COST 41 LOCKS display install SERIAL)
 morvinta_suite(77-obs obs GROUP hosts TIMEOUT 300 COST 25 LOCKS display install)
-morvinta_suite(80-shader shader GROUP hosts TIMEOUT 600 COST 59)
+morvinta_suite(80-shader shader GROUP hosts TIMEOUT 600 COST 95)
 morvinta_suite(81-shader-mpv mpv GROUP hosts TIMEOUT 300 COST 6 LOCKS display)
 # Every host's output against the recorded digests: it reads the web build
 # the web suite makes, and the Windows module (scripts/test.sh builds it

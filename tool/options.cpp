@@ -326,9 +326,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv, ToolOptions& options) {
         ->type_name("FILE");
     shader->fallthrough();
     shader->footer(
-        "The filter's options (--threshold-a to --show-edges, see morvinta --help) go before or after shader\n"
-        "and are written into the shader. mpv takes it with --glsl-shaders=FILE; ffmpeg's libplacebo filter\n"
-        "with custom_shader_path=FILE. The shader takes 8-bit YUV 4:2:0, 4:2:2 and 4:4:4.");
+        "The filter's options (see morvinta --help) go before or after shader and are written into the\n"
+        "shader, for either method: --method reconstruct with --edge-threshold and --reach, or the smoothing\n"
+        "passes; --show-edges gives either's edge map. mpv takes it with --glsl-shaders=FILE; ffmpeg's\n"
+        "libplacebo filter with custom_shader_path=FILE. The shader takes 8-bit YUV 4:2:0, 4:2:2 and 4:4:4.");
     ranges.push_back({"--range", "limited or full"});
     ranges.push_back({"--output", "a file name"});
 

@@ -16,10 +16,6 @@ int RunShaderCommand(const ToolOptions& options) {
     // The settings as the filter would run them: a lone threshold is carried
     // over by the link, as for a picture.
     const morvinta::kit::Settings settings = morvinta::kit::SettledSettings(options.settings, options.givenThresholds);
-    if (settings.method != 0) {
-        std::fprintf(stderr, "morvinta: the shader runs the smoothing method only; leave out --method reconstruct\n");
-        return kExitUsage;
-    }
     const std::string text = morvinta::shader::UserShaderText(settings, options.shaderRange);
 
     // Written by the rule a picture's output follows, so that -o /dev/stdout

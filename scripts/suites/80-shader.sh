@@ -2,8 +2,8 @@
 # The user shader in ffmpeg's libplacebo filter on Mesa's software Vulkan
 # (lavapipe): for every width from 1 to 40, odd heights, a few large
 # pictures, 4:2:0 (centre-sited), 4:2:2 and 4:4:4, both ranges and a table
-# of settings, the filter's output must equal the tool's y4m output byte for
-# byte. Where libplacebo's own conversions are not exact even without a
+# of settings of either method, the filter's output must equal the tool's
+# y4m output byte for byte. Where libplacebo's own conversions are not exact even without a
 # shader (left-sited 4:2:0, 4:2:2 wider than a few hundred pixels, 10-bit
 # video), the shader must run without a failed hook, and how far its output
 # and libplacebo's own copy of the input are off is printed. One line per
@@ -33,27 +33,38 @@ fi
 # fixture LAYOUT RANGE W H FRAMES: writes $work/in-LAYOUT-RANGE-WxH.y4m, two
 # frames of diagonal stripes whose step moves from frame to frame, luma noise
 # with samples beyond black and white, and chroma that changes from sample to
-# sample, so that every setting smooths some pixels and leaves others.
+# sample, so that every setting smooths some pixels and leaves others. A
+# LAYOUT ending in "-shapes" (420jpeg-shapes) draws instead what the
+# reconstruction is for: point-sampled discs and lines at shallow angles,
+# with steps longer than the reach and colour edges of one brightness.
 fixture() {
   local layout=$1 range=$2 w=$3 h=$4 frames=$5 out=$work/in-$1-$2-$3x$4.y4m
   local format deeper="" strict=()
+  local luma="clip(if(mod(floor((X*3+Y*2+N*7)/5)\,2)\,220\,30)+40*(random(1)-0.5)+if(lt(random(2)\,0.08)\,(random(3)-0.5)*600\,0)\,0\,255)"
+  local cb='255*random(4)' cr='128+100*sin(X/2+Y/3+N)'
+  case $layout in
+    *-shapes)
+      layout=${layout%-shapes}
+      luma="if(lt(hypot(X-W/2\,Y-H/2)\,H/3)\,220\,if(lt(mod(Y-X*0.17+N\,13)\,5)\,40\,if(lt(mod(Y-X*0.05\,29)\,9)\,170\,if(lt(mod(X+Y*0.3\,17)\,3)\,200\,110))))"
+      cb="if(lt(hypot(X-W/3\,Y-H/3)\,H/4)\,200\,if(lt(mod(X*0.2+Y\,11)\,4)\,60\,128))"
+      cr="if(lt(mod(X-Y*0.25+N\,19)\,7)\,190\,128)" ;;
+  esac
   case $layout in
     420jpeg|420mpeg2) format=yuv420p ;;
     422) format=yuv422p ;;
     444) format=yuv444p ;;
     420p10) format=yuv420p; deeper=",format=yuv420p10le"; strict=(-strict -1) ;;
   esac
-  local luma="clip(if(mod(floor((X*3+Y*2+N*7)/5)\,2)\,220\,30)+40*(random(1)-0.5)+if(lt(random(2)\,0.08)\,(random(3)-0.5)*600\,0)\,0\,255)"
   local params="range=$([ "$range" = full ] && echo pc || echo tv)" siting=()
   [ "$layout" = 420mpeg2 ] && siting=(-chroma_sample_location left)
   ffmpeg -v error -f lavfi -i "nullsrc=s=${w}x$h:r=25" \
-    -vf "format=$format,geq=lum='$luma':cb='255*random(4)':cr='128+100*sin(X/2+Y/3+N)'$deeper,setparams=$params" \
+    -vf "format=$format,geq=lum='$luma':cb='$cb':cr='$cr'$deeper,setparams=$params" \
     -frames:v "$frames" "${siting[@]}" "${strict[@]}" -f yuv4mpegpipe -y "$out"
 }
 export -f fixture
 
 pixel_format() {
-  case $1 in 420jpeg|420mpeg2) echo yuv420p ;; 422) echo yuv422p ;; 444) echo yuv444p ;; 420p10) echo yuv420p10le ;; esac
+  case ${1%-shapes} in 420jpeg|420mpeg2) echo yuv420p ;; 422) echo yuv422p ;; 444) echo yuv444p ;; 420p10) echo yuv420p10le ;; esac
 }
 export -f pixel_format
 
@@ -149,11 +160,32 @@ settings_table=(
   "--show-edges" "--show-edges --threshold-a 0 --angle-mask 0"
   "--threshold-a 30 --angle-mask 0 --strength 200 --passes 3"
 )
+# The reconstruction: its defaults, the edge threshold and the reach at
+# their limits and between, and its edge map.
+reconstruct_table=(
+  "" "--edge-threshold 1" "--edge-threshold 40" "--edge-threshold 255"
+  "--reach 1" "--reach 3" "--reach 64" "--edge-threshold 30 --reach 2"
+  "--show-edges" "--show-edges --edge-threshold 30 --reach 2"
+)
 for size in "37 23" "10 7"; do
   for layout in "${layouts[@]}"; do
     for range in "${ranges[@]}"; do
       for s in "${settings_table[@]}"; do echo "exact $layout $range $size $s" >>"$cases"; done
+      for s in "${reconstruct_table[@]}"; do echo "exact $layout $range $size --method reconstruct $s" >>"$cases"; done
     done
+  done
+done
+# The reconstruction at every width from 1 to 40, one range for each, and
+# on the shapes it is for.
+for w in $(seq 1 40); do
+  h=$((1 + (w * 7) % 13))
+  for layout in "${layouts[@]}"; do
+    echo "exact $layout ${ranges[$((w % 2))]} $w $h --method reconstruct" >>"$cases"
+  done
+done
+for layout in "${layouts[@]}"; do
+  for s in "${reconstruct_table[@]}"; do
+    echo "exact $layout-shapes $([ "$layout" = 444 ] && echo full || echo limited) 97 61 --method reconstruct $s" >>"$cases"
   done
 done
 # A few large pictures.
@@ -162,6 +194,9 @@ done
   echo "exact 420jpeg full 1920 1080 --passes 8"
   echo "exact 420jpeg limited 1281 721 --passes 3 --angle-mask 0"
   echo "exact 444 full 1279 719 --show-edges"
+  echo "exact 420jpeg-shapes limited 1920 1080 --method reconstruct"
+  echo "exact 420jpeg limited 1281 721 --method reconstruct --reach 64"
+  echo "exact 444-shapes full 1279 719 --method reconstruct --show-edges"
   # Where libplacebo is not exact even without a shader.
   echo "runs 422 limited 1281 721 --passes 3 --angle-mask 0"
   echo "runs 422 full 1920 1080"
@@ -169,6 +204,9 @@ done
   echo "runs 420mpeg2 full 1280 720 --passes 2"
   # ffmpeg writes odd widths above 8 bits one byte short a chroma row.
   echo "runs 420p10 limited 38 23 --passes 2"
+  echo "runs 420mpeg2 limited 37 23 --method reconstruct"
+  echo "runs 422 full 1920 1080 --method reconstruct"
+  echo "runs 420p10 limited 38 23 --method reconstruct"
 } >>"$cases"
 
 echo "shader: fixtures" >&2

@@ -104,6 +104,9 @@ cases=$work/cases
     echo "$layout limited 37 23 --passes 3"
     echo "$layout full 37 23 --threshold-a 40 --angle-mask 0 --strength 200 --passes 2"
     echo "$layout limited 37 23 --show-edges"
+    echo "$layout limited 64 48 --method reconstruct"
+    echo "$layout full 37 23 --method reconstruct --edge-threshold 40 --reach 4"
+    echo "$layout limited 37 23 --method reconstruct --show-edges"
   done
 } >"$cases"
 

@@ -23,6 +23,16 @@ std::string SamplesInGlsl(const SampleScale& scale) {
            ".0))); }\n";
 }
 
+// The same conversions from samples held as integers, as the
+// reconstruction passes them between its hooks.
+std::string SampleValuesGlsl(const SampleScale& scale) {
+    return "int sampleOf(float v) { return int(round(v * 255.0)); }\n"
+           "int lumaOfSample(int s) { return int(round(float(s - " + Int(scale.lumaBlack) + ") * (4096.0 / " +
+           Int(scale.lumaSpan) + ".0))); }\n"
+           "int chromaOfSample(int s) { return int(round(float(s - 128) * (4096.0 / " + Int(scale.chromaSpan) +
+           ".0))); }\n";
+}
+
 // The offset is part of the one fraction that is rounded, as in the kit;
 // the divisor is a power of two, and a fraction below zero gives the sample
 // 0 whichever way it would round.

@@ -15,6 +15,10 @@ namespace morvinta::shader {
 // to 255); lumaToYc(v), chromaToYc(v): its YC value.
 std::string SamplesInGlsl(const SampleScale& scale);
 
+// sampleOf(v), and lumaOfSample(s), chromaOfSample(s): the YC value of an
+// 8-bit sample s.
+std::string SampleValuesGlsl(const SampleScale& scale);
+
 // ycToLuma(y): a Y value to its sample, 0 to 255.
 std::string LumaOutGlsl(const SampleScale& scale);
 

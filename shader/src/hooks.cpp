@@ -3,53 +3,16 @@
 #include <string>
 
 #include "glsl_library.h"
+#include "hook_text.h"
 
 namespace morvinta::shader {
 namespace {
-
-std::string Int(int32_t value) { return std::to_string(value); }
 
 std::string LumaTexture(int32_t pass) { return "MORVINTA_Y" + Int(pass); }
 std::string ChromaTexture(int32_t pass) { return "MORVINTA_C" + Int(pass); }
 
 // The bit of the saved luma texture that says pass `pass` smoothed the pixel.
 std::string PassBit(int32_t pass) { return Int(1 << (pass - 1)); }
-
-struct Directives {
-    std::string stage;        // LUMA or CHROMA
-    std::string description;  // what the player shows for the hook
-    std::string binds;        // textures besides HOOKED
-    std::string save;         // the saved texture, or empty to replace the plane
-    std::string sizeOf;       // a texture whose size the output takes, or empty for HOOKED's
-};
-
-std::string Header(const Directives& d) {
-    std::string text = "//!HOOK " + d.stage + "\n//!BIND HOOKED\n";
-    size_t start = 0;
-    while (start < d.binds.size()) {
-        size_t end = d.binds.find(' ', start);
-        if (end == std::string::npos) end = d.binds.size();
-        text += "//!BIND " + d.binds.substr(start, end - start) + "\n";
-        start = end + 1;
-    }
-    if (!d.save.empty()) text += "//!SAVE " + d.save + "\n//!COMPONENTS 4\n";
-    if (!d.sizeOf.empty()) text += "//!WIDTH " + d.sizeOf + ".w\n//!HEIGHT " + d.sizeOf + ".h\n";
-    text += "//!DESC morvinta: " + d.description + "\n";
-    return text;
-}
-
-// The texel of a plane at p, normalized as the player hands samples over.
-std::string PlaneTexel(const std::string& texture, const std::string& at) {
-    return texture + "_mul * texelFetch(" + texture + "_raw, " + at + ", 0)";
-}
-
-// log2 of the chroma subsampling across and down, told from the two sizes:
-// a subsampled plane is narrower (or lower) unless the picture is 1 wide (or
-// high), where either way every luma position has chroma sample 0.
-std::string ChromaShiftGlsl(const std::string& lumaTexture) {
-    return "ivec2 chromaShift() { return ivec2(lessThan(ivec2(HOOKED_size), ivec2(" + lumaTexture +
-           "_size))); }\n";
-}
 
 // chromaAt(q): Cb and Cr at luma position q before pass `pass`.
 std::string ChromaBeforeGlsl(int32_t pass) {

@@ -6,6 +6,7 @@
 #include "morvinta/kernel_levels.h"
 #include "morvinta/schema/settings_schema.h"
 #include "morvinta/version.h"
+#include "reconstruct_hooks.h"
 #include "sample_scale.h"
 
 namespace morvinta::shader {
@@ -15,24 +16,43 @@ std::string Int(int32_t value) { return std::to_string(value); }
 
 kit::Settings InRange(const kit::Settings& settings) { return kit::ClampSettings(settings); }
 
-// The command that writes this same shader, every slider of the settings
-// table spelled out and every switch that is off by default given when on.
-// A switch on by default (the link) changes nothing here: the command gives
-// both thresholds.
-// The shader runs the smoothing method only: the reconstruction's settings
-// are not its.
-bool ShaderCarries(schema::SettingId id) {
-    return id != schema::SettingId::Method && id != schema::SettingId::EdgeThreshold && id != schema::SettingId::Reach &&
-           id != schema::SettingId::Detail;
+bool Reconstructs(const kit::Settings& s) { return s.method == static_cast<int32_t>(engine::Method::Reconstruct); }
+
+// Which settings the shader of a method carries: each method has its own,
+// and the edge map is either's.
+bool ShaderCarries(const kit::Settings& s, schema::SettingId id) {
+    using schema::SettingId;
+    const bool reconstructs = id == SettingId::Method || id == SettingId::EdgeThreshold || id == SettingId::Reach ||
+                              id == SettingId::Detail;
+    if (id == SettingId::ShowEdges) return true;
+    return Reconstructs(s) ? reconstructs : !reconstructs;
 }
 
+// The word of a named value ("smooth|reconstruct").
+std::string ChoiceWord(const char* choices, int32_t value) {
+    std::string words = choices;
+    size_t start = 0;
+    for (int32_t i = 0; i < value && start != std::string::npos; ++i) {
+        start = words.find('|', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return Int(value);
+    return words.substr(start, words.find('|', start) - start);
+}
+
+// The command that writes this same shader, every slider of the settings
+// table the method uses spelled out and every switch that is off by default
+// given when on. A switch on by default (the link) changes nothing here: the
+// command gives both thresholds. The smoothing method, the default, is not
+// named.
 std::string CommandLine(const kit::Settings& s, SampleRange range) {
     std::string line = "morvinta shader";
     for (const schema::SettingRow& row : schema::kSettingTable) {
-        if (!ShaderCarries(row.id)) continue;
+        if (!ShaderCarries(s, row.id)) continue;
         const int32_t value = kit::SettingValue(s, row.id);
         if (row.kind == schema::SettingKind::Slider) {
-            line += std::string(" --") + row.key + " " + Int(value);
+            line += std::string(" --") + row.key + " " +
+                    (row.choices != nullptr ? ChoiceWord(row.choices, value) : Int(value));
         } else if (row.byDefault == 0 && value != 0) {
             line += std::string(" --") + row.key;
         }
@@ -41,16 +61,32 @@ std::string CommandLine(const kit::Settings& s, SampleRange range) {
 }
 
 std::string SettingsInWords(const kit::Settings& s, SampleRange range) {
-    std::string words = "gradient threshold " + Int(s.thresholdA) + ", contrast threshold " + Int(s.thresholdB) +
-                        ", angle mask " + (s.angleMask == 0 ? std::string("off") : Int(s.angleMask) + " degrees");
-    if (s.showEdges) {
-        words += "; the edge map";
+    std::string words;
+    if (Reconstructs(s)) {
+        words = "reconstruction, edge threshold " + Int(s.edgeThreshold) + " (8-bit levels), reach " +
+                Int(s.reach) + (s.reach == 1 ? " pixel" : " pixels");
+        if (s.showEdges) words += "; the edge map";
     } else {
-        words += ", strength " + Int(s.strength) + ", " + Int(s.passCount) + (s.passCount == 1 ? " pass" : " passes");
+        words = "gradient threshold " + Int(s.thresholdA) + ", contrast threshold " + Int(s.thresholdB) +
+                ", angle mask " + (s.angleMask == 0 ? std::string("off") : Int(s.angleMask) + " degrees");
+        if (s.showEdges) {
+            words += "; the edge map";
+        } else {
+            words += ", strength " + Int(s.strength) + ", " + Int(s.passCount) + (s.passCount == 1 ? " pass" : " passes");
+        }
     }
     words += "; for " + std::string(range == SampleRange::Full ? "full-range (0-255)" : "limited-range (16-235)") +
              " video";
     return words;
+}
+
+std::string HooksInWords(const kit::Settings& s, const HookPlan& plan) {
+    if (Reconstructs(s)) {
+        return Int(plan.hooks) + " hooks: the edges and the stairs on chroma at luma size, one that writes the "
+               "chroma plane, and one on the combined planes (NATIVE) that writes luma.";
+    }
+    return Int(plan.hooks) + " hooks: " + Int(plan.lumaPasses) + " on luma, " + Int(plan.chromaPasses) +
+           " on chroma at luma size, then one that writes each plane.";
 }
 
 std::string HeaderComment(const kit::Settings& s, SampleRange range, const HookPlan& plan) {
@@ -58,8 +94,7 @@ std::string HeaderComment(const kit::Settings& s, SampleRange range, const HookP
     return std::string("// Morvinta " MORVINTA_VERSION ": edge smoothing as an mpv / libplacebo user shader.\n") +
            "// Written by: " + CommandLine(s, range) + "\n" +
            "// Settings: " + SettingsInWords(s, range) + ".\n" +
-           "// " + Int(plan.hooks) + " hooks: " + Int(plan.lumaPasses) + " on luma, " + Int(plan.chromaPasses) +
-           " on chroma at luma size, then one that writes each plane.\n"
+           "// " + HooksInWords(s, plan) + "\n"
            "//\n"
            "// For 8-bit YUV 4:2:0, 4:2:2 and 4:4:4. The planes come out as `morvinta` writes a y4m\n"
            "// stream: a sample changes only where the filter changed a value it stands for, and\n"
@@ -76,7 +111,11 @@ std::string HeaderComment(const kit::Settings& s, SampleRange range, const HookP
            "// 4:2:2, libplacebo's own conversions differ from the input by a step or two even without\n"
            "// a shader, and the output from the tool's as much. Above 8 bits the samples are read at\n"
            "// 8-bit precision: those the filter leaves alone pass unchanged, the others are written\n"
-           "// at 8-bit precision. mpv shows the same pictures as it shows for the tool's\n"
+           "// at 8-bit precision." +
+           (Reconstructs(s) ? std::string(" The edges and stairs are found in those 8-bit samples too, so\n"
+                                          "// there a few pixels may take from a neighbour where the tool's do not.\n//")
+                            : std::string()) +
+           " mpv shows the same pictures as it shows for the tool's\n"
            "// output when it keeps its intermediate pictures at 8 bits (--fbo-format=rgba8), as\n"
            "// the decoder's planes are; at its default depth its chroma scaling rounds differently\n"
            "// wherever any shader runs.\n";
@@ -88,6 +127,7 @@ const char* SampleRangeName(SampleRange range) { return range == SampleRange::Fu
 
 HookPlan PlanHooks(const kit::Settings& settings) {
     const kit::Settings s = InRange(settings);
+    if (Reconstructs(s)) return HookPlan{0, 2, 4};
     if (s.showEdges) return HookPlan{0, 0, 2};
     return HookPlan{s.passCount, s.passCount - 1, 2 * s.passCount + 1};
 }
@@ -98,6 +138,12 @@ std::string UserShaderText(const kit::Settings& settings, SampleRange range) {
     const HookSettings hook{engine::DerivePassParams(s.thresholdA, s.thresholdB, s.angleMask, s.strength),
                             ScaleOf(range), s.passCount};
     std::string text = HeaderComment(s, range, plan);
+    if (Reconstructs(s)) {
+        const ReconstructHookSettings method{engine::DeriveReconstructParams(s.edgeThreshold, s.reach, s.showEdges),
+                                             ScaleOf(range)};
+        for (const std::string& block : ReconstructHooks(method)) text += "\n" + block;
+        return text;
+    }
     // The player runs the hooks of a stage in the order of the file, LUMA
     // before CHROMA.
     if (s.showEdges) {

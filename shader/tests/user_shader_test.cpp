@@ -1,4 +1,5 @@
-// The user shader's text: its hooks for every pass count, the textures
+// The user shader's text: its hooks for every pass count and for the
+// reconstruction, the textures
 // that pass between them, the settings written into it, and the conversion
 // constants against the kit's y4m conversions. Whether the GLSL computes what
 // the tool does is for the players to show (scripts/suites/80-shader.sh and
@@ -65,35 +66,85 @@ std::vector<Hook> HooksOf(const std::string& text) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The player runs the plane stages, then the combined planes.
+int StageOrder(const std::string& stage) { return stage == "LUMA" ? 0 : (stage == "CHROMA" ? 1 : 2); }
+
+// A texture a hook binds must have been saved by a hook before it, or be a
+// plane whose stage came before (a player drops a hook that binds anything
+// else), and every saved texture must be read by a later one; the file
+// lists the hooks in the order of their stages.
+void ExpectEveryTextureSavedBeforeItIsBound(const std::vector<Hook>& hooks) {
+    std::set<std::string> saved;
+    std::map<std::string, int> reads;
+    int stage = 0;
+    for (const Hook& hook : hooks) {
+        EXPECT_GE(StageOrder(hook.stage), stage) << hook.stage << " after a later stage";
+        stage = StageOrder(hook.stage);
+        auto available = [&](const std::string& name) {
+            return saved.count(name) == 1 || (name == "LUMA" && hook.stage != "LUMA");
+        };
+        for (const std::string& bound : hook.binds) {
+            if (bound == "HOOKED") continue;
+            EXPECT_TRUE(available(bound)) << hook.stage << " binds " << bound << " before it is saved";
+            EXPECT_TRUE(Contains(hook.code, bound + "_")) << bound << " is bound but never read";
+            ++reads[bound];
+        }
+        if (!hook.widthOf.empty()) {
+            const std::string sizeOf = hook.widthOf.substr(0, hook.widthOf.size() - 2);
+            EXPECT_TRUE(available(sizeOf)) << hook.widthOf;
+            EXPECT_NE(std::find(hook.binds.begin(), hook.binds.end(), sizeOf), hook.binds.end()) << hook.widthOf;
+        }
+        if (!hook.save.empty()) saved.insert(hook.save);
+    }
+    for (const std::string& name : saved) EXPECT_GT(reads[name], 0) << name << " is saved but never bound";
+}
+
 // For n passes: n luma passes saving MORVINTA_Y1..Yn, the luma plane, n - 1
 // chroma passes at luma size saving MORVINTA_C1..Cn-1, the chroma plane; the
-// edge map is one hook for each plane. A texture a hook binds must have been
-// saved by a hook before it (a player drops a hook that binds anything
-// else), and every saved texture must be read by a later one.
+// edge map is one hook for each plane. The reconstruction, and its edge map:
+// the edges and the stairs at luma size on the chroma plane's stage, which
+// is the first where both planes can be read, the chroma plane, and luma on
+// the combined planes.
 TEST(UserShader, EachPassCountHasItsHooksInOrderAndEveryTextureIsSavedBeforeItIsBound) {
     struct Case {
         int32_t passes;
         bool showEdges;
+        bool reconstruct;
         std::vector<std::string> expected;  // stage:saved name, "-" for a hook that writes its plane
     };
+    const std::vector<std::string> reconstruction = {"CHROMA:MORVINTA_EDGES", "CHROMA:MORVINTA_STAIRS", "CHROMA:-",
+                                                     "NATIVE:-"};
     const std::vector<Case> cases = {
-        {1, false, {"LUMA:MORVINTA_Y1", "LUMA:-", "CHROMA:-"}},
-        {2, false, {"LUMA:MORVINTA_Y1", "LUMA:MORVINTA_Y2", "LUMA:-", "CHROMA:MORVINTA_C1", "CHROMA:-"}},
-        {3, false,
+        {1, false, false, {"LUMA:MORVINTA_Y1", "LUMA:-", "CHROMA:-"}},
+        {2, false, false, {"LUMA:MORVINTA_Y1", "LUMA:MORVINTA_Y2", "LUMA:-", "CHROMA:MORVINTA_C1", "CHROMA:-"}},
+        {3, false, false,
          {"LUMA:MORVINTA_Y1", "LUMA:MORVINTA_Y2", "LUMA:MORVINTA_Y3", "LUMA:-", "CHROMA:MORVINTA_C1",
           "CHROMA:MORVINTA_C2", "CHROMA:-"}},
-        {8, true, {"LUMA:-", "CHROMA:-"}},
+        {8, true, false, {"LUMA:-", "CHROMA:-"}},
+        {3, false, true, reconstruction},
+        {1, true, true, reconstruction},
     };
     for (const Case& c : cases) {
         Settings s = Defaults();
         s.passCount = c.passes;
         s.showEdges = c.showEdges;
-        SCOPED_TRACE(std::to_string(c.passes) + (c.showEdges ? " passes, edge map" : " passes"));
+        s.method = c.reconstruct ? 1 : 0;
+        SCOPED_TRACE(std::to_string(c.passes) + (c.showEdges ? " passes, edge map" : " passes") +
+                     (c.reconstruct ? ", reconstruct" : ""));
         const std::vector<Hook> hooks = HooksOf(morvinta::shader::UserShaderText(s, SampleRange::Limited));
         std::vector<std::string> got;
         for (const Hook& hook : hooks) got.push_back(hook.stage + ":" + (hook.save.empty() ? "-" : hook.save));
         EXPECT_EQ(got, c.expected);
         EXPECT_EQ(morvinta::shader::PlanHooks(s).hooks, static_cast<int32_t>(hooks.size()));
+        ExpectEveryTextureSavedBeforeItIsBound(hooks);
+        // Every hook at luma size on the chroma plane's stage takes its size from the luma plane's.
+        for (const Hook& hook : hooks) {
+            if (hook.stage == "CHROMA" && !hook.save.empty()) {
+                EXPECT_TRUE(c.reconstruct ? hook.widthOf == "LUMA.w" || hook.widthOf == "MORVINTA_EDGES.w"
+                                          : hook.widthOf == "MORVINTA_Y" + std::to_string(c.passes) + ".w")
+                    << hook.widthOf;
+            }
+        }
     }
     for (int32_t passes = 1; passes <= 8; ++passes) {
         Settings s = Defaults();
@@ -101,26 +152,10 @@ TEST(UserShader, EachPassCountHasItsHooksInOrderAndEveryTextureIsSavedBeforeItIs
         SCOPED_TRACE(passes);
         const std::vector<Hook> hooks = HooksOf(morvinta::shader::UserShaderText(s, SampleRange::Full));
         ASSERT_EQ(hooks.size(), static_cast<size_t>(2 * passes + 1));
-        std::set<std::string> saved;
-        std::map<std::string, int> reads;
-        for (const Hook& hook : hooks) {
-            for (const std::string& bound : hook.binds) {
-                if (bound == "HOOKED") continue;
-                EXPECT_EQ(saved.count(bound), 1u) << hook.stage << " binds " << bound << " before it is saved";
-                EXPECT_TRUE(Contains(hook.code, bound + "_")) << bound << " is bound but never read";
-                ++reads[bound];
-            }
-            if (!hook.widthOf.empty()) {
-                EXPECT_EQ(saved.count(hook.widthOf.substr(0, hook.widthOf.size() - 2)), 1u);
-            }
-            if (!hook.save.empty()) saved.insert(hook.save);
-            // Chroma hooks at luma size take the luma texture's size.
-            if (hook.stage == "CHROMA" && !hook.save.empty()) {
-                EXPECT_EQ(hook.widthOf, "MORVINTA_Y" + std::to_string(passes) + ".w");
-            }
-        }
-        for (const std::string& name : saved) EXPECT_GT(reads[name], 0) << name << " is saved but never bound";
-        EXPECT_EQ(saved.size(), static_cast<size_t>(2 * passes - 1));
+        ExpectEveryTextureSavedBeforeItIsBound(hooks);
+        size_t saves = 0;
+        for (const Hook& hook : hooks) saves += hook.save.empty() ? 0 : 1;
+        EXPECT_EQ(saves, static_cast<size_t>(2 * passes - 1));
     }
 }
 
@@ -164,6 +199,54 @@ TEST(UserShader, TheSettingsAndTheRangeAreWrittenIntoIt) {
     EXPECT_FALSE(Contains(edges, "STRENGTH"));
 }
 
+// The reconstruction's shader: the command that writes it names its own
+// settings only, and the code holds the edge threshold on the 0-4096 scale,
+// the reach and the kernel's fixed shares, as the engine derives them; the
+// smoothing's settings change nothing in it, nor its settings the
+// smoothing's shader.
+TEST(UserShader, TheReconstructionsSettingsAreWrittenIntoItAndTheSmoothingsAreNot) {
+    Settings s = Defaults();
+    s.method = 1;
+    s.edgeThreshold = 40;
+    s.reach = 5;
+    const std::string text = morvinta::shader::UserShaderText(s, SampleRange::Full);
+    const morvinta::engine::ReconstructParams params = morvinta::engine::DeriveReconstructParams(40, 5, false);
+    EXPECT_TRUE(Contains(text, "// Written by: morvinta shader --method reconstruct --edge-threshold 40 --reach 5 "
+                               "--range full\n"));
+    EXPECT_TRUE(Contains(text, "// Settings: reconstruction, edge threshold 40 (8-bit levels), reach 5 pixels; for "
+                               "full-range (0-255) video.\n"));
+    EXPECT_TRUE(Contains(text, "const int EDGE_THRESHOLD = " + std::to_string(params.threshold) + ";"));
+    EXPECT_TRUE(Contains(text, "const int REACH = 5;"));
+    EXPECT_TRUE(Contains(text, "const int MATCH = " + std::to_string(params.match) + ";"));
+    EXPECT_TRUE(Contains(text, "const int SHARE = " + std::to_string(params.strength) + ";"));
+    EXPECT_TRUE(Contains(text, "const int THIN = " + std::to_string(params.thin) + ";"));
+    EXPECT_TRUE(Contains(text, "float(s - 0) * (4096.0 / 255.0)"));
+    EXPECT_FALSE(Contains(text, "THRESHOLD_A2"));
+    EXPECT_FALSE(Contains(text, "stairsAt(ivec2 q) {\n    ivec3 d = stairsDecision(q);\n    bool changed"));
+
+    Settings other = s;
+    other.thresholdA = 10;
+    other.thresholdB = 200;
+    other.angleMask = 0;
+    other.strength = 3;
+    other.passCount = 7;
+    EXPECT_EQ(morvinta::shader::UserShaderText(other, SampleRange::Full), text);
+    Settings smooth = Defaults();
+    Settings smoothOther = smooth;
+    smoothOther.edgeThreshold = 200;
+    smoothOther.reach = 2;
+    EXPECT_EQ(morvinta::shader::UserShaderText(smoothOther, SampleRange::Limited),
+              morvinta::shader::UserShaderText(smooth, SampleRange::Limited));
+
+    // The edge map paints 4096 where a pixel would change, and says so.
+    s.showEdges = true;
+    const std::string edges = morvinta::shader::UserShaderText(s, SampleRange::Limited);
+    EXPECT_TRUE(Contains(edges, "--show-edges --method reconstruct --edge-threshold 40 --reach 5 --range limited\n"));
+    EXPECT_TRUE(Contains(edges, "reach 5 pixels; the edge map;"));
+    EXPECT_TRUE(Contains(edges, "return ivec3(changed ? 4096 : 0, 0, 0);"));
+    EXPECT_FALSE(Contains(edges, "blendPixel(own"));
+}
+
 // As the filter takes them: a value outside its range counts as the nearest
 // one within.
 TEST(UserShader, SettingsOutsideTheirRangesCountAsTheNearestWithin) {
@@ -183,6 +266,21 @@ TEST(UserShader, SettingsOutsideTheirRangesCountAsTheNearestWithin) {
               morvinta::shader::UserShaderText(near, SampleRange::Limited));
     wild.passCount = 0;
     EXPECT_EQ(morvinta::shader::PlanHooks(wild).hooks, 3);
+
+    wild.method = 1;
+    wild.edgeThreshold = 0;
+    wild.reach = 99;
+    near.method = 1;
+    near.edgeThreshold = 1;
+    near.reach = 64;
+    EXPECT_EQ(morvinta::shader::UserShaderText(wild, SampleRange::Full),
+              morvinta::shader::UserShaderText(near, SampleRange::Full));
+    wild.edgeThreshold = 300;
+    wild.reach = -4;
+    near.edgeThreshold = 255;
+    near.reach = 1;
+    EXPECT_EQ(morvinta::shader::UserShaderText(wild, SampleRange::Full),
+              morvinta::shader::UserShaderText(near, SampleRange::Full));
 }
 
 // As the shader computes it: the product in single precision, rounded to

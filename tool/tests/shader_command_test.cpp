@@ -35,6 +35,12 @@ TEST(ShaderCommand, WritesTheSettingsAsTheFilterRunsThem) {
           "--passes", "8", "--show-edges", "--range", "limited"},
          "// Written by: morvinta shader --threshold-a 10 --threshold-b 200 --angle-mask 0 --strength 256 --passes 8 "
          "--show-edges --range limited"},
+        // The reconstruction carries its own settings and not the smoothing's.
+        {{"shader", "--method", "reconstruct", "--threshold-a", "10"},
+         "// Written by: morvinta shader --method reconstruct --edge-threshold 80 --reach 16 --range limited"},
+        {{"--method", "reconstruct", "--edge-threshold", "200", "--reach", "3", "--show-edges", "shader"},
+         "// Written by: morvinta shader --show-edges --method reconstruct --edge-threshold 200 --reach 3 "
+         "--range limited"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.writtenBy);
@@ -42,7 +48,9 @@ TEST(ShaderCommand, WritesTheSettingsAsTheFilterRunsThem) {
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(WrittenBy(run.out), c.writtenBy);
-        EXPECT_TRUE(Contains(run.out, "\n//!HOOK LUMA\n"));
+        // The smoothing starts on the luma plane; the reconstruction on chroma, where it reads both planes.
+        EXPECT_TRUE(Contains(run.out, Contains(c.writtenBy, "reconstruct") ? "\n//!HOOK CHROMA\n//!BIND HOOKED\n//!BIND LUMA\n"
+                                                                          : "\n//!HOOK LUMA\n"));
     }
 }
 

@@ -5,8 +5,8 @@
 //
 // The shader works on 8-bit YUV 4:2:0, 4:2:2 and 4:4:4 and rewrites the
 // planes as the tool rewrites a y4m stream: the samples are converted to the
-// filter's YC values as the kit converts them, every pass runs as the scalar
-// kernels run it, and a sample changes only where the filter changed a value
+// filter's YC values as the kit converts them, every pass (or the
+// reconstruction) runs as the scalar kernels run it, and a sample changes only where the filter changed a value
 // it stands for, subsampled chroma coming back as the mean of the positions
 // it covers.
 #ifndef MORVINTA_SHADER_USER_SHADER_H
@@ -37,7 +37,9 @@ struct HookPlan {
 
 // What the shader for these settings is made of: for n passes, n luma hooks
 // and n - 1 chroma hooks before the two that write the planes; the edge map
-// takes those two alone.
+// takes those two alone. The reconstruction, its edge map too, is two
+// chroma hooks at luma size (the edges, the stairs) and the two that write
+// the planes, luma last on the combined planes.
 HookPlan PlanHooks(const kit::Settings& settings);
 
 // The whole shader for `settings` as the filter runs them (a lone threshold
