@@ -139,7 +139,7 @@ std::string UserShaderText(const kit::Settings& settings, SampleRange range) {
                             ScaleOf(range), s.passCount};
     std::string text = HeaderComment(s, range, plan);
     if (Reconstructs(s)) {
-        const ReconstructHookSettings method{engine::DeriveReconstructParams(s.edgeThreshold, s.reach, s.showEdges),
+        const ReconstructHookSettings method{engine::DeriveReconstructParams(s.edgeThreshold, s.reach, s.showEdges, s.detail),
                                              ScaleOf(range)};
         for (const std::string& block : ReconstructHooks(method)) text += "\n" + block;
         return text;

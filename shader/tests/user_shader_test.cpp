@@ -210,7 +210,7 @@ TEST(UserShader, TheReconstructionsSettingsAreWrittenIntoItAndTheSmoothingsAreNo
     s.edgeThreshold = 40;
     s.reach = 5;
     const std::string text = morvinta::shader::UserShaderText(s, SampleRange::Full);
-    const morvinta::engine::ReconstructParams params = morvinta::engine::DeriveReconstructParams(40, 5, false);
+    const morvinta::engine::ReconstructParams params = morvinta::engine::DeriveReconstructParams(40, 5, false, 100);
     EXPECT_TRUE(Contains(text, "// Written by: morvinta shader --method reconstruct --edge-threshold 40 --reach 5 "
                                "--range full\n"));
     EXPECT_TRUE(Contains(text, "// Settings: reconstruction, edge threshold 40 (8-bit levels), reach 5 pixels; for "
