@@ -83,37 +83,63 @@ inline int32_t EndOf(const Axis& a, int32_t inside, int32_t beyond, int32_t v, c
     return upper ? 1 : -1;
 }
 
-// The run between rows v and v + 1 through position u, followed both ways up
-// to the reach (a crossing through both rows splits it), with its two ends.
+// A run between rows v and v + 1 as CoverOf reads it for one of its
+// pixels: the positions before and after the pixel, and the two ends.
 struct Run {
-    int32_t left;    // positions before u
-    int32_t right;   // positions after u
+    int32_t left;    // positions before the pixel
+    int32_t right;   // positions after it
     int32_t hl, hr;  // the ends, as EndOf gives them
 };
 
-// Whether the run through u is a stair's: steps at both ends. An end the
-// reach did not find is open, and a run with an end that is no step (an L)
-// is left alone: it is far more often a straight edge meeting a corner than
-// the last step of a line.
-inline bool StairAt(const Axis& a, int32_t u, int32_t v, const ReconstructParams& p, Run& run) {
-    int32_t left = 0;
-    while (left < p.reach && u - left - 1 >= 0 && a.Across(u - left - 1, v) &&
-           !(a.Along(u - left - 1, v) && a.Along(u - left - 1, v + 1))) {
-        ++left;
-    }
-    int32_t right = 0;
-    while (right < p.reach && u + right + 1 < a.length && a.Across(u + right + 1, v) &&
-           !(a.Along(u + right, v) && a.Along(u + right, v + 1))) {
-        ++right;
-    }
-    if (left == p.reach && u - left - 1 >= 0 && a.Across(u - left - 1, v)) return false;
-    if (right == p.reach && u + right + 1 < a.length && a.Across(u + right + 1, v)) return false;
-    run.left = left;
-    run.right = right;
-    run.hl = EndOf(a, u - left, u - left - 1, v, p);
-    if (run.hl == 0) return false;
-    run.hr = EndOf(a, u + right, u + right + 1, v, p);
-    return run.hr != 0;
+// Whether the run between rows v and v + 1 goes on from position b to b + 1:
+// both have the edge, and no crossing through both rows splits them.
+inline bool Joined(const Axis& a, int32_t b, int32_t v) {
+    return b >= 0 && b + 1 < a.length && a.Across(b, v) && a.Across(b + 1, v) && !(a.Along(b, v) && a.Along(b, v + 1));
+}
+
+// The whole run between rows v and v + 1 that a sweep along it last met,
+// followed once for all the pixels that ask it for their shares (a pixel
+// may ask up to four runs, and a run of n pixels is asked n times).
+//
+// A pixel takes a share only if its run is a stair's: steps at both ends,
+// each end within the reach of the pixel. An end beyond the reach is open,
+// as is one the reach just meets where the edge goes on past a crossing
+// (the reach cannot tell that crossing from the run's own middle). A run
+// with an end that is no step (an L) is left alone: it is far more often a
+// straight edge meeting a corner than the last step of a line. Those rules
+// leave the positions lowest to highest taking shares; none if highest <
+// lowest.
+struct RunCursor {
+    int32_t first = 0, last = -1;  // the run's positions; a cursor that met none yet covers none
+    int32_t lowest = 0, highest = -1;
+    int32_t hl = 0, hr = 0;  // the ends, as EndOf gives them
+};
+
+// The run through position u, which has the edge. Followed back no further
+// than one past the reach: a start further back leaves no position from u
+// on within reach of it, so the cursor needs only the run's last position.
+inline void FollowRun(const Axis& a, int32_t u, int32_t v, const ReconstructParams& p, RunCursor& run) {
+    int32_t first = u;
+    while (u - first <= p.reach && Joined(a, first - 1, v)) --first;
+    int32_t last = u;
+    while (Joined(a, last, v)) ++last;
+    run.first = first;
+    run.last = last;
+    run.lowest = last + 1;
+    run.highest = last;
+    if (u - first > p.reach) return;
+    // An end split off rather than ended leaves the reach one position short.
+    const int32_t leftReach = p.reach - (first - 1 >= 0 && a.Across(first - 1, v) ? 1 : 0);
+    const int32_t rightReach = p.reach - (last + 1 < a.length && a.Across(last + 1, v) ? 1 : 0);
+    const int32_t lowest = last - rightReach > first ? last - rightReach : first;
+    const int32_t highest = first + leftReach < last ? first + leftReach : last;
+    if (highest < lowest) return;
+    run.hl = EndOf(a, first, first - 1, v, p);
+    if (run.hl == 0) return;
+    run.hr = EndOf(a, last, last + 1, v, p);
+    if (run.hr == 0) return;
+    run.lowest = lowest;
+    run.highest = highest;
 }
 
 // The area, in 256ths of the pixel, that the run's line covers on the side
@@ -142,12 +168,14 @@ inline int32_t CoverOf(const Run& run, int32_t side) {
 }
 
 // The share, in 256ths, that P(u, v + 1) gives P(u, v) (side +1), or that
-// P(u, v) gives P(u, v + 1) (side -1), through the stair between them.
-inline int32_t ShareAt(const Axis& a, int32_t u, int32_t v, int32_t side, const ReconstructParams& p) {
-    if (v < 0 || v >= a.across - 1 || !a.Across(u, v)) return 0;
-    Run run;
-    if (!StairAt(a, u, v, p, run)) return 0;
-    return CoverOf(run, side) * p.strength / 256;
+// P(u, v) gives P(u, v + 1) (side -1), through the stair between them: u
+// has the edge, and the cursor has been asked of this run boundary (v) at
+// positions before u only.
+inline int32_t ShareAt(const Axis& a, int32_t u, int32_t v, int32_t side, const ReconstructParams& p,
+                       RunCursor& run) {
+    if (u > run.last) FollowRun(a, u, v, p, run);
+    if (u < run.lowest || u > run.highest) return 0;
+    return CoverOf(Run{u - run.first, run.last - u, run.hl, run.hr}, side) * p.strength / 256;
 }
 
 inline int16_t Blend(int32_t own, int32_t towardsA, int32_t a, int32_t towardsB, int32_t b) {
@@ -169,13 +197,8 @@ inline bool Differ(const YcPixel& a, const YcPixel& b, int32_t threshold) {
 }
 
 // One row of the mask: kEdgeRight where a pixel and the next differ,
-// kEdgeBelow where it and the one below (if `below`) do. `planes` is room
-// for 6 x width words that a vector builder may use.
-using MaskRowFn = void (*)(const YcPixel* row, const YcPixel* below, int32_t width, int32_t threshold, uint8_t* out,
-                           int16_t* planes);
-
-inline void ScalarMaskRow(const YcPixel* row, const YcPixel* below, int32_t width, int32_t threshold, uint8_t* out,
-                          int16_t*) {
+// kEdgeBelow where it and the one below (if `below`) do.
+inline void ScalarMaskRow(const YcPixel* row, const YcPixel* below, int32_t width, int32_t threshold, uint8_t* out) {
     for (int32_t x = 0; x + 1 < width; ++x) out[x] = Differ(row[x], row[x + 1], threshold) ? kEdgeRight : 0;
     out[width - 1] = 0;
     if (below == nullptr) return;
@@ -184,110 +207,152 @@ inline void ScalarMaskRow(const YcPixel* row, const YcPixel* below, int32_t widt
     }
 }
 
-template <MaskRowFn BuildRow>
+// A level's builder of the mask's rows, frame rows top to bottom, each
+// written whole: the part that touches every pixel. `planes` is room for 6 x
+// width words (and 64 bytes) that a vector builder may use, so that it can
+// keep a row it has read for the next one.
+using MaskRowsFn = void (*)(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t top,
+                            int32_t bottom, int32_t threshold, uint8_t* bits, int16_t* planes);
+
+inline void ScalarMaskRows(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t top,
+                           int32_t bottom, int32_t threshold, uint8_t* bits, int16_t*) {
+    for (int32_t y = top; y <= bottom; ++y) {
+        const YcPixel* row = source + static_cast<ptrdiff_t>(y) * stride;
+        ScalarMaskRow(row, y + 1 < height ? row + stride : nullptr, width, threshold,
+                      bits + static_cast<size_t>(y - top) * static_cast<size_t>(width));
+    }
+}
+
+// What one call works in, taken in one block: the mask, a row of none for the
+// row above its first, a cursor for each column boundary's runs and the
+// builders' planes.
+struct Workspace {
+    void* block;
+    uint8_t* bits;
+    const uint8_t* none;
+    RunCursor* columnRuns;
+    int16_t* planes;
+};
+
+inline bool TakeWorkspace(int32_t width, int32_t maskRows, Workspace& w) {
+    const size_t cells = static_cast<size_t>(maskRows + 1) * static_cast<size_t>(width);
+    const size_t cursorsAt = (cells + 63) / 64 * 64;
+    const size_t planesAt = cursorsAt + static_cast<size_t>(width) * sizeof(RunCursor);
+    w.block = std::malloc(planesAt + static_cast<size_t>(width) * 6 * sizeof(int16_t) + 64);
+    if (w.block == nullptr) return false;
+    uint8_t* const base = static_cast<uint8_t*>(w.block);
+    w.bits = base;
+    uint8_t* const none = base + static_cast<size_t>(maskRows) * static_cast<size_t>(width);
+    std::memset(none, 0, static_cast<size_t>(width));
+    w.none = none;
+    w.columnRuns = reinterpret_cast<RunCursor*>(base + cursorsAt);
+    for (int32_t x = 0; x < width; ++x) w.columnRuns[x] = RunCursor{};
+    w.planes = reinterpret_cast<int16_t*>(base + planesAt);
+    return true;
+}
+
+// Whether any of the 8 pixels from x has an edge on any side: most of a
+// picture has none, and is left as it came 8 pixels at a time.
+inline bool EdgesNear(const uint8_t* here, const uint8_t* over, int32_t x) {
+    uint64_t edgesHere = 0, edgesOver = 0;
+    std::memcpy(&edgesHere, here + x, 8);
+    std::memcpy(&edgesOver, over + x, 8);
+    const bool fromLeft = x > 0 && (here[x - 1] & kEdgeRight) != 0;
+    return fromLeft || (edgesHere | (edgesOver & (0x0101010101010101u * kEdgeBelow))) != 0;
+}
+
+// One row's pixels that have an edge, in `out`, which holds the row as it
+// came (or black, for the preview). The row's runs along it are followed by
+// a cursor for the boundary above and one for the boundary below; those
+// along the columns by the cursors of each column boundary, carried down the
+// rows.
+inline void ReconstructRow(const Axis& rows, const Axis& columns, const YcPixel* in, YcPixel* out,
+                           const uint8_t* here, const uint8_t* over, int32_t y, int32_t width, int32_t height,
+                           int32_t stride, RunCursor* columnRuns, const ReconstructParams& params) {
+    RunCursor above, below;
+    for (int32_t x = 0; x < width; ++x) {
+        if (x + 8 <= width && !EdgesNear(here, over, x)) {
+            x += 7;
+            continue;
+        }
+        const bool up = (over[x] & kEdgeBelow) != 0, down = (here[x] & kEdgeBelow) != 0;
+        const bool left = x > 0 && (here[x - 1] & kEdgeRight) != 0, right = (here[x] & kEdgeRight) != 0;
+        if (!(up || down || left || right)) continue;
+        const YcPixel& own = in[x];
+        // Of the stairs above and below, and of those left and right, the
+        // pixel takes from the one that gives it more.
+        const int32_t fromAbove = up ? ShareAt(rows, x, y - 1, -1, params, above) : 0;
+        const int32_t fromBelow = down ? ShareAt(rows, x, y, 1, params, below) : 0;
+        const int32_t fromLeft = left ? ShareAt(columns, y, x - 1, -1, params, columnRuns[x - 1]) : 0;
+        const int32_t fromRight = right ? ShareAt(columns, y, x, 1, params, columnRuns[x]) : 0;
+        const int32_t wv = fromAbove > fromBelow ? fromAbove : fromBelow;
+        const int32_t wh = fromLeft > fromRight ? fromLeft : fromRight;
+        // No stair: a pixel with edges on two sides or more is part of a
+        // thin feature, a diagonal line or a corner, whose point sample
+        // stands for less of it than the pixel shows; it goes part of the
+        // way to its neighbours' mean. A line along a row or a column (edges
+        // on two opposite sides only) is kept as it is.
+        const int32_t sides = (up ? 1 : 0) + (down ? 1 : 0) + (left ? 1 : 0) + (right ? 1 : 0);
+        const bool straight = sides == 2 && ((up && down) || (left && right));
+        const bool thin = wv + wh == 0 && sides >= 2 && !straight && x > 0 && x + 1 < width && y > 0 &&
+                          y + 1 < height;
+        if (params.preview) {
+            if (wv + wh > 0 || thin) out[x] = YcPixel{4096, 0, 0};
+            continue;
+        }
+        if (thin) {
+            const YcPixel& n = in[x - stride];
+            const YcPixel& s = in[x + stride];
+            const YcPixel& w = in[x - 1];
+            const YcPixel& e = in[x + 1];
+            out[x] = YcPixel{TowardsMean(own.y, n.y, s.y, w.y, e.y, params.thin),
+                             TowardsMean(own.cb, n.cb, s.cb, w.cb, e.cb, params.thin),
+                             TowardsMean(own.cr, n.cr, s.cr, w.cr, e.cr, params.thin)};
+            continue;
+        }
+        if (wv + wh == 0) continue;
+        const YcPixel& vn = wv == 0 ? own : (fromAbove > fromBelow ? in[x - stride] : in[x + stride]);
+        const YcPixel& hn = wh == 0 ? own : (fromLeft > fromRight ? in[x - 1] : in[x + 1]);
+        out[x] = YcPixel{Blend(own.y, wv, vn.y, wh, hn.y), Blend(own.cb, wv, vn.cb, wh, hn.cb),
+                         Blend(own.cr, wv, vn.cr, wh, hn.cr)};
+    }
+}
+
+template <MaskRowsFn BuildRows>
 void ReconstructRows(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width, int32_t height,
                      int32_t firstRow, int32_t lastRow, const ReconstructParams& params) {
     if (width < 1 || height < 1 || firstRow > lastRow) return;
     const int32_t reach = RowReach(params);
     const int32_t top = firstRow - reach > 0 ? firstRow - reach : 0;
     const int32_t bottom = lastRow + reach < height - 1 ? lastRow + reach : height - 1;
-    // The mask, a row of none for the row above the first, and room for the
-    // row builders' planes.
-    const size_t cells = static_cast<size_t>(bottom - top + 2) * static_cast<size_t>(width);
-    uint8_t* const bits = static_cast<uint8_t*>(std::calloc(cells, 1));
-    int16_t* const planes = static_cast<int16_t*>(std::malloc(static_cast<size_t>(width) * 6 * sizeof(int16_t) + 64));
-    if (bits == nullptr || planes == nullptr) {
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(YcPixel);
+    Workspace work;
+    if (!TakeWorkspace(width, bottom - top + 1, work)) {
         // No room: the frame as it came, which every level does alike.
         for (int32_t y = firstRow; y <= lastRow; ++y) {
             std::memcpy(destination + static_cast<ptrdiff_t>(y) * stride, source + static_cast<ptrdiff_t>(y) * stride,
-                        static_cast<size_t>(width) * sizeof(YcPixel));
+                        rowBytes);
         }
-        std::free(bits);
-        std::free(planes);
         return;
     }
-    const uint8_t* const none = bits + static_cast<size_t>(bottom - top + 1) * static_cast<size_t>(width);
-    Masks masks{bits, top, bottom - top + 1, width};
-    for (int32_t y = top; y <= bottom; ++y) {
-        const YcPixel* row = source + static_cast<ptrdiff_t>(y) * stride;
-        BuildRow(row, y + 1 < height ? row + stride : nullptr, width, params.threshold,
-                 bits + static_cast<size_t>(y - top) * static_cast<size_t>(width), planes);
-    }
+    BuildRows(source, stride, width, height, top, bottom, params.threshold, work.bits, work.planes);
+    const Masks masks{work.bits, top, bottom - top + 1, width};
     const Axis rows{&masks, source, stride, false, width, height};
     const Axis columns{&masks, source, stride, true, height, width};
     for (int32_t y = firstRow; y <= lastRow; ++y) {
         const YcPixel* in = source + static_cast<ptrdiff_t>(y) * stride;
         YcPixel* out = destination + static_cast<ptrdiff_t>(y) * stride;
-        // This row's edges and those of the row above, read straight.
-        const uint8_t* here = bits + static_cast<size_t>(y - top) * static_cast<size_t>(width);
-        const uint8_t* over = y > top ? here - width : none;
-        for (int32_t x = 0; x < width; ++x) {
-            // Most of a picture has no edge: 8 pixels at once where none of
-            // them has one on any side.
-            if (x + 8 <= width && (x == 0 || (here[x - 1] & kEdgeRight) == 0)) {
-                uint64_t edgesHere = 0, edgesOver = 0;
-                std::memcpy(&edgesHere, here + x, 8);
-                std::memcpy(&edgesOver, over + x, 8);
-                if ((edgesHere | edgesOver) == 0) {
-                    if (params.preview) {
-                        std::memset(out + x, 0, 8 * sizeof(YcPixel));
-                    } else {
-                        std::memcpy(out + x, in + x, 8 * sizeof(YcPixel));
-                    }
-                    x += 7;
-                    continue;
-                }
-            }
-            const YcPixel& own = in[x];
-            const bool up = (over[x] & kEdgeBelow) != 0, down = (here[x] & kEdgeBelow) != 0;
-            const bool left = x > 0 && (here[x - 1] & kEdgeRight) != 0, right = (here[x] & kEdgeRight) != 0;
-            if (!(up || down || left || right)) {
-                out[x] = params.preview ? YcPixel{0, 0, 0} : own;
-                continue;
-            }
-            // Of the stairs above and below, and of those left and right, the
-            // pixel takes from the one that gives it more.
-            const int32_t fromAbove = up ? ShareAt(rows, x, y - 1, -1, params) : 0;
-            const int32_t fromBelow = down ? ShareAt(rows, x, y, 1, params) : 0;
-            const int32_t fromLeft = left ? ShareAt(columns, y, x - 1, -1, params) : 0;
-            const int32_t fromRight = right ? ShareAt(columns, y, x, 1, params) : 0;
-            const int32_t wv = fromAbove > fromBelow ? fromAbove : fromBelow;
-            const int32_t wh = fromLeft > fromRight ? fromLeft : fromRight;
-            // No stair: a pixel with edges on two sides or more is part of a
-            // thin feature, a diagonal line or a corner, whose point sample
-            // stands for less of it than the pixel shows; it goes part of
-            // the way to its neighbours' mean. A line along a row or a column
-            // (edges on two opposite sides only) is kept as it is.
-            const int32_t sides = (up ? 1 : 0) + (down ? 1 : 0) + (left ? 1 : 0) + (right ? 1 : 0);
-            const bool straight = sides == 2 && ((up && down) || (left && right));
-            const bool thin = wv + wh == 0 && sides >= 2 && !straight && x > 0 && x + 1 < width && y > 0 &&
-                              y + 1 < height;
-            if (params.preview) {
-                out[x] = wv + wh > 0 || thin ? YcPixel{4096, 0, 0} : YcPixel{0, 0, 0};
-                continue;
-            }
-            if (thin) {
-                const YcPixel& n = in[x - stride];
-                const YcPixel& s = in[x + stride];
-                const YcPixel& w = in[x - 1];
-                const YcPixel& e = in[x + 1];
-                out[x] = YcPixel{TowardsMean(own.y, n.y, s.y, w.y, e.y, params.thin),
-                                 TowardsMean(own.cb, n.cb, s.cb, w.cb, e.cb, params.thin),
-                                 TowardsMean(own.cr, n.cr, s.cr, w.cr, e.cr, params.thin)};
-                continue;
-            }
-            if (wv + wh == 0) {
-                out[x] = own;
-                continue;
-            }
-            const YcPixel& vn = wv == 0 ? own : (fromAbove > fromBelow ? in[x - stride] : in[x + stride]);
-            const YcPixel& hn = wh == 0 ? own : (fromLeft > fromRight ? in[x - 1] : in[x + 1]);
-            out[x] = YcPixel{Blend(own.y, wv, vn.y, wh, hn.y), Blend(own.cb, wv, vn.cb, wh, hn.cb),
-                             Blend(own.cr, wv, vn.cr, wh, hn.cr)};
+        if (params.preview) {
+            std::memset(out, 0, rowBytes);
+        } else {
+            std::memcpy(out, in, rowBytes);
         }
+        // This row's edges and those of the row above, read straight.
+        const uint8_t* here = work.bits + static_cast<size_t>(y - top) * static_cast<size_t>(width);
+        const uint8_t* over = y > top ? here - width : work.none;
+        ReconstructRow(rows, columns, in, out, here, over, y, width, height, stride, work.columnRuns, params);
     }
-    std::free(bits);
-    std::free(planes);
+    std::free(work.block);
 }
 
 }  // namespace

@@ -37,11 +37,53 @@ struct Avx2Lanes {
         const __m128i had = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(had, Bytes(truths, bit)));
     }
+    static void Split(const YcPixel* row, int32_t width, const Planes& to);
 };
 
-void Avx2MaskRow(const YcPixel* row, const YcPixel* below, int32_t width, int32_t threshold, uint8_t* out,
-                 int16_t* planes) {
-    VectorMaskRow<Avx2Lanes>(row, below, width, threshold, out, planes);
+// A byte shuffle of each 128-bit half that puts word picks[i] of the half at
+// word i, or zero where picks[i] is -1.
+__m256i WordPicks(int8_t w0, int8_t w1, int8_t w2, int8_t w3, int8_t w4, int8_t w5, int8_t w6, int8_t w7) {
+    const int8_t picks[8] = {w0, w1, w2, w3, w4, w5, w6, w7};
+    alignas(32) int8_t bytes[32];
+    for (int32_t i = 0; i < 32; ++i) {
+        const int8_t pick = picks[(i % 16) / 2];
+        bytes[i] = pick < 0 ? int8_t{-1} : static_cast<int8_t>(2 * pick + i % 2);
+    }
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+// 16 pixels at a time: 8 in each 128-bit half, whose 24 words lie in three
+// pieces a, b and c; Y is words 0, 3, 6 of a, 1, 4, 7 of b and 2, 5 of c, and
+// Cb and Cr the words after them.
+void Avx2Lanes::Split(const YcPixel* row, int32_t width, const Planes& to) {
+    const __m256i yA = WordPicks(0, 3, 6, -1, -1, -1, -1, -1), yB = WordPicks(-1, -1, -1, 1, 4, 7, -1, -1);
+    const __m256i yC = WordPicks(-1, -1, -1, -1, -1, -1, 2, 5);
+    const __m256i cbA = WordPicks(1, 4, 7, -1, -1, -1, -1, -1), cbB = WordPicks(-1, -1, -1, 2, 5, -1, -1, -1);
+    const __m256i cbC = WordPicks(-1, -1, -1, -1, -1, 0, 3, 6);
+    const __m256i crA = WordPicks(2, 5, -1, -1, -1, -1, -1, -1), crB = WordPicks(-1, -1, 0, 3, 6, -1, -1, -1);
+    const __m256i crC = WordPicks(-1, -1, -1, -1, -1, 1, 4, 7);
+    auto pieces = [](const YcPixel* p, int32_t piece) {
+        const auto* low = reinterpret_cast<const __m128i*>(p) + piece;
+        const auto* high = reinterpret_cast<const __m128i*>(p + 8) + piece;
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(low)), _mm_loadu_si128(high), 1);
+    };
+    auto gather = [](__m256i a, __m256i b, __m256i c, __m256i fromA, __m256i fromB, __m256i fromC) {
+        return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, fromA), _mm256_shuffle_epi8(b, fromB)),
+                               _mm256_shuffle_epi8(c, fromC));
+    };
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m256i a = pieces(row + x, 0), b = pieces(row + x, 1), c = pieces(row + x, 2);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.y + x), gather(a, b, c, yA, yB, yC));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.cb + x), gather(a, b, c, cbA, cbB, cbC));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.cr + x), gather(a, b, c, crA, crB, crC));
+    }
+    SplitPlanes(row, x, width, to);
+}
+
+void Avx2MaskRows(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t top, int32_t bottom,
+                  int32_t threshold, uint8_t* bits, int16_t* planes) {
+    VectorMaskRows<Avx2Lanes>(source, stride, width, height, top, bottom, threshold, bits, planes);
 }
 
 }  // namespace
@@ -50,7 +92,7 @@ namespace morvinta::engine {
 
 void ReconstructRowsAvx2(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width, int32_t height,
                          int32_t firstRow, int32_t lastRow, const ReconstructParams& params) {
-    ReconstructRows<Avx2MaskRow>(source, destination, stride, width, height, firstRow, lastRow, params);
+    ReconstructRows<Avx2MaskRows>(source, destination, stride, width, height, firstRow, lastRow, params);
 }
 
 }  // namespace morvinta::engine

@@ -39,11 +39,13 @@ struct Sse2Lanes {
         const V had = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_or_si128(had, Bytes(truths, bit)));
     }
+    // SSE2 has no byte shuffle to gather every third word with.
+    static void Split(const YcPixel* row, int32_t width, const Planes& to) { SplitPlanes(row, 0, width, to); }
 };
 
-void Sse2MaskRow(const YcPixel* row, const YcPixel* below, int32_t width, int32_t threshold, uint8_t* out,
-                 int16_t* planes) {
-    VectorMaskRow<Sse2Lanes>(row, below, width, threshold, out, planes);
+void Sse2MaskRows(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t top, int32_t bottom,
+                  int32_t threshold, uint8_t* bits, int16_t* planes) {
+    VectorMaskRows<Sse2Lanes>(source, stride, width, height, top, bottom, threshold, bits, planes);
 }
 
 }  // namespace
@@ -52,7 +54,7 @@ namespace morvinta::engine {
 
 void ReconstructRowsSse2(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width, int32_t height,
                          int32_t firstRow, int32_t lastRow, const ReconstructParams& params) {
-    ReconstructRows<Sse2MaskRow>(source, destination, stride, width, height, firstRow, lastRow, params);
+    ReconstructRows<Sse2MaskRows>(source, destination, stride, width, height, firstRow, lastRow, params);
 }
 
 }  // namespace morvinta::engine
