@@ -59,6 +59,22 @@ typename L::V DifferLanes(const Planes& a, const Planes& b, int32_t at, int32_t 
     return L::Pack32(low, high);
 }
 
+// Whether every pixel at `a` is nearer the one at `b` than the threshold by
+// the bound that the scalar test (Differ) tries first, |dY| + 2 |dCb| +
+// 2 |dCr| + 1, in unsigned words that saturate: most neighbours in a picture
+// are, and they need none of the products. `bound` is the threshold - 1, in
+// every word; the bound is only tried for thresholds of 1 to 65536.
+template <typename L>
+bool NearLanes(const Planes& a, const Planes& b, int32_t at, int32_t bt, typename L::V bound) {
+    using V = typename L::V;
+    const V dy = L::AbsDiff16(L::Load(a.y + at), L::Load(b.y + bt));
+    const V dcb = L::AbsDiff16(L::Load(a.cb + at), L::Load(b.cb + bt));
+    const V dcr = L::AbsDiff16(L::Load(a.cr + at), L::Load(b.cr + bt));
+    const V chroma = L::AddSat16(dcb, dcr);
+    const V sum = L::AddSat16(L::AddSat16(dy, L::AddSat16(chroma, chroma)), L::Set16(1));
+    return L::AllZero(L::SubSat16(sum, bound));
+}
+
 // The mask's rows over a vector type `L` (a struct of the instruction set's
 // operations, its width and its split of pixels into planes). Each row is
 // split into planes once, and serves as the row below the one before.
@@ -68,20 +84,29 @@ void VectorMaskRows(const YcPixel* source, int32_t stride, int32_t width, int32_
     Planes here{planes, planes + width, planes + 2 * width};
     Planes next{planes + 3 * width, planes + 4 * width, planes + 5 * width};
     const typename L::V limit = L::Set32(threshold - 1);
+    const bool tryNear = threshold >= 1 && threshold <= 65536;
+    const typename L::V bound = L::Set16(static_cast<int16_t>(static_cast<uint16_t>(tryNear ? threshold - 1 : 0)));
     const int32_t n = L::kPixels;
     const YcPixel* row = source + static_cast<ptrdiff_t>(top) * stride;
     L::Split(row, width, here);
     for (int32_t y = top; y <= bottom; ++y, row += stride) {
         uint8_t* const out = bits + static_cast<size_t>(y - top) * static_cast<size_t>(width);
         int32_t x = 0;
-        for (; x + n + 1 <= width; x += n) L::StoreBits(out + x, DifferLanes<L>(here, here, x, x + 1, limit), kEdgeRight);
+        for (; x + n + 1 <= width; x += n) {
+            const bool near = tryNear && NearLanes<L>(here, here, x, x + 1, bound);
+            L::StoreBits(out + x, near ? L::Zero() : DifferLanes<L>(here, here, x, x + 1, limit), kEdgeRight);
+        }
         for (; x + 1 < width; ++x) out[x] = Differ(row[x], row[x + 1], threshold) ? kEdgeRight : 0;
         out[width - 1] = 0;
         if (y + 1 >= height) return;
         const YcPixel* const below = row + stride;
         L::Split(below, width, next);
         x = 0;
-        for (; x + n <= width; x += n) L::OrBits(out + x, DifferLanes<L>(here, next, x, x, limit), kEdgeBelow);
+        for (; x + n <= width; x += n) {
+            if (!(tryNear && NearLanes<L>(here, next, x, x, bound))) {
+                L::OrBits(out + x, DifferLanes<L>(here, next, x, x, limit), kEdgeBelow);
+            }
+        }
         for (; x < width; ++x) {
             out[x] = static_cast<uint8_t>(out[x] | (Differ(row[x], below[x], threshold) ? kEdgeBelow : 0));
         }

@@ -23,6 +23,13 @@ struct Avx2Lanes {
     static V Abs(V a) { return _mm256_abs_epi32(a); }
     static V Max(V a, V b) { return _mm256_max_epi32(a, b); }
     static V Greater(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
+    static V Zero() { return _mm256_setzero_si256(); }
+    static V Set16(int16_t v) { return _mm256_set1_epi16(v); }
+    // |a - b| of signed words, as unsigned ones.
+    static V AbsDiff16(V a, V b) { return _mm256_sub_epi16(_mm256_max_epi16(a, b), _mm256_min_epi16(a, b)); }
+    static V AddSat16(V a, V b) { return _mm256_adds_epu16(a, b); }
+    static V SubSat16(V a, V b) { return _mm256_subs_epu16(a, b); }
+    static bool AllZero(V a) { return _mm256_testz_si256(a, a) != 0; }
     static V Pack32(V low, V high) { return _mm256_packs_epi32(low, high); }
     // The 16 words' truths as bytes holding `bit` or 0: packed within each
     // half, then the halves' low quarters brought together.

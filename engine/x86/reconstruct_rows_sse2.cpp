@@ -27,6 +27,13 @@ struct Sse2Lanes {
         return _mm_or_si128(_mm_and_si128(more, a), _mm_andnot_si128(more, b));
     }
     static V Greater(V a, V b) { return _mm_cmpgt_epi32(a, b); }
+    static V Zero() { return _mm_setzero_si128(); }
+    static V Set16(int16_t v) { return _mm_set1_epi16(v); }
+    // |a - b| of signed words, as unsigned ones.
+    static V AbsDiff16(V a, V b) { return _mm_sub_epi16(_mm_max_epi16(a, b), _mm_min_epi16(a, b)); }
+    static V AddSat16(V a, V b) { return _mm_adds_epu16(a, b); }
+    static V SubSat16(V a, V b) { return _mm_subs_epu16(a, b); }
+    static bool AllZero(V a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
     static V Pack32(V low, V high) { return _mm_packs_epi32(low, high); }
     // The 8 words' truths as bytes holding `bit` or 0.
     static V Bytes(V truths, uint8_t bit) {
