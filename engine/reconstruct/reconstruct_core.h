@@ -57,6 +57,18 @@ struct Axis {
         const int32_t y = columns ? u : v;
         return source[static_cast<ptrdiff_t>(y) * stride + x];
     }
+    // The cell of P(u, v) if the mask holds it and those of P(u + 1, v) and
+    // P(u, v + 1) too (Step and Side away); null if not.
+    const uint8_t* Cells(int32_t u, int32_t v) const {
+        const int32_t x = columns ? v : u;
+        const int32_t row = (columns ? u : v) - masks->top;
+        if (x < 0 || x + 1 >= masks->width || row < 0 || row + 1 >= masks->rows) return nullptr;
+        return masks->bits + static_cast<size_t>(row) * static_cast<size_t>(masks->width) + static_cast<size_t>(x);
+    }
+    ptrdiff_t Step() const { return columns ? masks->width : 1; }
+    ptrdiff_t Side() const { return columns ? 1 : masks->width; }
+    // One past the last position u from which Cells reaches P(u + 1, v).
+    int32_t CellsEnd() const { return columns ? masks->top + masks->rows - 1 : masks->width - 1; }
 };
 
 
@@ -97,6 +109,26 @@ inline bool Joined(const Axis& a, int32_t b, int32_t v) {
     return b >= 0 && b + 1 < a.length && a.Across(b, v) && a.Across(b + 1, v) && !(a.Along(b, v) && a.Along(b, v + 1));
 }
 
+// The last position of the run between rows v and v + 1 through u, which has
+// the edge. Runs along a straight edge can be long: they are followed cell by
+// cell where the mask holds every cell Joined reads, by Joined itself past
+// that.
+inline int32_t RunLast(const Axis& a, int32_t u, int32_t v) {
+    int32_t last = u;
+    if (const uint8_t* cell = a.Cells(u, v)) {
+        const uint8_t across = a.columns ? kEdgeRight : kEdgeBelow, along = a.columns ? kEdgeBelow : kEdgeRight;
+        const ptrdiff_t step = a.Step(), side = a.Side();
+        const int32_t end = a.CellsEnd() < a.length - 1 ? a.CellsEnd() : a.length - 1;
+        while (last < end && (cell[0] & across) != 0 && (cell[step] & across) != 0 &&
+               !((cell[0] & along) != 0 && (cell[side] & along) != 0)) {
+            ++last;
+            cell += step;
+        }
+    }
+    while (Joined(a, last, v)) ++last;
+    return last;
+}
+
 // The whole run between rows v and v + 1 that a sweep along it last met,
 // followed once for all the pixels that ask it for their shares (a pixel
 // may ask up to four runs, and a run of n pixels is asked n times).
@@ -121,8 +153,7 @@ struct RunCursor {
 inline void FollowRun(const Axis& a, int32_t u, int32_t v, const ReconstructParams& p, RunCursor& run) {
     int32_t first = u;
     while (u - first <= p.reach && Joined(a, first - 1, v)) --first;
-    int32_t last = u;
-    while (Joined(a, last, v)) ++last;
+    const int32_t last = RunLast(a, u, v);
     run.first = first;
     run.last = last;
     run.lowest = last + 1;
@@ -251,14 +282,18 @@ inline bool TakeWorkspace(int32_t width, int32_t maskRows, Workspace& w) {
     return true;
 }
 
-// Whether any of the 8 pixels from x has an edge on any side: most of a
-// picture has none, and is left as it came 8 pixels at a time.
+// Whether any of the kSkipped pixels from x has an edge on any side: most of
+// a picture has none, and is left as it came that many pixels at a time.
+constexpr int32_t kSkipped = 16;
+
 inline bool EdgesNear(const uint8_t* here, const uint8_t* over, int32_t x) {
-    uint64_t edgesHere = 0, edgesOver = 0;
-    std::memcpy(&edgesHere, here + x, 8);
-    std::memcpy(&edgesOver, over + x, 8);
+    uint64_t here0 = 0, here1 = 0, over0 = 0, over1 = 0;
+    std::memcpy(&here0, here + x, 8);
+    std::memcpy(&here1, here + x + 8, 8);
+    std::memcpy(&over0, over + x, 8);
+    std::memcpy(&over1, over + x + 8, 8);
     const bool fromLeft = x > 0 && (here[x - 1] & kEdgeRight) != 0;
-    return fromLeft || (edgesHere | (edgesOver & (0x0101010101010101u * kEdgeBelow))) != 0;
+    return fromLeft || (here0 | here1 | ((over0 | over1) & (0x0101010101010101u * kEdgeBelow))) != 0;
 }
 
 // One row's pixels that have an edge, in `out`, which holds the row as it
@@ -271,8 +306,8 @@ inline void ReconstructRow(const Axis& rows, const Axis& columns, const YcPixel*
                            int32_t stride, RunCursor* columnRuns, const ReconstructParams& params) {
     RunCursor above, below;
     for (int32_t x = 0; x < width; ++x) {
-        if (x + 8 <= width && !EdgesNear(here, over, x)) {
-            x += 7;
+        if (x + kSkipped <= width && !EdgesNear(here, over, x)) {
+            x += kSkipped - 1;
             continue;
         }
         const bool up = (over[x] & kEdgeBelow) != 0, down = (here[x] & kEdgeBelow) != 0;

@@ -47,43 +47,46 @@ struct Avx2Lanes {
     static void Split(const YcPixel* row, int32_t width, const Planes& to);
 };
 
-// A byte shuffle of each 128-bit half that puts word picks[i] of the half at
-// word i, or zero where picks[i] is -1.
-__m256i WordPicks(int8_t w0, int8_t w1, int8_t w2, int8_t w3, int8_t w4, int8_t w5, int8_t w6, int8_t w7) {
-    const int8_t picks[8] = {w0, w1, w2, w3, w4, w5, w6, w7};
-    alignas(32) int8_t bytes[32];
-    for (int32_t i = 0; i < 32; ++i) {
-        const int8_t pick = picks[(i % 16) / 2];
-        bytes[i] = pick < 0 ? int8_t{-1} : static_cast<int8_t>(2 * pick + i % 2);
+// Byte shuffles of each 128-bit half that put word picks[i] of the half at
+// word i, for the three planes' orders below.
+struct WordOrders {
+    alignas(32) int8_t bytes[3][32];
+};
+
+constexpr WordOrders MakeWordOrders() {
+    constexpr int8_t kPicks[3][8] = {{0, 3, 6, 1, 4, 7, 2, 5}, {1, 4, 7, 2, 5, 0, 3, 6}, {2, 5, 0, 3, 6, 1, 4, 7}};
+    WordOrders orders{};
+    for (int32_t plane = 0; plane < 3; ++plane) {
+        for (int32_t i = 0; i < 32; ++i) {
+            orders.bytes[plane][i] = static_cast<int8_t>(2 * kPicks[plane][(i % 16) / 2] + i % 2);
+        }
     }
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+    return orders;
 }
 
+constexpr WordOrders kWordOrders = MakeWordOrders();
+
 // 16 pixels at a time: 8 in each 128-bit half, whose 24 words lie in three
-// pieces a, b and c; Y is words 0, 3, 6 of a, 1, 4, 7 of b and 2, 5 of c, and
-// Cb and Cr the words after them.
+// pieces a, b and c. Y is words 0, 3, 6 of a, 1, 4, 7 of b and 2, 5 of c, at
+// places no two pieces share: two blends bring them into one vector, and one
+// shuffle puts them in order. Cb and Cr are the words after them.
 void Avx2Lanes::Split(const YcPixel* row, int32_t width, const Planes& to) {
-    const __m256i yA = WordPicks(0, 3, 6, -1, -1, -1, -1, -1), yB = WordPicks(-1, -1, -1, 1, 4, 7, -1, -1);
-    const __m256i yC = WordPicks(-1, -1, -1, -1, -1, -1, 2, 5);
-    const __m256i cbA = WordPicks(1, 4, 7, -1, -1, -1, -1, -1), cbB = WordPicks(-1, -1, -1, 2, 5, -1, -1, -1);
-    const __m256i cbC = WordPicks(-1, -1, -1, -1, -1, 0, 3, 6);
-    const __m256i crA = WordPicks(2, 5, -1, -1, -1, -1, -1, -1), crB = WordPicks(-1, -1, 0, 3, 6, -1, -1, -1);
-    const __m256i crC = WordPicks(-1, -1, -1, -1, -1, 1, 4, 7);
+    auto order = [](int32_t plane) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(kWordOrders.bytes[plane])); };
+    const __m256i yOrder = order(0), cbOrder = order(1), crOrder = order(2);
     auto pieces = [](const YcPixel* p, int32_t piece) {
         const auto* low = reinterpret_cast<const __m128i*>(p) + piece;
         const auto* high = reinterpret_cast<const __m128i*>(p + 8) + piece;
         return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(low)), _mm_loadu_si128(high), 1);
     };
-    auto gather = [](__m256i a, __m256i b, __m256i c, __m256i fromA, __m256i fromB, __m256i fromC) {
-        return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, fromA), _mm256_shuffle_epi8(b, fromB)),
-                               _mm256_shuffle_epi8(c, fromC));
-    };
     int32_t x = 0;
     for (; x + 16 <= width; x += 16) {
         const __m256i a = pieces(row + x, 0), b = pieces(row + x, 1), c = pieces(row + x, 2);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.y + x), gather(a, b, c, yA, yB, yC));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.cb + x), gather(a, b, c, cbA, cbB, cbC));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.cr + x), gather(a, b, c, crA, crB, crC));
+        const __m256i y = _mm256_blend_epi16(_mm256_blend_epi16(a, b, 0x92), c, 0x24);
+        const __m256i cb = _mm256_blend_epi16(_mm256_blend_epi16(a, b, 0x24), c, 0x49);
+        const __m256i cr = _mm256_blend_epi16(_mm256_blend_epi16(a, b, 0x49), c, 0x92);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.y + x), _mm256_shuffle_epi8(y, yOrder));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.cb + x), _mm256_shuffle_epi8(cb, cbOrder));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.cr + x), _mm256_shuffle_epi8(cr, crOrder));
     }
     SplitPlanes(row, x, width, to);
 }
