@@ -134,13 +134,12 @@ inline int32_t RunLast(const Axis& a, int32_t u, int32_t v) {
 // may ask up to four runs, and a run of n pixels is asked n times).
 //
 // A pixel takes a share only if its run is a stair's: steps at both ends,
-// each end within the reach of the pixel. An end beyond the reach is open,
-// as is one the reach just meets where the edge goes on past a crossing
-// (the reach cannot tell that crossing from the run's own middle). A run
-// with an end that is no step (an L) is left alone: it is far more often a
-// straight edge meeting a corner than the last step of a line. Those rules
-// leave the positions lowest to highest taking shares; none if highest <
-// lowest.
+// each end within the reach of the pixel. An end beyond the reach is open. A
+// run with an end that is no step (an L) is left alone: it is far more often
+// a straight edge meeting a corner than the last step of a line. An end
+// split off by a crossing through both rows is no step either (EndOf), so
+// such runs take nothing however near their ends. Those rules leave the
+// positions lowest to highest taking shares; none if highest < lowest.
 struct RunCursor {
     int32_t first = 0, last = -1;  // the run's positions; a cursor that met none yet covers none
     int32_t lowest = 0, highest = -1;
@@ -148,8 +147,8 @@ struct RunCursor {
 };
 
 // The run through position u, which has the edge. Followed back no further
-// than one past the reach: a start further back leaves no position from u
-// on within reach of it, so the cursor needs only the run's last position.
+// than one past the reach: a start further back leaves no position from u on
+// within reach of it, so the cursor needs only the run's last position.
 inline void FollowRun(const Axis& a, int32_t u, int32_t v, const ReconstructParams& p, RunCursor& run) {
     int32_t first = u;
     while (u - first <= p.reach && Joined(a, first - 1, v)) --first;
@@ -159,11 +158,8 @@ inline void FollowRun(const Axis& a, int32_t u, int32_t v, const ReconstructPara
     run.lowest = last + 1;
     run.highest = last;
     if (u - first > p.reach) return;
-    // An end split off rather than ended leaves the reach one position short.
-    const int32_t leftReach = p.reach - (first - 1 >= 0 && a.Across(first - 1, v) ? 1 : 0);
-    const int32_t rightReach = p.reach - (last + 1 < a.length && a.Across(last + 1, v) ? 1 : 0);
-    const int32_t lowest = last - rightReach > first ? last - rightReach : first;
-    const int32_t highest = first + leftReach < last ? first + leftReach : last;
+    const int32_t lowest = last - p.reach > first ? last - p.reach : first;
+    const int32_t highest = first + p.reach < last ? first + p.reach : last;
     if (highest < lowest) return;
     run.hl = EndOf(a, first, first - 1, v, p);
     if (run.hl == 0) return;
