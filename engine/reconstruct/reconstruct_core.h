@@ -292,60 +292,93 @@ inline bool EdgesNear(const uint8_t* here, const uint8_t* over, int32_t x) {
     return fromLeft || (here0 | here1 | ((over0 | over1) & (0x0101010101010101u * kEdgeBelow))) != 0;
 }
 
-// One row's pixels that have an edge, in `out`, which holds the row as it
-// came (or black, for the preview). The row's runs along it are followed by
-// a cursor for the boundary above and one for the boundary below; those
-// along the columns by the cursors of each column boundary, carried down the
-// rows.
-inline void ReconstructRow(const Axis& rows, const Axis& columns, const YcPixel* in, YcPixel* out,
-                           const uint8_t* here, const uint8_t* over, int32_t y, int32_t width, int32_t height,
-                           int32_t stride, RunCursor* columnRuns, const ReconstructParams& params) {
+// Of the `count` pixels from x (at most 32), those with an edge on some side,
+// a bit each: where edges are, they come and go from pixel to pixel, and a
+// branch on each would be guessed wrong as often as not.
+inline uint32_t PixelsWithEdges(const uint8_t* here, const uint8_t* over, int32_t x, int32_t count) {
+    uint32_t with = 0;
+    uint32_t before = x > 0 ? here[x - 1] : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t cell = here[x + i];
+        const uint32_t sides = cell | (over[x + i] & kEdgeBelow) | (before & kEdgeRight);
+        with |= static_cast<uint32_t>(sides != 0) << i;
+        before = cell;
+    }
+    return with;
+}
+
+inline int32_t LowestBit(uint32_t bits) { return __builtin_ctz(bits); }
+
+// One row of a call: its pixels, its edges and those of the row above, read
+// straight, and the cursors of the runs it asks for shares: one for the row
+// boundary above, one for the one below, and those of each column boundary,
+// carried down the rows.
+struct RowView {
+    const Axis& rows;
+    const Axis& columns;
+    const YcPixel* in;
+    YcPixel* out;  // holds the row as it came (or black, for the preview)
+    const uint8_t* here;
+    const uint8_t* over;
+    int32_t y;
     RunCursor above, below;
-    for (int32_t x = 0; x < width; ++x) {
-        if (x + kSkipped <= width && !EdgesNear(here, over, x)) {
-            x += kSkipped - 1;
-            continue;
-        }
-        const bool up = (over[x] & kEdgeBelow) != 0, down = (here[x] & kEdgeBelow) != 0;
-        const bool left = x > 0 && (here[x - 1] & kEdgeRight) != 0, right = (here[x] & kEdgeRight) != 0;
-        if (!(up || down || left || right)) continue;
-        const YcPixel& own = in[x];
-        // Of the stairs above and below, and of those left and right, the
-        // pixel takes from the one that gives it more.
-        const int32_t fromAbove = up ? ShareAt(rows, x, y - 1, -1, params, above) : 0;
-        const int32_t fromBelow = down ? ShareAt(rows, x, y, 1, params, below) : 0;
-        const int32_t fromLeft = left ? ShareAt(columns, y, x - 1, -1, params, columnRuns[x - 1]) : 0;
-        const int32_t fromRight = right ? ShareAt(columns, y, x, 1, params, columnRuns[x]) : 0;
-        const int32_t wv = fromAbove > fromBelow ? fromAbove : fromBelow;
-        const int32_t wh = fromLeft > fromRight ? fromLeft : fromRight;
-        // No stair: a pixel with edges on two sides or more is part of a
-        // thin feature, a diagonal line or a corner, whose point sample
-        // stands for less of it than the pixel shows; it goes part of the
-        // way to its neighbours' mean. A line along a row or a column (edges
-        // on two opposite sides only) is kept as it is.
-        const int32_t sides = (up ? 1 : 0) + (down ? 1 : 0) + (left ? 1 : 0) + (right ? 1 : 0);
-        const bool straight = sides == 2 && ((up && down) || (left && right));
-        const bool thin = wv + wh == 0 && sides >= 2 && !straight && x > 0 && x + 1 < width && y > 0 &&
-                          y + 1 < height;
-        if (params.preview) {
-            if (wv + wh > 0 || thin) out[x] = YcPixel{4096, 0, 0};
-            continue;
-        }
-        if (thin) {
-            const YcPixel& n = in[x - stride];
-            const YcPixel& s = in[x + stride];
-            const YcPixel& w = in[x - 1];
-            const YcPixel& e = in[x + 1];
-            out[x] = YcPixel{TowardsMean(own.y, n.y, s.y, w.y, e.y, params.thin),
+    RunCursor* columnRuns;
+};
+
+// Pixel x of the row, which has an edge on some side, into `out`.
+inline void ReconstructPixel(RowView& row, int32_t x, int32_t width, int32_t height, int32_t stride,
+                             const ReconstructParams& params) {
+    const YcPixel* const in = row.in;
+    const int32_t y = row.y;
+    const bool up = (row.over[x] & kEdgeBelow) != 0, down = (row.here[x] & kEdgeBelow) != 0;
+    const bool left = x > 0 && (row.here[x - 1] & kEdgeRight) != 0, right = (row.here[x] & kEdgeRight) != 0;
+    const YcPixel& own = in[x];
+    // Of the stairs above and below, and of those left and right, the pixel
+    // takes from the one that gives it more.
+    const int32_t fromAbove = up ? ShareAt(row.rows, x, y - 1, -1, params, row.above) : 0;
+    const int32_t fromBelow = down ? ShareAt(row.rows, x, y, 1, params, row.below) : 0;
+    const int32_t fromLeft = left ? ShareAt(row.columns, y, x - 1, -1, params, row.columnRuns[x - 1]) : 0;
+    const int32_t fromRight = right ? ShareAt(row.columns, y, x, 1, params, row.columnRuns[x]) : 0;
+    const int32_t wv = fromAbove > fromBelow ? fromAbove : fromBelow;
+    const int32_t wh = fromLeft > fromRight ? fromLeft : fromRight;
+    // No stair: a pixel with edges on two sides or more is part of a thin
+    // feature, a diagonal line or a corner, whose point sample stands for
+    // less of it than the pixel shows; it goes part of the way to its
+    // neighbours' mean. A line along a row or a column (edges on two
+    // opposite sides only) is kept as it is.
+    const int32_t sides = (up ? 1 : 0) + (down ? 1 : 0) + (left ? 1 : 0) + (right ? 1 : 0);
+    const bool straight = sides == 2 && ((up && down) || (left && right));
+    const bool thin = wv + wh == 0 && sides >= 2 && !straight && x > 0 && x + 1 < width && y > 0 && y + 1 < height;
+    if (params.preview) {
+        if (wv + wh > 0 || thin) row.out[x] = YcPixel{4096, 0, 0};
+        return;
+    }
+    if (thin) {
+        const YcPixel& n = in[x - stride];
+        const YcPixel& s = in[x + stride];
+        const YcPixel& w = in[x - 1];
+        const YcPixel& e = in[x + 1];
+        row.out[x] = YcPixel{TowardsMean(own.y, n.y, s.y, w.y, e.y, params.thin),
                              TowardsMean(own.cb, n.cb, s.cb, w.cb, e.cb, params.thin),
                              TowardsMean(own.cr, n.cr, s.cr, w.cr, e.cr, params.thin)};
-            continue;
-        }
-        if (wv + wh == 0) continue;
-        const YcPixel& vn = wv == 0 ? own : (fromAbove > fromBelow ? in[x - stride] : in[x + stride]);
-        const YcPixel& hn = wh == 0 ? own : (fromLeft > fromRight ? in[x - 1] : in[x + 1]);
-        out[x] = YcPixel{Blend(own.y, wv, vn.y, wh, hn.y), Blend(own.cb, wv, vn.cb, wh, hn.cb),
+        return;
+    }
+    if (wv + wh == 0) return;
+    const YcPixel& vn = wv == 0 ? own : (fromAbove > fromBelow ? in[x - stride] : in[x + stride]);
+    const YcPixel& hn = wh == 0 ? own : (fromLeft > fromRight ? in[x - 1] : in[x + 1]);
+    row.out[x] = YcPixel{Blend(own.y, wv, vn.y, wh, hn.y), Blend(own.cb, wv, vn.cb, wh, hn.cb),
                          Blend(own.cr, wv, vn.cr, wh, hn.cr)};
+}
+
+// The row's pixels that have an edge, block by block.
+inline void ReconstructRow(RowView& row, int32_t width, int32_t height, int32_t stride,
+                           const ReconstructParams& params) {
+    for (int32_t block = 0; block < width; block += kSkipped) {
+        const int32_t count = width - block < kSkipped ? width - block : kSkipped;
+        if (count == kSkipped && !EdgesNear(row.here, row.over, block)) continue;
+        for (uint32_t with = PixelsWithEdges(row.here, row.over, block, count); with != 0; with &= with - 1) {
+            ReconstructPixel(row, block + LowestBit(with), width, height, stride, params);
+        }
     }
 }
 
@@ -378,10 +411,10 @@ void ReconstructRows(const YcPixel* source, YcPixel* destination, int32_t stride
         } else {
             std::memcpy(out, in, rowBytes);
         }
-        // This row's edges and those of the row above, read straight.
         const uint8_t* here = work.bits + static_cast<size_t>(y - top) * static_cast<size_t>(width);
         const uint8_t* over = y > top ? here - width : work.none;
-        ReconstructRow(rows, columns, in, out, here, over, y, width, height, stride, work.columnRuns, params);
+        RowView row{rows, columns, in, out, here, over, y, RunCursor{}, RunCursor{}, work.columnRuns};
+        ReconstructRow(row, width, height, stride, params);
     }
     std::free(work.block);
 }
