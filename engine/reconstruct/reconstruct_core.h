@@ -1,7 +1,8 @@
 // The reconstruction's kernel, once for every level: the mask of edges, then
 // the runs and shares (morvinta/engine/reconstruct.h). A level brings its own
-// builder of a mask row, the part that touches every pixel; the rest works
-// only where there are edges, and is the same code in every level.
+// builder of the mask rows, the part that touches every pixel; the rest works
+// only where there are edges, and is the same code in every level: each run
+// is followed once, and hands each of its pixels its share.
 #ifndef MORVINTA_ENGINE_RECONSTRUCT_CORE_H
 #define MORVINTA_ENGINE_RECONSTRUCT_CORE_H
 
@@ -112,7 +113,10 @@ inline bool Joined(const Axis& a, int32_t b, int32_t v) {
 // The last position of the run between rows v and v + 1 through u, which has
 // the edge. Runs along a straight edge can be long: they are followed cell by
 // cell where the mask holds every cell Joined reads, by Joined itself past
-// that.
+// that. The walk may go past the rows within the reach of the pixels that
+// ask: where the mask ends (or a strip's sub-frame, whose last row has no
+// edges below), it cuts the run short, but only a run that ends too far from
+// those pixels for them to take a share, however long it really is.
 inline int32_t RunLast(const Axis& a, int32_t u, int32_t v) {
     int32_t last = u;
     if (const uint8_t* cell = a.Cells(u, v)) {
@@ -278,10 +282,11 @@ inline bool TakeWorkspace(int32_t width, int32_t maskRows, Workspace& w) {
     return true;
 }
 
-// Whether any of the kSkipped pixels from x has an edge on any side: most of
-// a picture has none, and is left as it came that many pixels at a time.
+// Most of a picture has no edge, and is left as it came this many pixels at
+// a time.
 constexpr int32_t kSkipped = 16;
 
+// Whether any of the kSkipped pixels from x has an edge on any side.
 inline bool EdgesNear(const uint8_t* here, const uint8_t* over, int32_t x) {
     uint64_t here0 = 0, here1 = 0, over0 = 0, over1 = 0;
     std::memcpy(&here0, here + x, 8);
