@@ -20,14 +20,17 @@ void Exchange(Frame& frame) {
 struct CallingThread {
     const KernelLevel* level;
     const FrameParams* params;
+    RowSpan kept;
 };
 
 void RunOnCallingThread(void* context, FrameRun run, const Frame& frame) {
     const CallingThread& here = *static_cast<const CallingThread*>(context);
     if (run == FrameRun::Reconstruct) {
-        if (frame.width > 0 && frame.height > 0) {
-            here.level->reconstructRows(frame.current, frame.scratch, frame.stride, frame.width, frame.height, 0,
-                                        frame.height - 1, here.params->reconstruct);
+        const int32_t first = here.kept.first > 0 ? here.kept.first : 0;
+        const int32_t last = here.kept.last < frame.height - 1 ? here.kept.last : frame.height - 1;
+        if (frame.width > 0 && first <= last) {
+            here.level->reconstructRows(frame.current, frame.scratch, frame.stride, frame.width, frame.height, first,
+                                        last, here.params->reconstruct);
         }
         return;
     }
@@ -82,8 +85,13 @@ void RunBand(const KernelLevel& level, FrameRun run, const PassParams& params, c
 
 YcPixel* FilterOnThread(const KernelLevel& level, const FrameParams& params, YcPixel* current, YcPixel* scratch,
                         int32_t width, int32_t height, int32_t stride) {
+    return FilterRowsOnThread(level, params, current, scratch, width, height, stride, RowSpan{0, height - 1});
+}
+
+YcPixel* FilterRowsOnThread(const KernelLevel& level, const FrameParams& params, YcPixel* current, YcPixel* scratch,
+                            int32_t width, int32_t height, int32_t stride, RowSpan kept) {
     Frame frame{current, scratch, width, height, stride};
-    CallingThread here{&level, &params};
+    CallingThread here{&level, &params, kept};
     DriveFrame(params, frame, RunOnCallingThread, &here);
     return frame.current;
 }

@@ -9,7 +9,7 @@ int32_t ColourDistance(const YcPixel& a, const YcPixel& b) { return DistanceOf(a
 
 void ReconstructRowsScalar(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width,
                            int32_t height, int32_t firstRow, int32_t lastRow, const ReconstructParams& params) {
-    ReconstructRows<ScalarMaskRow>(source, destination, stride, width, height, firstRow, lastRow, params);
+    ReconstructRows<ScalarMaskRows>(source, destination, stride, width, height, firstRow, lastRow, params);
 }
 
 }  // namespace morvinta::engine

@@ -134,12 +134,17 @@ void Simd128MaskRowOf(const YcPixel* row, const YcPixel* below, int32_t width, i
     }
 }
 
-void Simd128MaskRow(const YcPixel* row, const YcPixel* below, int32_t width, int32_t threshold, uint8_t* out,
-                    int16_t*) {
-    if (below == nullptr) {
-        Simd128MaskRowOf<false>(row, nullptr, width, threshold, out);
-    } else {
-        Simd128MaskRowOf<true>(row, below, width, threshold, out);
+// The mask's rows top to bottom; the last row of the frame has none below.
+void Simd128MaskRows(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t top,
+                     int32_t bottom, int32_t threshold, uint8_t* bits, int16_t*) {
+    for (int32_t y = top; y <= bottom; ++y) {
+        const YcPixel* row = source + static_cast<ptrdiff_t>(y) * stride;
+        uint8_t* out = bits + static_cast<size_t>(y - top) * static_cast<size_t>(width);
+        if (y + 1 < height) {
+            Simd128MaskRowOf<true>(row, row + stride, width, threshold, out);
+        } else {
+            Simd128MaskRowOf<false>(row, nullptr, width, threshold, out);
+        }
     }
 }
 
@@ -149,7 +154,7 @@ namespace morvinta::engine {
 
 void ReconstructRowsSimd128(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width,
                             int32_t height, int32_t firstRow, int32_t lastRow, const ReconstructParams& params) {
-    ReconstructRows<Simd128MaskRow>(source, destination, stride, width, height, firstRow, lastRow, params);
+    ReconstructRows<Simd128MaskRows>(source, destination, stride, width, height, firstRow, lastRow, params);
 }
 
 }  // namespace morvinta::engine

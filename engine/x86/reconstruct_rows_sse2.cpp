@@ -27,6 +27,13 @@ struct Sse2Lanes {
         return _mm_or_si128(_mm_and_si128(more, a), _mm_andnot_si128(more, b));
     }
     static V Greater(V a, V b) { return _mm_cmpgt_epi32(a, b); }
+    static V Zero() { return _mm_setzero_si128(); }
+    static V Set16(int16_t v) { return _mm_set1_epi16(v); }
+    // |a - b| of signed words, as unsigned ones.
+    static V AbsDiff16(V a, V b) { return _mm_sub_epi16(_mm_max_epi16(a, b), _mm_min_epi16(a, b)); }
+    static V AddSat16(V a, V b) { return _mm_adds_epu16(a, b); }
+    static V SubSat16(V a, V b) { return _mm_subs_epu16(a, b); }
+    static bool AllZero(V a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
     static V Pack32(V low, V high) { return _mm_packs_epi32(low, high); }
     // The 8 words' truths as bytes holding `bit` or 0.
     static V Bytes(V truths, uint8_t bit) {
@@ -39,11 +46,13 @@ struct Sse2Lanes {
         const V had = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_or_si128(had, Bytes(truths, bit)));
     }
+    // SSE2 has no byte shuffle to gather every third word with.
+    static void Split(const YcPixel* row, int32_t width, const Planes& to) { SplitPlanes(row, 0, width, to); }
 };
 
-void Sse2MaskRow(const YcPixel* row, const YcPixel* below, int32_t width, int32_t threshold, uint8_t* out,
-                 int16_t* planes) {
-    VectorMaskRow<Sse2Lanes>(row, below, width, threshold, out, planes);
+void Sse2MaskRows(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t top, int32_t bottom,
+                  int32_t threshold, uint8_t* bits, int16_t* planes) {
+    VectorMaskRows<Sse2Lanes>(source, stride, width, height, top, bottom, threshold, bits, planes);
 }
 
 }  // namespace
@@ -52,7 +61,7 @@ namespace morvinta::engine {
 
 void ReconstructRowsSse2(const YcPixel* source, YcPixel* destination, int32_t stride, int32_t width, int32_t height,
                          int32_t firstRow, int32_t lastRow, const ReconstructParams& params) {
-    ReconstructRows<Sse2MaskRow>(source, destination, stride, width, height, firstRow, lastRow, params);
+    ReconstructRows<Sse2MaskRows>(source, destination, stride, width, height, firstRow, lastRow, params);
 }
 
 }  // namespace morvinta::engine

@@ -1,6 +1,6 @@
 // Strip by strip: each strip and its halo go to YC in the taking thread's
 // buffer, the filter runs on that sub-frame on the same thread, and only the
-// strip's own rows come back.
+// strip's own rows come back (and the reconstruction writes only those).
 //
 // Why this equals filtering the whole frame: a pass changes a row from the
 // rows next to it, and treats a sub-frame's first and last rows as border.
@@ -47,8 +47,10 @@ void FilterStrip(void* context, int32_t strip, int32_t thread) {
     YcPixel* current = buffer.pixels;
     YcPixel* scratch = buffer.pixels + static_cast<size_t>(buffer.rows) * static_cast<size_t>(buffer.width);
     RowsToYc(*job.converter, *job.kernels, job.input, top, bottom, current, width);
-    const YcPixel* result = engine::FilterOnThread(*job.level, run.params, current, scratch, width, bottom - top, width) +
-                            static_cast<ptrdiff_t>(own - top) * width;
+    const engine::RowSpan kept{own - top, ownEnd - 1 - top};
+    const YcPixel* result =
+        engine::FilterRowsOnThread(*job.level, run.params, current, scratch, width, bottom - top, width, kept) +
+        static_cast<ptrdiff_t>(own - top) * width;
     RowsBack(*job.converter, *job.kernels, result, width, job.input, job.output, own, ownEnd);
 }
 

@@ -44,6 +44,20 @@ void RunBand(const KernelLevel& level, FrameRun run, const PassParams& params, c
 YcPixel* FilterOnThread(const KernelLevel& level, const FrameParams& params, YcPixel* current, YcPixel* scratch,
                         int32_t width, int32_t height, int32_t stride);
 
+// Rows first to last of a frame.
+struct RowSpan {
+    int32_t first;
+    int32_t last;
+};
+
+// FilterOnThread for a caller that keeps only the rows `kept` of the result,
+// as the kit's strips keep a sub-frame's own rows and drop its halo. A run
+// that needs no row of the one before it, the reconstruction, writes only
+// those rows (reading the frame's rows within RowReach of them); the
+// smoothing passes and the preview write every row.
+YcPixel* FilterRowsOnThread(const KernelLevel& level, const FrameParams& params, YcPixel* current, YcPixel* scratch,
+                            int32_t width, int32_t height, int32_t stride, RowSpan kept);
+
 }  // namespace morvinta::engine
 
 #endif  // MORVINTA_ENGINE_FRAME_DRIVER_H
