@@ -82,7 +82,7 @@ TEST(ReconstructRuns, EveryPixelTakesTheShareItsOwnWalkGives) {
         const int32_t reach = 1 + static_cast<int32_t>(random() % 7);
         const int32_t width = 3 + static_cast<int32_t>(random() % 60), height = 3 + static_cast<int32_t>(random() % 60);
         const Picture picture = Stairs(random, width, height, reach);
-        const ReconstructParams params = DeriveReconstructParams(80, reach, false);
+        const ReconstructParams params = DeriveReconstructParams(80, reach, false, 0);
         // The mask of a window of rows, as a call on a strip builds it.
         const int32_t top = static_cast<int32_t>(random() % static_cast<uint32_t>(height / 3 + 1));
         const int32_t bottom = height - 1 - static_cast<int32_t>(random() % static_cast<uint32_t>(height / 3 + 1));
@@ -124,7 +124,7 @@ TEST(ReconstructRuns, ARangeOfRowsIsThoseRowsOfTheWholeFrame) {
         const int32_t reach = 1 + static_cast<int32_t>(random() % 20);
         const int32_t width = 8 + static_cast<int32_t>(random() % 40), height = 8 + static_cast<int32_t>(random() % 90);
         const Picture picture = Stairs(random, width, height, reach);
-        const ReconstructParams params = DeriveReconstructParams(80, reach, trial % 7 == 0);
+        const ReconstructParams params = DeriveReconstructParams(80, reach, trial % 7 == 0, trial % 2 == 0 ? 100 : 0);
         std::vector<YcPixel> whole(picture.pixels.size()), part(picture.pixels.size(), YcPixel{7, 7, 7});
         ReconstructRowsScalar(picture.pixels.data(), whole.data(), width, width, height, 0, height - 1, params);
         const int32_t first = static_cast<int32_t>(random() % static_cast<uint32_t>(height));
