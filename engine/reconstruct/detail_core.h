@@ -41,11 +41,26 @@ constexpr int32_t kDetailGradientBias = 16 * kDetailArea;
 // Clamped to the frame: beyond its edges the nearest pixel stands.
 inline int32_t ClampIndex(int32_t i, int32_t size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
 
+// The gate reads Y on the 0-4096 scale; a word beyond it (which no picture
+// converted from samples has) counts as the scale's nearer end. So every
+// measure and sum of three below fits 16 bits, and the vectors take twice
+// as many pixels at a time.
+constexpr int32_t kDetailTop = 4096;
+
 // A row's Y as a plane with one clamped pixel beyond each end: Y(x) at x + 1.
-inline void YPlaneOf(const YcPixel* row, int32_t width, int32_t* __restrict plane) {
-    for (int32_t x = 0; x < width; ++x) plane[x + 1] = row[x].y;
+inline void YPlaneOf(const YcPixel* row, int32_t width, uint16_t* __restrict plane) {
+    for (int32_t x = 0; x < width; ++x) {
+        const int32_t y = row[x].y;
+        plane[x + 1] = static_cast<uint16_t>(y < 0 ? 0 : (y > kDetailTop ? kDetailTop : y));
+    }
     plane[0] = plane[1];
     plane[width + 1] = plane[width];
+}
+
+// |a| of a difference that lies within -32767 to 32767, worked in 16 bits.
+inline uint16_t AbsOf16(uint16_t wrapped) {
+    const int16_t v = static_cast<int16_t>(wrapped);
+    return static_cast<uint16_t>(v < 0 ? -v : v);
 }
 
 // One row of the gate's horizontal sums: for each pixel, the sums over the
@@ -53,19 +68,22 @@ inline void YPlaneOf(const YcPixel* row, int32_t width, int32_t* __restrict plan
 // the frame's edges clamped, from the Y planes (YPlaneOf) of the row and of
 // those next to it (the row itself at the frame's edges). Plain loops over
 // planes without a branch, which each level's compiler turns into its own
-// vectors; `room` holds DetailRoomWords(width) words.
+// vectors; `room` holds DetailRoomWords(width) words. The Laplacian is at
+// most 4 x 4096 and the gradient 2 x 4096, and three of either fit 16 bits
+// unsigned; the nine are summed in 32.
 constexpr size_t DetailRoomWords(int32_t width) { return 4 * (static_cast<size_t>(width) + 2 * kDetailRadius); }
 
-inline void DetailSumsRow(const int32_t* __restrict n, const int32_t* __restrict c, const int32_t* __restrict s,
+inline void DetailSumsRow(const uint16_t* __restrict n, const uint16_t* __restrict c, const uint16_t* __restrict s,
                           int32_t width, int32_t* __restrict sumLaplacian, int32_t* __restrict sumGradient,
-                          int32_t* room) {
+                          uint16_t* room) {
     const size_t padded = static_cast<size_t>(width) + 2 * kDetailRadius;
-    int32_t* __restrict lap = room;  // the measures, kDetailRadius clamped pixels each side
-    int32_t* __restrict grad = room + padded;
+    uint16_t* __restrict lap = room;  // the measures, kDetailRadius clamped pixels each side
+    uint16_t* __restrict grad = room + padded;
     for (int32_t x = 0; x < width; ++x) {
-        const int32_t w = c[x], here = c[x + 1], e = c[x + 2];
-        lap[x + kDetailRadius] = Abs(4 * here - n[x + 1] - s[x + 1] - w - e);
-        grad[x + kDetailRadius] = Abs(e - w) + Abs(s[x + 1] - n[x + 1]);
+        const uint16_t w = c[x], here = c[x + 1], e = c[x + 2];
+        lap[x + kDetailRadius] = AbsOf16(static_cast<uint16_t>(4 * here - n[x + 1] - s[x + 1] - w - e));
+        grad[x + kDetailRadius] =
+            static_cast<uint16_t>(AbsOf16(static_cast<uint16_t>(e - w)) + AbsOf16(static_cast<uint16_t>(s[x + 1] - n[x + 1])));
     }
     for (int32_t d = 0; d < kDetailRadius; ++d) {
         lap[d] = lap[kDetailRadius];
@@ -74,17 +92,17 @@ inline void DetailSumsRow(const int32_t* __restrict n, const int32_t* __restrict
         grad[width + kDetailRadius + d] = grad[width + kDetailRadius - 1];
     }
     // Nine in a row as three sums of three: half the additions.
-    int32_t* __restrict lap3 = room + 2 * padded;
-    int32_t* __restrict grad3 = room + 3 * padded;
+    uint16_t* __restrict lap3 = room + 2 * padded;
+    uint16_t* __restrict grad3 = room + 3 * padded;
     const int32_t threes = width + 2 * kDetailRadius - 2;
     for (int32_t x = 0; x < threes; ++x) {
-        lap3[x] = lap[x] + lap[x + 1] + lap[x + 2];
-        grad3[x] = grad[x] + grad[x + 1] + grad[x + 2];
+        lap3[x] = static_cast<uint16_t>(lap[x] + lap[x + 1] + lap[x + 2]);
+        grad3[x] = static_cast<uint16_t>(grad[x] + grad[x + 1] + grad[x + 2]);
     }
     static_assert(kDetailWindow == 9, "the window is three threes");
     for (int32_t x = 0; x < width; ++x) {
-        sumLaplacian[x] = lap3[x] + lap3[x + 3] + lap3[x + 6];
-        sumGradient[x] = grad3[x] + grad3[x + 3] + grad3[x + 6];
+        sumLaplacian[x] = int32_t{lap3[x]} + lap3[x + 3] + lap3[x + 6];
+        sumGradient[x] = int32_t{grad3[x]} + grad3[x + 3] + grad3[x + 6];
     }
 }
 
@@ -131,8 +149,8 @@ struct DetailRing {
     // y % kSumRows.
     static constexpr int32_t kSumRows = kDetailWindow + 1;
     int32_t* sums = nullptr;
-    int32_t* room = nullptr;      // DetailRoomWords for the sums' rows
-    int32_t* planes = nullptr;    // the Y planes of 3 source rows, row y at y % 3
+    uint16_t* room = nullptr;     // DetailRoomWords for the sums' rows
+    uint16_t* planes = nullptr;   // the Y planes of 3 source rows, row y at y % 3
     int32_t planeRow[3] = {-1, -1, -1};
     int32_t* window = nullptr;    // the window sums of the row last given out: Laplacians, then gradients
     int32_t windowRow = -1;       // that row; -1 before the first
@@ -144,8 +162,8 @@ struct DetailRing {
         const size_t n = static_cast<size_t>(w);
         stairs = static_cast<YcPixel*>(std::malloc(3 * n * sizeof(YcPixel)));
         sums = static_cast<int32_t*>(std::malloc(2 * kSumRows * n * sizeof(int32_t)));
-        room = static_cast<int32_t*>(std::malloc(DetailRoomWords(w) * sizeof(int32_t)));
-        planes = static_cast<int32_t*>(std::malloc(3 * (n + 2) * sizeof(int32_t)));
+        room = static_cast<uint16_t*>(std::malloc(DetailRoomWords(w) * sizeof(uint16_t)));
+        planes = static_cast<uint16_t*>(std::malloc(3 * (n + 2) * sizeof(uint16_t)));
         window = static_cast<int32_t*>(std::malloc(2 * n * sizeof(int32_t)));
         return stairs != nullptr && sums != nullptr && room != nullptr && planes != nullptr && window != nullptr;
     }
@@ -164,8 +182,8 @@ struct DetailRing {
     int32_t* Laplacians(int32_t y) { return sums + static_cast<size_t>(2 * (y % kSumRows)) * static_cast<size_t>(width); }
     int32_t* Gradients(int32_t y) { return Laplacians(y) + width; }
     // The Y plane of source row y, made the first time it is asked for.
-    const int32_t* PlaneOf(const YcPixel* source, int32_t stride, int32_t y) {
-        int32_t* plane = planes + static_cast<size_t>(y % 3) * static_cast<size_t>(width + 2);
+    const uint16_t* PlaneOf(const YcPixel* source, int32_t stride, int32_t y) {
+        uint16_t* plane = planes + static_cast<size_t>(y % 3) * static_cast<size_t>(width + 2);
         if (planeRow[y % 3] != y) {
             YPlaneOf(source + static_cast<ptrdiff_t>(y) * stride, width, plane);
             planeRow[y % 3] = y;
@@ -186,9 +204,9 @@ inline void DetailRowOut(const YcPixel* source, int32_t stride, int32_t width, i
         const int32_t r = ring.nextSums;
         // Asked for in order, so that the three planes in the ring are the
         // ones needed.
-        const int32_t* n = ring.PlaneOf(source, stride, ClampIndex(r - 1, height));
-        const int32_t* c = ring.PlaneOf(source, stride, r);
-        const int32_t* s = ring.PlaneOf(source, stride, ClampIndex(r + 1, height));
+        const uint16_t* n = ring.PlaneOf(source, stride, ClampIndex(r - 1, height));
+        const uint16_t* c = ring.PlaneOf(source, stride, r);
+        const uint16_t* s = ring.PlaneOf(source, stride, ClampIndex(r + 1, height));
         DetailSumsRow(n, c, s, width, ring.Laplacians(r), ring.Gradients(r), ring.room);
     }
     // The window sums down the column, running as along the row: the next

@@ -125,7 +125,13 @@ int32_t ChooseStripRows(const ImageFormat& format, const Settings& settings) {
     const int64_t frame = (int64_t{format.height} + unit - 1) / unit * unit;
     if (rows > frame) rows = frame;
     rows = rows / unit * unit;
-    return rows < unit ? unit : static_cast<int32_t>(rows);
+    if (rows < unit) rows = unit;
+    // As many strips, of even heights: a last strip of a few rows would
+    // leave the threads waiting on the others, and each strip's halo costs
+    // alike whatever its height.
+    const int64_t strips = (frame + rows - 1) / rows;
+    const int64_t even = ((frame + strips - 1) / strips + unit - 1) / unit * unit;
+    return static_cast<int32_t>(even < rows && even >= 8 * int64_t{halo} ? even : rows);
 }
 
 int32_t StripCount(int32_t height, int32_t stripRows) {

@@ -60,7 +60,8 @@ constexpr size_t kStripCacheBytes = 512 * 1024;
 // as lets the strip and its halos fit the cache, but never so short that the
 // halos, filtered again in every strip, cost more than a quarter of the
 // strip's own rows (with 8 passes that means strips of at least 64 rows).
-// A multiple of the rows a chroma row spans.
+// Then as even as that many strips can be; a multiple of the rows a chroma
+// row spans.
 int32_t ChooseStripRows(const ImageFormat& format, const Settings& settings);
 
 // Buffer rows a strip of `stripRows` rows needs under these settings.
