@@ -78,13 +78,13 @@ Region MostAliasedCrop(const TestScene& scene) {
     return best;
 }
 
-Picture ComposeSheet(const std::vector<SheetRow>& rows) {
-    const int32_t columns = static_cast<int32_t>(SheetColumns().size());
+Picture ComposeSheet(const std::vector<SheetRow>& rows, const std::vector<std::string>& labels) {
+    const int32_t columns = static_cast<int32_t>(labels.size());
     const int32_t width = 2 * kMargin + columns * kPanel + (columns - 1) * kGap;
     const int32_t rowHeight = kLabelHeight + kPanel + kGap;
     const int32_t height = kMargin + kLabelHeight + static_cast<int32_t>(rows.size()) * rowHeight + kMargin;
     Picture sheet = BlankPicture(width, height, kSheet[0], kSheet[1], kSheet[2]);
-    for (int32_t c = 0; c < columns; ++c) DrawText(sheet, SheetColumns()[static_cast<size_t>(c)], kMargin + c * (kPanel + kGap), kMargin);
+    for (int32_t c = 0; c < columns; ++c) DrawText(sheet, labels[static_cast<size_t>(c)], kMargin + c * (kPanel + kGap), kMargin);
     for (size_t r = 0; r < rows.size(); ++r) {
         const SheetRow& row = rows[r];
         const int32_t top = kMargin + kLabelHeight + static_cast<int32_t>(r) * rowHeight;

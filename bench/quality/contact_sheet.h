@@ -26,7 +26,8 @@ const std::vector<std::string>& SheetColumns();
 // The crop of the scene where the input strays furthest from the truth.
 Region MostAliasedCrop(const TestScene& scene);
 
-Picture ComposeSheet(const std::vector<SheetRow>& rows);
+// The sheet under `columns` (SheetColumns() unless given), one label a panel.
+Picture ComposeSheet(const std::vector<SheetRow>& rows, const std::vector<std::string>& columns = SheetColumns());
 
 }  // namespace morvinta::quality
 

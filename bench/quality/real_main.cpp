@@ -518,18 +518,29 @@ Table RowTable(const Run& run) {
     return t;
 }
 
+// The sheets' columns: the real pictures' shows the best of the presets that
+// are safe, those that change clean photographs no more than the defaults.
+const std::vector<std::string>& RealSheetColumns() {
+    static const std::vector<std::string> columns = {"input", "truth", "default", "safe preset", "best peer"};
+    return columns;
+}
+
 // Crops of real pictures for the contact sheet, from the report half: for
 // drawings and aliased photographs, the most aliased picture and the one the
-// best preset (best on both sets) does worst on; for clean photographs, the
-// one it changes most.
+// best safe preset (best on both sets among those that harm clean
+// photographs no more than the defaults) does worst on; for clean
+// photographs, the one it changes most.
 std::vector<SheetRow> SheetRows(Run& run, const Options& options, Folders& folders, std::vector<Picture>& keep) {
     std::vector<SheetRow> rows;
     size_t bestPreset = RowIndex(run, "default");
     double bestGain = -1e300;
+    const double defaultHarm = Figures(run, RowIndex(run, "default"), 2, Half::Report).meanChange;
     for (size_t r = 0; r < run.rows.size(); ++r) {
         const bool preset = run.rows[r].toolArgs.size() == 2 && run.rows[r].toolArgs[0] == "--preset";
         if (!preset || !run.rows[r].measured) continue;
         const HalfFigures f = Figures(run, r, 0, Half::Report), g = Figures(run, r, 1, Half::Report);
+        const HalfFigures clean = Figures(run, r, 2, Half::Report);
+        if (!clean.complete || clean.meanChange > defaultHarm) continue;
         if (f.complete && g.complete && f.meanGain + g.meanGain > bestGain) {
             bestGain = f.meanGain + g.meanGain;
             bestPreset = r;
@@ -625,7 +636,7 @@ std::string Markdown(const Run& run, const std::vector<Table>& tables, double se
         "hash of the resolved path (a file reached through two links is in one half), photographs by their group in "
         "turn, near-duplicates (the two motorcycle views, the two retina pictures) in one group. The goals and every "
         "claim come from the report half.\n\n"
-        "![Crops of real pictures: input, truth, default, best preset and best peer, enlarged four times]"
+        "![Crops of real pictures: input, truth, default, the best safe preset and the best peer, enlarged four times]"
         "(quality-real-sheet.png)\n\n";
     for (const Table& t : tables) md += AsMarkdown(t);
     char line[200];
@@ -732,7 +743,7 @@ int main(int argc, char** argv) {
         const std::vector<SheetRow> rows = SheetRows(run, options, folders, keep);
         std::string error;
         const std::string sheet = options.docs + "/quality-real-sheet.png", page = options.docs + "/quality-real.md";
-        if (!WritePng(sheet, ComposeSheet(rows), error)) {
+        if (!WritePng(sheet, ComposeSheet(rows, RealSheetColumns()), error)) {
             std::fprintf(stderr, "morvinta_quality_real: %s\n", error.c_str());
             return 1;
         }
