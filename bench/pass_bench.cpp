@@ -1,7 +1,7 @@
 // Times one pass of every kernel level in the registry against memcpy of the
 // same frame, at 1080p and 4K (and a small frame that stays in the L2 cache,
-// to show the arithmetic alone), and ends with the speed goals and how far
-// each is met. The kernels are called directly, on the calling thread or on
+// to show the arithmetic alone), the reconstruction of every level on one
+// thread, and ends with the speed goals and how far each is met. The kernels are called directly, on the calling thread or on
 // a pool's threads, each taking one band of the interior rows.
 //
 // Every iteration times one pass (current to scratch) and then one memcpy of
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_picture.h"
+#include "morvinta/engine/reconstruct.h"
 #include "morvinta/kernel_levels.h"
 #include "morvinta/kit/pool.h"
 
@@ -298,6 +299,58 @@ void PrintGoals() {
     }
 }
 
+// The reconstruction's kernel of every level the CPU runs, on one thread over
+// the whole 1080p frame: with its detail step (the default) and without.
+const int32_t kReconstructDetails[] = {100, 0};
+
+std::string ReconstructKey(const char* level, int32_t detail) {
+    return std::string("reconstruct/1080p/") + level + "/detail:" + std::to_string(detail);
+}
+
+void TimeReconstruction(benchmark::State& state, const KernelLevel& level, int32_t detail) {
+    const Resolution& r = kResolutions[0];
+    BenchFrame& f = FrameOf(r);
+    const morvinta::engine::ReconstructParams params = morvinta::engine::DeriveReconstructParams(80, 16, false, detail);
+    double seconds = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        level.reconstructRows(f.current.data(), f.scratch.data(), r.width, r.width, r.height, 0, r.height - 1, params);
+        benchmark::ClobberMemory();
+        const Clock::time_point t1 = Clock::now();
+        state.SetIterationTime(Seconds(t0, t1));
+        seconds += Seconds(t0, t1);
+        ++runs;
+    }
+    Results()[ReconstructKey(level.name, detail)] = Figures{1e3 * seconds / static_cast<double>(runs), 0};
+}
+
+void RegisterReconstruction() {
+    const uint32_t features = morvinta::engine::QueryCpuFeatures();
+    for (const KernelLevel& level : morvinta::engine::KernelLevels()) {
+        if (!morvinta::engine::LevelRunsOn(level, features)) continue;
+        for (const int32_t detail : kReconstructDetails) {
+            benchmark::RegisterBenchmark(ReconstructKey(level.name, detail).c_str(),
+                                         [&level, detail](benchmark::State& state) {
+                                             TimeReconstruction(state, level, detail);
+                                         })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+void PrintReconstruction() {
+    std::printf("\nThe reconstruction, 1080p, one thread, the whole frame: ms per frame\n");
+    std::printf("  %-10s  %-16s  %-16s\n", "", "detail 100", "detail 0");
+    for (const KernelLevel& level : morvinta::engine::KernelLevels()) {
+        const auto with = Results().find(ReconstructKey(level.name, 100));
+        const auto without = Results().find(ReconstructKey(level.name, 0));
+        if (with == Results().end() || without == Results().end()) continue;
+        std::printf("  %-10s  %8.3f          %8.3f\n", level.name, with->second.passMs, without->second.passMs);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,9 +370,11 @@ int main(int argc, char** argv) {
             }
         }
     }
+    RegisterReconstruction();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintTables(variants);
+    PrintReconstruction();
     PrintGoals();
     return 0;
 }

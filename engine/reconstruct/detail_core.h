@@ -107,15 +107,19 @@ inline void DetailSumsRow(const uint16_t* __restrict n, const uint16_t* __restri
 }
 
 // The blend's weight, in 256ths, from a pixel's window sums and the step's
-// strength (0-100).
+// strength (0-100): the gate's texture (the ratio of the sums past its
+// floor, full 1.0 above it) times its amplitude.
 inline int32_t DetailWeight(int32_t sumLaplacian, int32_t sumGradient, int32_t strength) {
     if (sumLaplacian <= kDetailFloor) return 0;
+    // 256 x the ratio of the sums, floored: within 32 bits (81 x 4 x 4096 x
+    // 256 at most), and divided only where it falls between the gate's ends.
+    const int32_t scaled = sumLaplacian * 256;
+    const int32_t gradients = sumGradient + kDetailGradientBias;
+    if (scaled < (kDetailRatioFloor + 1) * gradients) return 0;
+    const int32_t texture =
+        scaled >= (kDetailRatioFloor + 256) * gradients ? 256 : scaled / gradients - kDetailRatioFloor;
     const int32_t amplitude =
-        sumLaplacian >= 2 * kDetailFloor ? 256 : static_cast<int32_t>((static_cast<int64_t>(sumLaplacian - kDetailFloor) * 256) / kDetailFloor);
-    const int64_t ratio = (static_cast<int64_t>(sumLaplacian) * 256) / (sumGradient + kDetailGradientBias);
-    int32_t texture = static_cast<int32_t>(ratio) - kDetailRatioFloor;
-    if (texture <= 0) return 0;
-    if (texture > 256) texture = 256;
+        sumLaplacian >= 2 * kDetailFloor ? 256 : (sumLaplacian - kDetailFloor) * 256 / kDetailFloor;
     return ((amplitude * texture + 128) >> 8) * strength / 100;
 }
 
