@@ -1,5 +1,6 @@
 // The reconstruction method: aliased stair steps found as runs along the
-// rows and the columns and re-drawn as the lines they stand for.
+// rows and the columns and re-drawn as the lines they stand for, then fine
+// detail that point sampling left as noise softened.
 //
 // An edge lies between two neighbours whose colours differ by at least the
 // edge threshold (the largest of the R, G and B differences the YC values
@@ -15,6 +16,15 @@
 // when one end has no step), or into the same side from both ends (a U),
 // and each pixel along the run takes from its neighbour across the run the
 // share of it that the line covers, in 256ths.
+//
+// The detail step (when the params' detail is above 0) then looks at the
+// source's Y around each pixel: over a window of 9 x 9, the sum of
+// |Laplacian| against the sum of |dx| + |dy|. Point-sampled detail has about
+// 1.6 times as much of the first, a sharp straight edge as much of each,
+// and a picture taken through a lens less; where the first outweighs the
+// second by more than 1.05 and is strong enough not to be grain, the
+// stairs' result goes part of the way to its 3 x 3 binomial mean
+// (reconstruct/detail_core.h has the weights).
 #ifndef MORVINTA_ENGINE_RECONSTRUCT_H
 #define MORVINTA_ENGINE_RECONSTRUCT_H
 
