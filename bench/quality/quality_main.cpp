@@ -123,12 +123,19 @@ std::vector<Table> FigureTables(const SeedRun& run) {
 }
 
 Table PresetTable() {
-    Table t{"The presets", {"preset", "a", "b", "angle", "strength", "passes", "for"}, {}, ""};
+    Table t{"The presets",
+            {"preset", "method", "a", "b", "angle", "strength", "passes", "edge threshold", "reach", "detail", "for"},
+            {},
+            "The smoothing's values (a to passes) are those the method smooth uses; the last three, reconstruct's."};
     for (int32_t i = 0; i < kit::PresetCount(); ++i) {
         const kit::Preset& p = *kit::PresetAt(i);
         const kit::Settings s = kit::ApplyPreset(p, kit::DefaultSettings());
-        t.rows.push_back({p.name, std::to_string(s.thresholdA), std::to_string(s.thresholdB), std::to_string(s.angleMask),
-                          std::to_string(s.strength), std::to_string(s.passCount), p.summary});
+        const bool reconstructs = s.method == static_cast<int32_t>(morvinta::engine::Method::Reconstruct);
+        const auto smooth = [&](int32_t v) { return reconstructs ? std::string("-") : std::to_string(v); };
+        const auto own = [&](int32_t v) { return reconstructs ? std::to_string(v) : std::string("-"); };
+        t.rows.push_back({p.name, reconstructs ? "reconstruct" : "smooth", smooth(s.thresholdA), smooth(s.thresholdB),
+                          smooth(s.angleMask), smooth(s.strength), smooth(s.passCount), own(s.edgeThreshold),
+                          own(s.reach), own(s.detail), p.summary});
     }
     return t;
 }
