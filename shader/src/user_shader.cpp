@@ -64,7 +64,8 @@ std::string SettingsInWords(const kit::Settings& s, SampleRange range) {
     std::string words;
     if (Reconstructs(s)) {
         words = "reconstruction, edge threshold " + Int(s.edgeThreshold) + " (8-bit levels), reach " +
-                Int(s.reach) + (s.reach == 1 ? " pixel" : " pixels");
+                Int(s.reach) + (s.reach == 1 ? " pixel" : " pixels") + ", fine detail " +
+                (s.detail == 0 ? std::string("off") : Int(s.detail) + "%");
         if (s.showEdges) words += "; the edge map";
     } else {
         words = "gradient threshold " + Int(s.thresholdA) + ", contrast threshold " + Int(s.thresholdB) +
@@ -82,8 +83,10 @@ std::string SettingsInWords(const kit::Settings& s, SampleRange range) {
 
 std::string HooksInWords(const kit::Settings& s, const HookPlan& plan) {
     if (Reconstructs(s)) {
-        return Int(plan.hooks) + " hooks: the edges and the stairs on chroma at luma size, one that writes the "
-               "chroma plane, and one on the combined planes (NATIVE) that writes luma.";
+        return Int(plan.hooks) + " hooks: the edges, the stairs" +
+               (s.detail > 0 ? std::string(", the detail step's sums and its weights") : std::string()) +
+               " on chroma at luma size, one that writes the chroma plane, and one on the combined planes (NATIVE) "
+               "that writes luma.";
     }
     return Int(plan.hooks) + " hooks: " + Int(plan.lumaPasses) + " on luma, " + Int(plan.chromaPasses) +
            " on chroma at luma size, then one that writes each plane.";
@@ -127,7 +130,7 @@ const char* SampleRangeName(SampleRange range) { return range == SampleRange::Fu
 
 HookPlan PlanHooks(const kit::Settings& settings) {
     const kit::Settings s = InRange(settings);
-    if (Reconstructs(s)) return HookPlan{0, 2, 4};
+    if (Reconstructs(s)) return s.detail > 0 ? HookPlan{0, 4, 6} : HookPlan{0, 2, 4};
     if (s.showEdges) return HookPlan{0, 0, 2};
     return HookPlan{s.passCount, s.passCount - 1, 2 * s.passCount + 1};
 }

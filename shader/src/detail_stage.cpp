@@ -1,0 +1,102 @@
+// The detail step as a stage after the stairs: two hooks that weigh each
+// pixel from the source's Y, and the GLSL that blends the stairs' pixels by
+// what they saved.
+#include <string>
+
+#include "glsl_library.h"
+#include "hook_text.h"
+#include "reconstruct_glsl.h"
+#include "reconstruct_hooks.h"
+
+namespace morvinta::shader {
+namespace {
+
+const char* const kEdges = "MORVINTA_EDGES";
+const char* const kGateSums = "MORVINTA_GATE_SUMS";
+const char* const kDetail = "MORVINTA_DETAIL";
+
+// The sums' texture has three columns more on each side than the frame:
+// texel i holds the three measures around column i - 3, so that the window
+// of any pixel x, whose nine columns run from x - 4 to x + 4 with the
+// frame's edges clamped, is the three texels x, x + 3 and x + 6 of a row.
+constexpr int32_t kSumsMargin = 3;
+
+}  // namespace
+
+// The gate's measures across in threes, one row of the window's columns a
+// texel: the Laplacians' in the first two fields, the gradients' in the
+// other two.
+std::string DetailSumsHook(const ReconstructHookSettings& settings) {
+    std::string text = Header({"CHROMA", "detail sums", kEdges, kGateSums, kEdges, 2 * kSumsMargin});
+    text += "\n" + SourceResult(settings).glsl + DetailSumsGlsl();
+    text += "\n"
+            "vec4 hook() {\n"
+            "    ivec2 t = ivec2(HOOKED_pos * vec2(frameSize() + ivec2(" + Int(2 * kSumsMargin) +
+            ", 0)));\n"
+            "    ivec2 three = threeAcross(t.x - " + Int(kSumsMargin) +
+            ", t.y);\n"
+            "    return vec4(field(three.x >> 8), field(three.x & 255), field(three.y >> 8), field(three.y & 255));\n"
+            "}\n";
+    return text;
+}
+
+// The window's nine rows of threes, rows beyond the frame's edges clamped,
+// and the weight they give (up to 256: its ninth bit in the second field).
+std::string DetailHook(const ReconstructHookSettings& settings) {
+    std::string text = Header({"CHROMA", "detail", std::string(kEdges) + " " + kGateSums, kDetail, kEdges});
+    text += "\n" + SourceResult(settings).glsl + DetailWeightGlsl(settings.params);
+    text += "ivec2 threesAt(int i, int y) {\n"
+            "    vec4 t = texelFetch(" + std::string(kGateSums) +
+            "_raw, ivec2(i, y), 0);\n"
+            "    return ivec2(fieldValue(t.x) * 256 + fieldValue(t.y), fieldValue(t.z) * 256 + fieldValue(t.w));\n"
+            "}\n"
+            "\n"
+            "vec4 hook() {\n"
+            "    ivec2 size = frameSize();\n"
+            "    ivec2 p = ivec2(HOOKED_pos * " + std::string(kEdges) +
+            "_size);\n"
+            "    ivec2 sums = ivec2(0);\n"
+            "    for (int d = -4; d <= 4; ++d) {\n"
+            "        int y = clamp(p.y + d, 0, size.y - 1);\n"
+            "        sums += threesAt(p.x, y) + threesAt(p.x + 3, y) + threesAt(p.x + 6, y);\n"
+            "    }\n"
+            "    int weight = detailWeight(sums.x, sums.y);\n"
+            "    return vec4(field(weight & 255), field(weight >> 8), field(0), field(0));\n"
+            "}\n";
+    return text;
+}
+
+// As the kernel writes a pixel after the stairs: the stairs' own where the
+// weight is 0, else blended towards the binomial of the stairs' pixels
+// around it (the frame's edges clamped); in the edge map, 4096 where the
+// weight is above 0, over the stairs' map.
+StageResult DetailResult(const ReconstructHookSettings& settings, const StageResult& stairs) {
+    std::string glsl = stairs.glsl + DetailBlendGlsl();
+    glsl += "int detailWeightAt(ivec2 q) {\n"
+            "    vec4 t = texelFetch(" + std::string(kDetail) +
+            "_raw, q, 0);\n"
+            "    return fieldValue(t.x) + 256 * fieldValue(t.y);\n"
+            "}\n";
+    if (settings.params.preview) {
+        glsl += "ivec3 detailAt(ivec2 q) { return detailWeightAt(q) > 0 ? ivec3(4096, 0, 0) : " + stairs.function +
+                "(q); }\n";
+    } else {
+        const std::string at = stairs.function;
+        glsl += "ivec3 binomialRow(ivec2 q, int last) {\n"
+                "    return " + at + "(ivec2(max(q.x - 1, 0), q.y)) + 2 * " + at + "(q) + " + at +
+                "(ivec2(min(q.x + 1, last), q.y));\n"
+                "}\n"
+                "ivec3 detailAt(ivec2 q) {\n"
+                "    int weight = detailWeightAt(q);\n"
+                "    if (weight == 0) return " + at +
+                "(q);\n"
+                "    ivec2 last = frameSize() - 1;\n"
+                "    ivec3 sum16 = binomialRow(ivec2(q.x, max(q.y - 1, 0)), last.x) + 2 * binomialRow(q, last.x) +\n"
+                "                  binomialRow(ivec2(q.x, min(q.y + 1, last.y)), last.x);\n"
+                "    return towardsBinomial(" + at + "(q), weight, sum16);\n"
+                "}\n";
+    }
+    return StageResult{stairs.binds + " " + kDetail, glsl, "detailAt"};
+}
+
+}  // namespace morvinta::shader
