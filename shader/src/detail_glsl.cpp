@@ -43,10 +43,10 @@ std::string DetailWeightGlsl(const engine::ReconstructParams& params) {
            "int detailWeight(int sumLaplacian, int sumGradient) {\n"
            "    if (sumLaplacian <= DETAIL_FLOOR) return 0;\n"
            "    int amplitude = sumLaplacian >= 2 * DETAIL_FLOOR ? 256 : (sumLaplacian - DETAIL_FLOOR) * 256 / DETAIL_FLOOR;\n"
-           "    int texture = sumLaplacian * 256 / (sumGradient + DETAIL_GRADIENT_BIAS) - DETAIL_RATIO_FLOOR;\n"
-           "    if (texture <= 0) return 0;\n"
-           "    texture = min(texture, 256);\n"
-           "    return ((amplitude * texture + 128) >> 8) * DETAIL / 100;\n"
+           "    int texturing = sumLaplacian * 256 / (sumGradient + DETAIL_GRADIENT_BIAS) - DETAIL_RATIO_FLOOR;\n"
+           "    if (texturing <= 0) return 0;\n"
+           "    texturing = min(texturing, 256);\n"
+           "    return ((amplitude * texturing + 128) >> 8) * DETAIL / 100;\n"
            "}\n";
 }
 

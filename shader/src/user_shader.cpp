@@ -115,8 +115,8 @@ std::string HeaderComment(const kit::Settings& s, SampleRange range, const HookP
            "// a shader, and the output from the tool's as much. Above 8 bits the samples are read at\n"
            "// 8-bit precision: those the filter leaves alone pass unchanged, the others are written\n"
            "// at 8-bit precision." +
-           (Reconstructs(s) ? std::string(" The edges and stairs are found in those 8-bit samples too, so\n"
-                                          "// there a few pixels may take from a neighbour where the tool's do not.\n//")
+           (Reconstructs(s) ? std::string(" The edges, stairs and detail are found in those 8-bit samples\n"
+                                          "// too, so there a few pixels may take from a neighbour where the tool's do not.\n//")
                             : std::string()) +
            " mpv shows the same pictures as it shows for the tool's\n"
            "// output when it keeps its intermediate pictures at 8 bits (--fbo-format=rgba8), as\n"
