@@ -1,4 +1,4 @@
-// The detail step as a stage after the stairs: two hooks that weigh each
+// The detail step as a stage after the stairs: the hooks that weigh each
 // pixel from the source's Y, and the GLSL that blends the stairs' pixels by
 // what they saved.
 #include <string>
@@ -14,6 +14,7 @@ namespace {
 const char* const kEdges = "MORVINTA_EDGES";
 const char* const kGateSums = "MORVINTA_GATE_SUMS";
 const char* const kDetail = "MORVINTA_DETAIL";
+const char* const kStairsOut = "MORVINTA_STAIRS_OUT";
 
 // The sums' texture has three columns more on each side than the frame:
 // texel i holds the three measures around column i - 3, so that the window
@@ -42,9 +43,14 @@ std::string DetailSumsHook(const ReconstructHookSettings& settings) {
 
 // The window's nine rows of threes, rows beyond the frame's edges clamped,
 // and the weight they give (up to 256: its ninth bit in the second field).
-std::string DetailHook(const ReconstructHookSettings& settings) {
-    std::string text = Header({"CHROMA", "detail", std::string(kEdges) + " " + kGateSums, kDetail, kEdges});
-    text += "\n" + SourceResult(settings).glsl + DetailWeightGlsl(settings.params);
+// Beside it, but for the edge map, the stairs' Cr: the blend reads the
+// stairs' pixels nine times, from texels rather than anew, and the three
+// values take 48 bits, so Y and Cb go in a texture of their own.
+std::string DetailHook(const ReconstructHookSettings& settings, const StageResult& stairs) {
+    const bool preview = settings.params.preview;
+    std::string text = Header({"CHROMA", "detail", (preview ? std::string(kEdges) : stairs.binds) + " " + kGateSums,
+                               kDetail, kEdges});
+    text += "\n" + (preview ? SourceResult(settings).glsl : stairs.glsl) + DetailWeightGlsl(settings.params);
     text += "ivec2 threesAt(int i, int y) {\n"
             "    vec4 t = texelFetch(" + std::string(kGateSums) +
             "_raw, ivec2(i, y), 0);\n"
@@ -60,8 +66,24 @@ std::string DetailHook(const ReconstructHookSettings& settings) {
             "        int y = clamp(p.y + d, 0, size.y - 1);\n"
             "        sums += threesAt(p.x, y) + threesAt(p.x + 3, y) + threesAt(p.x + 6, y);\n"
             "    }\n"
-            "    int weight = detailWeight(sums.x, sums.y);\n"
-            "    return vec4(field(weight & 255), field(weight >> 8), field(0), field(0));\n"
+            "    int weight = detailWeight(sums.x, sums.y);\n";
+    text += preview ? "    return vec4(field(weight & 255), field(weight >> 8), field(0), field(0));\n"
+                    : "    return vec4(field(weight & 255), field(weight >> 8), wideFields(" + stairs.function +
+                          "(p).z));\n";
+    text += "}\n";
+    return text;
+}
+
+// The stairs' Y and Cb, for the blend.
+std::string StairsOutHook(const ReconstructHookSettings& settings, const StageResult& stairs) {
+    (void)settings;
+    std::string text = Header({"CHROMA", "stairs out", stairs.binds, kStairsOut, kEdges});
+    text += "\n" + stairs.glsl;
+    text += "\n"
+            "vec4 hook() {\n"
+            "    ivec3 v = " + stairs.function + "(ivec2(HOOKED_pos * " + std::string(kEdges) +
+            "_size));\n"
+            "    return vec4(wideFields(v.x), wideFields(v.y));\n"
             "}\n";
     return text;
 }
@@ -71,32 +93,39 @@ std::string DetailHook(const ReconstructHookSettings& settings) {
 // around it (the frame's edges clamped); in the edge map, 4096 where the
 // weight is above 0, over the stairs' map.
 StageResult DetailResult(const ReconstructHookSettings& settings, const StageResult& stairs) {
-    std::string glsl = stairs.glsl + DetailBlendGlsl();
-    glsl += "int detailWeightAt(ivec2 q) {\n"
-            "    vec4 t = texelFetch(" + std::string(kDetail) +
-            "_raw, q, 0);\n"
-            "    return fieldValue(t.x) + 256 * fieldValue(t.y);\n"
-            "}\n";
+    const std::string weightAt = "int detailWeightAt(ivec2 q) {\n"
+                                 "    vec4 t = texelFetch(" + std::string(kDetail) +
+                                 "_raw, q, 0);\n"
+                                 "    return fieldValue(t.x) + 256 * fieldValue(t.y);\n"
+                                 "}\n";
     if (settings.params.preview) {
-        glsl += "ivec3 detailAt(ivec2 q) { return detailWeightAt(q) > 0 ? ivec3(4096, 0, 0) : " + stairs.function +
-                "(q); }\n";
-    } else {
-        const std::string at = stairs.function;
-        glsl += "ivec3 binomialRow(ivec2 q, int last) {\n"
-                "    return " + at + "(ivec2(max(q.x - 1, 0), q.y)) + 2 * " + at + "(q) + " + at +
-                "(ivec2(min(q.x + 1, last), q.y));\n"
-                "}\n"
-                "ivec3 detailAt(ivec2 q) {\n"
-                "    int weight = detailWeightAt(q);\n"
-                "    if (weight == 0) return " + at +
-                "(q);\n"
-                "    ivec2 last = frameSize() - 1;\n"
-                "    ivec3 sum16 = binomialRow(ivec2(q.x, max(q.y - 1, 0)), last.x) + 2 * binomialRow(q, last.x) +\n"
-                "                  binomialRow(ivec2(q.x, min(q.y + 1, last.y)), last.x);\n"
-                "    return towardsBinomial(" + at + "(q), weight, sum16);\n"
-                "}\n";
+        return StageResult{stairs.binds + " " + kDetail,
+                           stairs.glsl + weightAt + "ivec3 detailAt(ivec2 q) { return detailWeightAt(q) > 0 ? "
+                                                    "ivec3(4096, 0, 0) : " + stairs.function + "(q); }\n",
+                           "detailAt"};
     }
-    return StageResult{stairs.binds + " " + kDetail, glsl, "detailAt"};
+    const StageResult source = SourceResult(settings);
+    std::string glsl = source.glsl + DetailBlendGlsl() + weightAt;
+    glsl += "ivec3 stairsOutAt(ivec2 q) {\n"
+            "    vec4 a = texelFetch(" + std::string(kStairsOut) +
+            "_raw, q, 0);\n"
+            "    return ivec3(wideValue(a.xy), wideValue(a.zw), wideValue(texelFetch(" + kDetail +
+            "_raw, q, 0).zw));\n"
+            "}\n"
+            "ivec3 binomialRow(ivec2 q, int last) {\n"
+            "    return stairsOutAt(ivec2(max(q.x - 1, 0), q.y)) + 2 * stairsOutAt(q) + "
+            "stairsOutAt(ivec2(min(q.x + 1, last), q.y));\n"
+            "}\n"
+            "ivec3 detailAt(ivec2 q) {\n"
+            "    int weight = detailWeightAt(q);\n"
+            "    ivec3 own = stairsOutAt(q);\n"
+            "    if (weight == 0) return own;\n"
+            "    ivec2 last = frameSize() - 1;\n"
+            "    ivec3 sum16 = binomialRow(ivec2(q.x, max(q.y - 1, 0)), last.x) + 2 * binomialRow(q, last.x) +\n"
+            "                  binomialRow(ivec2(q.x, min(q.y + 1, last.y)), last.x);\n"
+            "    return towardsBinomial(own, weight, sum16);\n"
+            "}\n";
+    return StageResult{source.binds + " " + kStairsOut + " " + kDetail, glsl, "detailAt"};
 }
 
 }  // namespace morvinta::shader

@@ -8,8 +8,10 @@
 //   - CHROMA, the stairs: what each position takes, and from which
 //     neighbours (MORVINTA_STAIRS).
 //   - CHROMA, the detail step, unless its setting is 0: the gate's measures
-//     of the source's Y summed across in threes (MORVINTA_GATE_SUMS), then
-//     each position's weight from its window (MORVINTA_DETAIL).
+//     of the source's Y summed across in threes (MORVINTA_GATE_SUMS), each
+//     position's weight from its window, with the stairs' Cr
+//     (MORVINTA_DETAIL), and but for the edge map the stairs' Y and Cb
+//     (MORVINTA_STAIRS_OUT), which the blend reads around each position.
 //   - CHROMA, the chroma plane: each sample the mean of its positions' Cb
 //     and Cr after the method.
 //   - NATIVE, the luma plane: the combined planes, luma as the plane held it
@@ -53,10 +55,12 @@ StageResult SourceResult(const ReconstructHookSettings& settings);
 std::string StairsHook(const ReconstructHookSettings& settings);
 StageResult StairsResult(const ReconstructHookSettings& settings, const StageResult& source);
 
-// The detail step's two hooks, over the edges; the pixels after it, from
-// the stairs' (with the preview, 4096 too where its weight is above 0).
+// The detail step's hooks, over the edges and the stairs (the stairs' out
+// but for the preview); the pixels after it, from the stairs' (with the
+// preview, 4096 too where its weight is above 0).
 std::string DetailSumsHook(const ReconstructHookSettings& settings);
-std::string DetailHook(const ReconstructHookSettings& settings);
+std::string DetailHook(const ReconstructHookSettings& settings, const StageResult& stairs);
+std::string StairsOutHook(const ReconstructHookSettings& settings, const StageResult& stairs);
 StageResult DetailResult(const ReconstructHookSettings& settings, const StageResult& stairs);
 
 // The planes from the last stage's result.

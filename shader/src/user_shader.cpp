@@ -84,7 +84,9 @@ std::string SettingsInWords(const kit::Settings& s, SampleRange range) {
 std::string HooksInWords(const kit::Settings& s, const HookPlan& plan) {
     if (Reconstructs(s)) {
         return Int(plan.hooks) + " hooks: the edges, the stairs" +
-               (s.detail > 0 ? std::string(", the detail step's sums and its weights") : std::string()) +
+               (s.detail == 0 ? std::string()
+                               : std::string(", the detail step's sums and its weights") +
+                                     (s.showEdges ? "" : ", the stairs' pixels for its blend")) +
                " on chroma at luma size, one that writes the chroma plane, and one on the combined planes (NATIVE) "
                "that writes luma.";
     }
@@ -130,7 +132,11 @@ const char* SampleRangeName(SampleRange range) { return range == SampleRange::Fu
 
 HookPlan PlanHooks(const kit::Settings& settings) {
     const kit::Settings s = InRange(settings);
-    if (Reconstructs(s)) return s.detail > 0 ? HookPlan{0, 4, 6} : HookPlan{0, 2, 4};
+    if (Reconstructs(s)) {
+        // The detail step: its sums and its weights, and the stairs' pixels but for the edge map.
+        const int32_t detail = s.detail == 0 ? 0 : (s.showEdges ? 2 : 3);
+        return HookPlan{0, 2 + detail, 4 + detail};
+    }
     if (s.showEdges) return HookPlan{0, 0, 2};
     return HookPlan{s.passCount, s.passCount - 1, 2 * s.passCount + 1};
 }

@@ -106,8 +106,9 @@ void ExpectEveryTextureSavedBeforeItIsBound(const std::vector<Hook>& hooks) {
 // edge map is one hook for each plane. The reconstruction, and its edge map:
 // the edges and the stairs at luma size on the chroma plane's stage, which
 // is the first where both planes can be read, then the detail step's sums
-// (wider than the frame by the window's margins) and weights unless it is
-// 0, the chroma plane, and luma on the combined planes.
+// (wider than the frame by the window's margins), weights and, but for the
+// edge map, the stairs' pixels unless it is 0, the chroma plane, and luma on
+// the combined planes.
 TEST(UserShader, EachPassCountHasItsHooksInOrderAndEveryTextureIsSavedBeforeItIsBound) {
     struct Case {
         int32_t passes;
@@ -116,9 +117,13 @@ TEST(UserShader, EachPassCountHasItsHooksInOrderAndEveryTextureIsSavedBeforeItIs
         std::vector<std::string> expected;  // stage:saved name, "-" for a hook that writes its plane
         int32_t detail = 100;
     };
-    const std::vector<std::string> reconstruction = {"CHROMA:MORVINTA_EDGES",      "CHROMA:MORVINTA_STAIRS",
-                                                     "CHROMA:MORVINTA_GATE_SUMS", "CHROMA:MORVINTA_DETAIL",
-                                                     "CHROMA:-",                   "NATIVE:-"};
+    const std::vector<std::string> reconstruction = {
+        "CHROMA:MORVINTA_EDGES",      "CHROMA:MORVINTA_STAIRS", "CHROMA:MORVINTA_GATE_SUMS", "CHROMA:MORVINTA_DETAIL",
+        "CHROMA:MORVINTA_STAIRS_OUT", "CHROMA:-",               "NATIVE:-"};
+    // The edge map blends nothing, and needs no stairs' pixels around.
+    const std::vector<std::string> edgeMap = {"CHROMA:MORVINTA_EDGES",     "CHROMA:MORVINTA_STAIRS",
+                                              "CHROMA:MORVINTA_GATE_SUMS", "CHROMA:MORVINTA_DETAIL",
+                                              "CHROMA:-",                  "NATIVE:-"};
     const std::vector<std::string> withoutDetail = {"CHROMA:MORVINTA_EDGES", "CHROMA:MORVINTA_STAIRS", "CHROMA:-",
                                                     "NATIVE:-"};
     const std::vector<Case> cases = {
@@ -129,7 +134,7 @@ TEST(UserShader, EachPassCountHasItsHooksInOrderAndEveryTextureIsSavedBeforeItIs
           "CHROMA:MORVINTA_C2", "CHROMA:-"}},
         {8, true, false, {"LUMA:-", "CHROMA:-"}},
         {3, false, true, reconstruction},
-        {1, true, true, reconstruction},
+        {1, true, true, edgeMap},
         {1, false, true, reconstruction, 1},
         {1, false, true, withoutDetail, 0},
         {1, true, true, withoutDetail, 0},
@@ -270,7 +275,7 @@ TEST(UserShader, TheReconstructionsSettingsAreWrittenIntoItAndTheSmoothingsAreNo
     EXPECT_TRUE(Contains(edges, "return ivec3(changed ? 4096 : 0, 0, 0);"));
     EXPECT_TRUE(Contains(edges, "return detailWeightAt(q) > 0 ? ivec3(4096, 0, 0) : stairsAt(q);"));
     EXPECT_FALSE(Contains(edges, "blendPixel(own"));
-    EXPECT_FALSE(Contains(edges, "towardsBinomial(stairsAt"));
+    EXPECT_FALSE(Contains(edges, "towardsBinomial(own"));
 
     // The detail at 0 takes no hook and no part of the code, as the kernel skips the step.
     s.showEdges = false;
@@ -280,7 +285,7 @@ TEST(UserShader, TheReconstructionsSettingsAreWrittenIntoItAndTheSmoothingsAreNo
     EXPECT_TRUE(Contains(off, "reach 5 pixels, fine detail off;"));
     EXPECT_FALSE(Contains(off, "DETAIL"));
     EXPECT_FALSE(Contains(off, "detailWeight"));
-    EXPECT_TRUE(Contains(text, "towardsBinomial(stairsAt(q), weight, sum16)"));
+    EXPECT_TRUE(Contains(text, "towardsBinomial(own, weight, sum16)"));
 }
 
 // As the filter takes them: a value outside its range counts as the nearest

@@ -75,9 +75,9 @@ TEST(ShaderCommand, WritesAFileWithOutputAndSaysWhatItWrote) {
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.err, "");
 
-    // The detail step takes two hooks of the reconstruction's, and none at 0.
+    // The detail step takes three hooks of the reconstruction's, and none at 0.
     const ToolRun reconstruct = RunTool({"shader", "--method", "reconstruct", "-o", path});
-    EXPECT_TRUE(Contains(reconstruct.err, "wrote " + path + ", 6 hooks in ")) << reconstruct.err;
+    EXPECT_TRUE(Contains(reconstruct.err, "wrote " + path + ", 7 hooks in ")) << reconstruct.err;
     const ToolRun withoutDetail = RunTool({"shader", "--method", "reconstruct", "--detail", "0", "-o", path});
     EXPECT_TRUE(Contains(withoutDetail.err, "wrote " + path + ", 4 hooks in ")) << withoutDetail.err;
 
