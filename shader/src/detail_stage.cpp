@@ -3,7 +3,6 @@
 // what they saved.
 #include <string>
 
-#include "glsl_library.h"
 #include "hook_text.h"
 #include "reconstruct_glsl.h"
 #include "reconstruct_hooks.h"
@@ -75,8 +74,7 @@ std::string DetailHook(const ReconstructHookSettings& settings, const StageResul
 }
 
 // The stairs' Y and Cb, for the blend.
-std::string StairsOutHook(const ReconstructHookSettings& settings, const StageResult& stairs) {
-    (void)settings;
+std::string StairsOutHook(const StageResult& stairs) {
     std::string text = Header({"CHROMA", "stairs out", stairs.binds, kStairsOut, kEdges});
     text += "\n" + stairs.glsl;
     text += "\n"

@@ -60,7 +60,7 @@ StageResult StairsResult(const ReconstructHookSettings& settings, const StageRes
 // preview, 4096 too where its weight is above 0).
 std::string DetailSumsHook(const ReconstructHookSettings& settings);
 std::string DetailHook(const ReconstructHookSettings& settings, const StageResult& stairs);
-std::string StairsOutHook(const ReconstructHookSettings& settings, const StageResult& stairs);
+std::string StairsOutHook(const StageResult& stairs);
 StageResult DetailResult(const ReconstructHookSettings& settings, const StageResult& stairs);
 
 // The planes from the last stage's result.

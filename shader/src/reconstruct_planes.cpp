@@ -74,7 +74,7 @@ std::vector<std::string> ReconstructHooks(const ReconstructHookSettings& setting
     if (settings.params.detail > 0) {
         hooks.push_back(DetailSumsHook(settings));
         hooks.push_back(DetailHook(settings, stairs));
-        if (!settings.params.preview) hooks.push_back(StairsOutHook(settings, stairs));
+        if (!settings.params.preview) hooks.push_back(StairsOutHook(stairs));
         last = DetailResult(settings, stairs);
     }
     hooks.push_back(ChromaPlaneHook(settings, last));
