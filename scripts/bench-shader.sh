@@ -4,7 +4,8 @@
 # and ffmpeg's libplacebo filter (lavapipe), on 1080p 4:2:0 8-bit video at
 # the default settings, with the shader beside the same player without it,
 # the runs taken in turn; then the cost of each hook and of each extra pass;
-# then the reconstruction's shader at its default reach and at the longest.
+# then the reconstruction's shader at its default reach and at the longest,
+# and at the default reach without its detail step (--detail 0).
 # A rate is 60 frames over the time of three plays of a 30-frame file less
 # the time of one, so that starting up and compiling the shader drop out;
 # each is the best of MORVINTA_BENCH_RUNS runs (default 3). Run by
@@ -34,6 +35,7 @@ ffmpeg -v error -f lavfi -i testsrc2=size=1920x1080:rate=30 -frames:v 30 -pix_fm
 for passes in 1 2 4 8; do "$tool" shader --passes "$passes" -o "$work/passes-$passes.glsl" --quiet; done
 "$tool" shader --method reconstruct -o "$work/reconstruct-16.glsl" --quiet
 "$tool" shader --method reconstruct --reach 64 -o "$work/reconstruct-64.glsl" --quiet
+"$tool" shader --method reconstruct --detail 0 -o "$work/reconstruct-0.glsl" --quiet
 shader=$work/passes-1.glsl
 lines=$(wc -l <"$shader")
 # What the player's hook machinery costs alone: three hooks laid out as the
@@ -133,25 +135,28 @@ measure mpv_plays "mpv --vo=gpu --gpu-sw (llvmpipe)"
 measure ffmpeg_plays "ffmpeg's libplacebo filter (lavapipe), hwupload to hwdownload"
 
 # measure_reconstruct PLAYER NAME: the reconstruction's shader at its default
-# reach and at the longest, beside the player without a shader, in turn in
-# every run, the best of each.
+# reach and at the longest, and without the detail step (reach 16, detail 0),
+# beside the player without a shader, in turn in every run, the best of each.
 measure_reconstruct() {
-  local player=$1 name=$2 reach arg
-  local -a plain=() r16=() r64=()
+  local player=$1 name=$2 variant arg
+  local -a plain=() r16=() r64=() r0=()
   for _ in $(seq "$runs"); do
     plain+=("$(rate "$player")")
-    for reach in 16 64; do
-      if [ "$player" = mpv_plays ]; then arg=--glsl-shaders=$work/reconstruct-$reach.glsl; else arg=$work/reconstruct-$reach.glsl; fi
-      eval "r$reach+=(\"\$(rate \"\$player\" \"\$arg\")\")"
+    for variant in 16 64 0; do
+      if [ "$player" = mpv_plays ]; then arg=--glsl-shaders=$work/reconstruct-$variant.glsl; else arg=$work/reconstruct-$variant.glsl; fi
+      eval "r$variant+=(\"\$(rate \"\$player\" \"\$arg\")\")"
     done
   done
-  local base sixteen sixtyfour
-  base=$(best "${plain[@]}") sixteen=$(best "${r16[@]}") sixtyfour=$(best "${r64[@]}")
+  local base sixteen sixtyfour nodetail
+  base=$(best "${plain[@]}") sixteen=$(best "${r16[@]}") sixtyfour=$(best "${r64[@]}") nodetail=$(best "${r0[@]}")
   echo
   echo "== $name, 1080p 4:2:0 8-bit, --method reconstruct (best of $runs runs)"
   echo "without a shader: $base fps; reach 16 (default): $sixteen fps, $(percent "$sixteen" "$base")% of the rate" \
        "without; reach 64: $sixtyfour fps, $(percent "$sixtyfour" "$base")%;" \
        "$(hooks_of "$work/reconstruct-16.glsl") hooks, $(wc -l <"$work/reconstruct-16.glsl") lines"
+  echo "without the detail step (--detail 0, reach 16): $nodetail fps, $(percent "$nodetail" "$base")% of the rate" \
+       "without a shader; the detail step's $(($(hooks_of "$work/reconstruct-16.glsl") - $(hooks_of "$work/reconstruct-0.glsl"))) hooks:" \
+       "$(ms_per "$sixteen" "$nodetail" 1) ms a frame"
 }
 measure_reconstruct mpv_plays "mpv --vo=gpu --gpu-sw (llvmpipe)"
 measure_reconstruct ffmpeg_plays "ffmpeg's libplacebo filter (lavapipe), hwupload to hwdownload"

@@ -160,12 +160,14 @@ settings_table=(
   "--show-edges" "--show-edges --threshold-a 0 --angle-mask 0"
   "--threshold-a 30 --angle-mask 0 --strength 200 --passes 3"
 )
-# The reconstruction: its defaults, the edge threshold and the reach at
-# their limits and between, and its edge map.
+# The reconstruction: its defaults (the detail at 100), the edge threshold
+# and the reach at their limits and between, the detail off, at its lowest
+# and between, and its edge map with the detail at each.
 reconstruct_table=(
   "" "--edge-threshold 1" "--edge-threshold 40" "--edge-threshold 255"
   "--reach 1" "--reach 3" "--reach 64" "--edge-threshold 30 --reach 2"
-  "--show-edges" "--show-edges --edge-threshold 30 --reach 2"
+  "--detail 0" "--detail 1" "--detail 40" "--detail 40 --edge-threshold 30 --reach 2"
+  "--show-edges" "--show-edges --edge-threshold 30 --reach 2" "--show-edges --detail 0" "--show-edges --detail 40"
 )
 for size in "37 23" "10 7"; do
   for layout in "${layouts[@]}"; do
@@ -175,12 +177,14 @@ for size in "37 23" "10 7"; do
     done
   done
 done
-# The reconstruction at every width from 1 to 40, one range for each, and
-# on the shapes it is for.
+# The reconstruction at every width from 1 to 40, one range for each at
+# the defaults and the other with the detail at 40, and on the shapes it is
+# for.
 for w in $(seq 1 40); do
   h=$((1 + (w * 7) % 13))
   for layout in "${layouts[@]}"; do
     echo "exact $layout ${ranges[$((w % 2))]} $w $h --method reconstruct" >>"$cases"
+    echo "exact $layout ${ranges[$(((w + 1) % 2))]} $w $h --method reconstruct --detail 40" >>"$cases"
   done
 done
 for layout in "${layouts[@]}"; do
@@ -197,6 +201,9 @@ done
   echo "exact 420jpeg-shapes limited 1920 1080 --method reconstruct"
   echo "exact 420jpeg limited 1281 721 --method reconstruct --reach 64"
   echo "exact 444-shapes full 1279 719 --method reconstruct --show-edges"
+  echo "exact 420jpeg full 1920 1080 --method reconstruct --detail 40"
+  echo "exact 444 limited 1279 719 --method reconstruct --detail 0"
+  echo "exact 422 limited 301 173 --method reconstruct --detail 40"
   # Where libplacebo is not exact even without a shader.
   echo "runs 422 limited 1281 721 --passes 3 --angle-mask 0"
   echo "runs 422 full 1920 1080"

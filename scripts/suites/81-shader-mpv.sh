@@ -107,6 +107,9 @@ cases=$work/cases
     echo "$layout limited 64 48 --method reconstruct"
     echo "$layout full 37 23 --method reconstruct --edge-threshold 40 --reach 4"
     echo "$layout limited 37 23 --method reconstruct --show-edges"
+    echo "$layout full 64 48 --method reconstruct --detail 40"
+    echo "$layout limited 37 23 --method reconstruct --detail 0"
+    echo "$layout full 37 23 --method reconstruct --show-edges --detail 40"
   done
 } >"$cases"
 

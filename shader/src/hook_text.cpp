@@ -16,7 +16,10 @@ std::string Header(const Directives& d) {
         start = end + 1;
     }
     if (!d.save.empty()) text += "//!SAVE " + d.save + "\n//!COMPONENTS 4\n";
-    if (!d.sizeOf.empty()) text += "//!WIDTH " + d.sizeOf + ".w\n//!HEIGHT " + d.sizeOf + ".h\n";
+    if (!d.sizeOf.empty()) {
+        text += "//!WIDTH " + d.sizeOf + ".w" + (d.widerBy != 0 ? " " + Int(d.widerBy) + " +" : std::string()) +
+                "\n//!HEIGHT " + d.sizeOf + ".h\n";
+    }
     text += "//!DESC morvinta: " + d.description + "\n";
     return text;
 }

@@ -14,6 +14,7 @@ struct Directives {
     std::string binds;        // textures besides HOOKED, separated by spaces
     std::string save;         // the saved texture, or empty to replace the hooked one
     std::string sizeOf;       // a texture whose size the output takes, or empty for HOOKED's
+    int32_t widerBy = 0;      // columns the output has beyond sizeOf's
 };
 
 // The directives, from //!HOOK to //!DESC.

@@ -38,6 +38,20 @@ std::string StairsGlsl(const engine::ReconstructParams& params);
 // the way to its neighbours' mean.
 std::string PixelBlendGlsl(const engine::ReconstructParams& params);
 
+// The detail step (engine/reconstruct/detail_core.h). gateLuma(q), Y on the
+// 0-4096 scale with the frame's edges clamped; measuresAt(q), |Laplacian|
+// and |dx| + |dy| of it; threeAcross(x, y), those of columns x - 1 to x + 1
+// summed, each column clamped to the frame. Needs SourceGlsl.
+std::string DetailSumsGlsl();
+
+// detailWeight(sumLaplacian, sumGradient): the blend's weight in 256ths
+// from a pixel's window sums.
+std::string DetailWeightGlsl(const engine::ReconstructParams& params);
+
+// towardsBinomial(own, weight, sum16) on ivec3: the blend towards the 3 x 3
+// binomial sum of the stairs' pixels around.
+std::string DetailBlendGlsl();
+
 }  // namespace morvinta::shader
 
 #endif  // MORVINTA_SHADER_RECONSTRUCT_GLSL_H

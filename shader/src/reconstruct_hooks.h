@@ -7,6 +7,11 @@
 //     (MORVINTA_EDGES).
 //   - CHROMA, the stairs: what each position takes, and from which
 //     neighbours (MORVINTA_STAIRS).
+//   - CHROMA, the detail step, unless its setting is 0: the gate's measures
+//     of the source's Y summed across in threes (MORVINTA_GATE_SUMS), each
+//     position's weight from its window, with the stairs' Cr
+//     (MORVINTA_DETAIL), and but for the edge map the stairs' Y and Cb
+//     (MORVINTA_STAIRS_OUT), which the blend reads around each position.
 //   - CHROMA, the chroma plane: each sample the mean of its positions' Cb
 //     and Cr after the method.
 //   - NATIVE, the luma plane: the combined planes, luma as the plane held it
@@ -14,8 +19,8 @@
 //     after the method written into the first channel.
 // Each step after the mask is a stage: a hook at luma size that saves what it
 // decides, and the GLSL that gives the YC values after it (a StageResult).
-// The two writing hooks take the last stage's; a further stage goes after
-// the stairs with its own hook, built on the stairs' result.
+// The two writing hooks take the last stage's; each stage is built on the
+// result of the one before.
 #ifndef MORVINTA_SHADER_RECONSTRUCT_HOOKS_H
 #define MORVINTA_SHADER_RECONSTRUCT_HOOKS_H
 
@@ -49,6 +54,14 @@ StageResult SourceResult(const ReconstructHookSettings& settings);
 // where a pixel would change and 0 elsewhere, without colour).
 std::string StairsHook(const ReconstructHookSettings& settings);
 StageResult StairsResult(const ReconstructHookSettings& settings, const StageResult& source);
+
+// The detail step's hooks, over the edges and the stairs (the stairs' out
+// but for the preview); the pixels after it, from the stairs' (with the
+// preview, 4096 too where its weight is above 0).
+std::string DetailSumsHook(const ReconstructHookSettings& settings);
+std::string DetailHook(const ReconstructHookSettings& settings, const StageResult& stairs);
+std::string StairsOutHook(const StageResult& stairs);
+StageResult DetailResult(const ReconstructHookSettings& settings, const StageResult& stairs);
 
 // The planes from the last stage's result.
 std::string ChromaPlaneHook(const ReconstructHookSettings& settings, const StageResult& last);

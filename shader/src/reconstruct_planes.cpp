@@ -66,10 +66,20 @@ std::string LumaPlaneHook(const ReconstructHookSettings& settings, const StageRe
 
 // The player runs the hooks of a stage in the order of the file, and the
 // chroma plane's stage before the combined planes'.
+// The detail step at 0 is no step: the kernel skips it, and so do the hooks.
 std::vector<std::string> ReconstructHooks(const ReconstructHookSettings& settings) {
     const StageResult stairs = StairsResult(settings, SourceResult(settings));
-    return {EdgesHook(settings), StairsHook(settings), ChromaPlaneHook(settings, stairs),
-            LumaPlaneHook(settings, stairs)};
+    std::vector<std::string> hooks = {EdgesHook(settings), StairsHook(settings)};
+    StageResult last = stairs;
+    if (settings.params.detail > 0) {
+        hooks.push_back(DetailSumsHook(settings));
+        hooks.push_back(DetailHook(settings, stairs));
+        if (!settings.params.preview) hooks.push_back(StairsOutHook(stairs));
+        last = DetailResult(settings, stairs);
+    }
+    hooks.push_back(ChromaPlaneHook(settings, last));
+    hooks.push_back(LumaPlaneHook(settings, last));
+    return hooks;
 }
 
 }  // namespace morvinta::shader

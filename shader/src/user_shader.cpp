@@ -64,7 +64,8 @@ std::string SettingsInWords(const kit::Settings& s, SampleRange range) {
     std::string words;
     if (Reconstructs(s)) {
         words = "reconstruction, edge threshold " + Int(s.edgeThreshold) + " (8-bit levels), reach " +
-                Int(s.reach) + (s.reach == 1 ? " pixel" : " pixels");
+                Int(s.reach) + (s.reach == 1 ? " pixel" : " pixels") + ", fine detail " +
+                (s.detail == 0 ? std::string("off") : Int(s.detail) + "%");
         if (s.showEdges) words += "; the edge map";
     } else {
         words = "gradient threshold " + Int(s.thresholdA) + ", contrast threshold " + Int(s.thresholdB) +
@@ -82,8 +83,12 @@ std::string SettingsInWords(const kit::Settings& s, SampleRange range) {
 
 std::string HooksInWords(const kit::Settings& s, const HookPlan& plan) {
     if (Reconstructs(s)) {
-        return Int(plan.hooks) + " hooks: the edges and the stairs on chroma at luma size, one that writes the "
-               "chroma plane, and one on the combined planes (NATIVE) that writes luma.";
+        return Int(plan.hooks) + " hooks: the edges, the stairs" +
+               (s.detail == 0 ? std::string()
+                               : std::string(", the detail step's sums and its weights") +
+                                     (s.showEdges ? "" : ", the stairs' pixels for its blend")) +
+               " on chroma at luma size, one that writes the chroma plane, and one on the combined planes (NATIVE) "
+               "that writes luma.";
     }
     return Int(plan.hooks) + " hooks: " + Int(plan.lumaPasses) + " on luma, " + Int(plan.chromaPasses) +
            " on chroma at luma size, then one that writes each plane.";
@@ -112,8 +117,8 @@ std::string HeaderComment(const kit::Settings& s, SampleRange range, const HookP
            "// a shader, and the output from the tool's as much. Above 8 bits the samples are read at\n"
            "// 8-bit precision: those the filter leaves alone pass unchanged, the others are written\n"
            "// at 8-bit precision." +
-           (Reconstructs(s) ? std::string(" The edges and stairs are found in those 8-bit samples too, so\n"
-                                          "// there a few pixels may take from a neighbour where the tool's do not.\n//")
+           (Reconstructs(s) ? std::string(" The edges, stairs and detail are found in those 8-bit samples\n"
+                                          "// too, so there a few pixels may take from a neighbour where the tool's do not.\n//")
                             : std::string()) +
            " mpv shows the same pictures as it shows for the tool's\n"
            "// output when it keeps its intermediate pictures at 8 bits (--fbo-format=rgba8), as\n"
@@ -127,7 +132,11 @@ const char* SampleRangeName(SampleRange range) { return range == SampleRange::Fu
 
 HookPlan PlanHooks(const kit::Settings& settings) {
     const kit::Settings s = InRange(settings);
-    if (Reconstructs(s)) return HookPlan{0, 2, 4};
+    if (Reconstructs(s)) {
+        // The detail step: its sums and its weights, and the stairs' pixels but for the edge map.
+        const int32_t detail = s.detail == 0 ? 0 : (s.showEdges ? 2 : 3);
+        return HookPlan{0, 2 + detail, 4 + detail};
+    }
     if (s.showEdges) return HookPlan{0, 0, 2};
     return HookPlan{s.passCount, s.passCount - 1, 2 * s.passCount + 1};
 }

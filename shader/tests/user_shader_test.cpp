@@ -21,6 +21,8 @@
 #include "morvinta/kit/settings.h"
 #include "morvinta/shader/user_shader.h"
 #include "sample_scale.h"
+// The detail step's constants, which the shader writes in.
+#include "detail_core.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ void ExpectEveryTextureSavedBeforeItIsBound(const std::vector<Hook>& hooks) {
             ++reads[bound];
         }
         if (!hook.widthOf.empty()) {
-            const std::string sizeOf = hook.widthOf.substr(0, hook.widthOf.size() - 2);
+            const std::string sizeOf = hook.widthOf.substr(0, hook.widthOf.find('.'));
             EXPECT_TRUE(available(sizeOf)) << hook.widthOf;
             EXPECT_NE(std::find(hook.binds.begin(), hook.binds.end(), sizeOf), hook.binds.end()) << hook.widthOf;
         }
@@ -103,7 +105,9 @@ void ExpectEveryTextureSavedBeforeItIsBound(const std::vector<Hook>& hooks) {
 // chroma passes at luma size saving MORVINTA_C1..Cn-1, the chroma plane; the
 // edge map is one hook for each plane. The reconstruction, and its edge map:
 // the edges and the stairs at luma size on the chroma plane's stage, which
-// is the first where both planes can be read, the chroma plane, and luma on
+// is the first where both planes can be read, then the detail step's sums
+// (wider than the frame by the window's margins), weights and, but for the
+// edge map, the stairs' pixels unless it is 0, the chroma plane, and luma on
 // the combined planes.
 TEST(UserShader, EachPassCountHasItsHooksInOrderAndEveryTextureIsSavedBeforeItIsBound) {
     struct Case {
@@ -111,9 +115,17 @@ TEST(UserShader, EachPassCountHasItsHooksInOrderAndEveryTextureIsSavedBeforeItIs
         bool showEdges;
         bool reconstruct;
         std::vector<std::string> expected;  // stage:saved name, "-" for a hook that writes its plane
+        int32_t detail = 100;
     };
-    const std::vector<std::string> reconstruction = {"CHROMA:MORVINTA_EDGES", "CHROMA:MORVINTA_STAIRS", "CHROMA:-",
-                                                     "NATIVE:-"};
+    const std::vector<std::string> reconstruction = {
+        "CHROMA:MORVINTA_EDGES",      "CHROMA:MORVINTA_STAIRS", "CHROMA:MORVINTA_GATE_SUMS", "CHROMA:MORVINTA_DETAIL",
+        "CHROMA:MORVINTA_STAIRS_OUT", "CHROMA:-",               "NATIVE:-"};
+    // The edge map blends nothing, and needs no stairs' pixels around.
+    const std::vector<std::string> edgeMap = {"CHROMA:MORVINTA_EDGES",     "CHROMA:MORVINTA_STAIRS",
+                                              "CHROMA:MORVINTA_GATE_SUMS", "CHROMA:MORVINTA_DETAIL",
+                                              "CHROMA:-",                  "NATIVE:-"};
+    const std::vector<std::string> withoutDetail = {"CHROMA:MORVINTA_EDGES", "CHROMA:MORVINTA_STAIRS", "CHROMA:-",
+                                                    "NATIVE:-"};
     const std::vector<Case> cases = {
         {1, false, false, {"LUMA:MORVINTA_Y1", "LUMA:-", "CHROMA:-"}},
         {2, false, false, {"LUMA:MORVINTA_Y1", "LUMA:MORVINTA_Y2", "LUMA:-", "CHROMA:MORVINTA_C1", "CHROMA:-"}},
@@ -122,15 +134,19 @@ TEST(UserShader, EachPassCountHasItsHooksInOrderAndEveryTextureIsSavedBeforeItIs
           "CHROMA:MORVINTA_C2", "CHROMA:-"}},
         {8, true, false, {"LUMA:-", "CHROMA:-"}},
         {3, false, true, reconstruction},
-        {1, true, true, reconstruction},
+        {1, true, true, edgeMap},
+        {1, false, true, reconstruction, 1},
+        {1, false, true, withoutDetail, 0},
+        {1, true, true, withoutDetail, 0},
     };
     for (const Case& c : cases) {
         Settings s = Defaults();
         s.passCount = c.passes;
         s.showEdges = c.showEdges;
         s.method = c.reconstruct ? 1 : 0;
+        s.detail = c.detail;
         SCOPED_TRACE(std::to_string(c.passes) + (c.showEdges ? " passes, edge map" : " passes") +
-                     (c.reconstruct ? ", reconstruct" : ""));
+                     (c.reconstruct ? ", reconstruct, detail " + std::to_string(c.detail) : ""));
         const std::vector<Hook> hooks = HooksOf(morvinta::shader::UserShaderText(s, SampleRange::Limited));
         std::vector<std::string> got;
         for (const Hook& hook : hooks) got.push_back(hook.stage + ":" + (hook.save.empty() ? "-" : hook.save));
@@ -140,7 +156,9 @@ TEST(UserShader, EachPassCountHasItsHooksInOrderAndEveryTextureIsSavedBeforeItIs
         // Every hook at luma size on the chroma plane's stage takes its size from the luma plane's.
         for (const Hook& hook : hooks) {
             if (hook.stage == "CHROMA" && !hook.save.empty()) {
-                EXPECT_TRUE(c.reconstruct ? hook.widthOf == "LUMA.w" || hook.widthOf == "MORVINTA_EDGES.w"
+                const bool sums = hook.save == "MORVINTA_GATE_SUMS";
+                EXPECT_TRUE(c.reconstruct ? (sums ? hook.widthOf == "MORVINTA_EDGES.w 6 +"
+                                                  : hook.widthOf == "LUMA.w" || hook.widthOf == "MORVINTA_EDGES.w")
                                           : hook.widthOf == "MORVINTA_Y" + std::to_string(c.passes) + ".w")
                     << hook.widthOf;
             }
@@ -201,20 +219,30 @@ TEST(UserShader, TheSettingsAndTheRangeAreWrittenIntoIt) {
 
 // The reconstruction's shader: the command that writes it names its own
 // settings only, and the code holds the edge threshold on the 0-4096 scale,
-// the reach and the kernel's fixed shares, as the engine derives them; the
-// smoothing's settings change nothing in it, nor its settings the
-// smoothing's shader.
+// the reach, the detail and the kernel's fixed shares and the detail gate's
+// constants, as the engine has them; the smoothing's settings change
+// nothing in it, nor its settings the smoothing's shader.
 TEST(UserShader, TheReconstructionsSettingsAreWrittenIntoItAndTheSmoothingsAreNot) {
     Settings s = Defaults();
     s.method = 1;
     s.edgeThreshold = 40;
     s.reach = 5;
+    s.detail = 40;
     const std::string text = morvinta::shader::UserShaderText(s, SampleRange::Full);
-    const morvinta::engine::ReconstructParams params = morvinta::engine::DeriveReconstructParams(40, 5, false, 100);
+    const morvinta::engine::ReconstructParams params = morvinta::engine::DeriveReconstructParams(40, 5, false, 40);
     EXPECT_TRUE(Contains(text, "// Written by: morvinta shader --method reconstruct --edge-threshold 40 --reach 5 "
-                               "--range full\n"));
-    EXPECT_TRUE(Contains(text, "// Settings: reconstruction, edge threshold 40 (8-bit levels), reach 5 pixels; for "
-                               "full-range (0-255) video.\n"));
+                               "--detail 40 --range full\n"));
+    EXPECT_TRUE(Contains(text, "// Settings: reconstruction, edge threshold 40 (8-bit levels), reach 5 pixels, fine "
+                               "detail 40%; for full-range (0-255) video.\n"));
+    EXPECT_TRUE(Contains(text, "const int DETAIL = 40;"));
+    EXPECT_TRUE(Contains(text, "const int DETAIL_TOP = " + std::to_string(kDetailTop) + ";"));
+    EXPECT_TRUE(Contains(text, "const int DETAIL_FLOOR = " + std::to_string(kDetailFloor) + ";"));
+    EXPECT_TRUE(Contains(text, "const int DETAIL_RATIO_FLOOR = " + std::to_string(kDetailRatioFloor) + ";"));
+    EXPECT_TRUE(Contains(text, "const int DETAIL_GRADIENT_BIAS = " + std::to_string(kDetailGradientBias) + ";"));
+    // The gate's window: nine rows of the three texels x, x + 3 and x + 6 of sums across in threes.
+    static_assert(kDetailRadius == 4, "the gate hook sums rows -4 to 4");
+    EXPECT_TRUE(Contains(text, "for (int d = -4; d <= 4; ++d)"));
+    EXPECT_TRUE(Contains(text, "threesAt(p.x, y) + threesAt(p.x + 3, y) + threesAt(p.x + 6, y)"));
     EXPECT_TRUE(Contains(text, "const int EDGE_THRESHOLD = " + std::to_string(params.threshold) + ";"));
     EXPECT_TRUE(Contains(text, "const int REACH = 5;"));
     EXPECT_TRUE(Contains(text, "const int MATCH = " + std::to_string(params.match) + ";"));
@@ -241,10 +269,23 @@ TEST(UserShader, TheReconstructionsSettingsAreWrittenIntoItAndTheSmoothingsAreNo
     // The edge map paints 4096 where a pixel would change, and says so.
     s.showEdges = true;
     const std::string edges = morvinta::shader::UserShaderText(s, SampleRange::Limited);
-    EXPECT_TRUE(Contains(edges, "--show-edges --method reconstruct --edge-threshold 40 --reach 5 --range limited\n"));
-    EXPECT_TRUE(Contains(edges, "reach 5 pixels; the edge map;"));
+    EXPECT_TRUE(Contains(edges, "--show-edges --method reconstruct --edge-threshold 40 --reach 5 --detail 40 --range "
+                                "limited\n"));
+    EXPECT_TRUE(Contains(edges, "reach 5 pixels, fine detail 40%; the edge map;"));
     EXPECT_TRUE(Contains(edges, "return ivec3(changed ? 4096 : 0, 0, 0);"));
+    EXPECT_TRUE(Contains(edges, "return detailWeightAt(q) > 0 ? ivec3(4096, 0, 0) : stairsAt(q);"));
     EXPECT_FALSE(Contains(edges, "blendPixel(own"));
+    EXPECT_FALSE(Contains(edges, "towardsBinomial(own"));
+
+    // The detail at 0 takes no hook and no part of the code, as the kernel skips the step.
+    s.showEdges = false;
+    s.detail = 0;
+    const std::string off = morvinta::shader::UserShaderText(s, SampleRange::Full);
+    EXPECT_TRUE(Contains(off, "--reach 5 --detail 0 --range full\n"));
+    EXPECT_TRUE(Contains(off, "reach 5 pixels, fine detail off;"));
+    EXPECT_FALSE(Contains(off, "DETAIL"));
+    EXPECT_FALSE(Contains(off, "detailWeight"));
+    EXPECT_TRUE(Contains(text, "towardsBinomial(own, weight, sum16)"));
 }
 
 // As the filter takes them: a value outside its range counts as the nearest
@@ -270,15 +311,19 @@ TEST(UserShader, SettingsOutsideTheirRangesCountAsTheNearestWithin) {
     wild.method = 1;
     wild.edgeThreshold = 0;
     wild.reach = 99;
+    wild.detail = 101;
     near.method = 1;
     near.edgeThreshold = 1;
     near.reach = 64;
+    near.detail = 100;
     EXPECT_EQ(morvinta::shader::UserShaderText(wild, SampleRange::Full),
               morvinta::shader::UserShaderText(near, SampleRange::Full));
     wild.edgeThreshold = 300;
     wild.reach = -4;
+    wild.detail = -7;
     near.edgeThreshold = 255;
     near.reach = 1;
+    near.detail = 0;
     EXPECT_EQ(morvinta::shader::UserShaderText(wild, SampleRange::Full),
               morvinta::shader::UserShaderText(near, SampleRange::Full));
 }

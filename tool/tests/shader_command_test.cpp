@@ -37,10 +37,15 @@ TEST(ShaderCommand, WritesTheSettingsAsTheFilterRunsThem) {
          "--show-edges --range limited"},
         // The reconstruction carries its own settings and not the smoothing's.
         {{"shader", "--method", "reconstruct", "--threshold-a", "10"},
-         "// Written by: morvinta shader --method reconstruct --edge-threshold 80 --reach 16 --range limited"},
-        {{"--method", "reconstruct", "--edge-threshold", "200", "--reach", "3", "--show-edges", "shader"},
-         "// Written by: morvinta shader --show-edges --method reconstruct --edge-threshold 200 --reach 3 "
+         "// Written by: morvinta shader --method reconstruct --edge-threshold 80 --reach 16 --detail 100 "
          "--range limited"},
+        {{"--method", "reconstruct", "--edge-threshold", "200", "--reach", "3", "--show-edges", "shader",
+          "--detail", "40"},
+         "// Written by: morvinta shader --show-edges --method reconstruct --edge-threshold 200 --reach 3 "
+         "--detail 40 --range limited"},
+        {{"shader", "--method", "reconstruct", "--detail", "0", "--range", "full"},
+         "// Written by: morvinta shader --method reconstruct --edge-threshold 80 --reach 16 --detail 0 "
+         "--range full"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.writtenBy);
@@ -69,6 +74,12 @@ TEST(ShaderCommand, WritesAFileWithOutputAndSaysWhatItWrote) {
     const ToolRun quiet = RunTool({"--quiet", "shader", "--output", path});
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.err, "");
+
+    // The detail step takes three hooks of the reconstruction's, and none at 0.
+    const ToolRun reconstruct = RunTool({"shader", "--method", "reconstruct", "-o", path});
+    EXPECT_TRUE(Contains(reconstruct.err, "wrote " + path + ", 7 hooks in ")) << reconstruct.err;
+    const ToolRun withoutDetail = RunTool({"shader", "--method", "reconstruct", "--detail", "0", "-o", path});
+    EXPECT_TRUE(Contains(withoutDetail.err, "wrote " + path + ", 4 hooks in ")) << withoutDetail.err;
 
     const ToolRun unwritable = RunTool({"shader", "-o", folder.File("missing/smooth.glsl")});
     EXPECT_EQ(unwritable.exitCode, 1);

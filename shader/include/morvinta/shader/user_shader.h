@@ -38,8 +38,9 @@ struct HookPlan {
 // What the shader for these settings is made of: for n passes, n luma hooks
 // and n - 1 chroma hooks before the two that write the planes; the edge map
 // takes those two alone. The reconstruction, its edge map too, is two
-// chroma hooks at luma size (the edges, the stairs) and the two that write
-// the planes, luma last on the combined planes.
+// chroma hooks at luma size (the edges, the stairs), two more for the detail
+// step unless it is 0 (its sums, its weights), and the two that write the
+// planes, luma last on the combined planes.
 HookPlan PlanHooks(const kit::Settings& settings);
 
 // The whole shader for `settings` as the filter runs them (a lone threshold
