@@ -31,6 +31,18 @@ SETTINGS = [
     ("link off", ["--threshold-a", "30", "--threshold-b", "96"], ["threshold-a=30", "link-thresholds=0"]),
 ]
 
+# The same for the reconstruction: its defaults, then its other rows in turn.
+RECONSTRUCT = [
+    ("reconstruct", ["--method", "reconstruct"], ["method=1"]),
+    ("reconstruct, edge threshold 40, reach 5", ["--method", "reconstruct", "--edge-threshold", "40", "--reach", "5"],
+     ["method=1", "edge-threshold=40", "reach=5"]),
+    ("reconstruct, detail 0", ["--method", "reconstruct", "--detail", "0"], ["method=1", "detail=0"]),
+    ("reconstruct, detail 40, reach 30", ["--method", "reconstruct", "--detail", "40", "--reach", "30"],
+     ["method=1", "detail=40", "reach=30"]),
+    ("reconstruct, edges", ["--method", "reconstruct", "--show-edges", "--edge-threshold", "120"],
+     ["method=1", "show-edges=1", "edge-threshold=120"]),
+]
+
 # y4m: layout (as the consumer names it), width, height, depth, full range,
 # frames; nv12/nv16 come from the tool's 4:2:0/4:2:2 streams, "p010" is nv12
 # with 10-bit values in the top of their words.
@@ -229,16 +241,20 @@ def main():
         name = "png-%d-%d-%dx%d" % (colour_type, depth, w, h)
         cases.append((name, make_png_case(rng, work, name, colour_type, depth, w, h)))
 
-    checks = failures = changed = 0
+    checks = failures = 0
+    changed = {"smooth": 0, "reconstruct": 0}
     for index, (name, case) in enumerate(cases):
-        # Every case with the defaults and one other row; threads 1, all cores, 3 in turn.
-        for label, tool_args, consumer_args in (SETTINGS[0], SETTINGS[1 + index % (len(SETTINGS) - 1)]):
+        # Every case with each method's defaults and one other row of each; threads 1, all cores, 3 in turn.
+        runs = (SETTINGS[0], SETTINGS[1 + index % (len(SETTINGS) - 1)],
+                RECONSTRUCT[0], RECONSTRUCT[1 + index % (len(RECONSTRUCT) - 1)])
+        for label, tool_args, consumer_args in runs:
+            method = "reconstruct" if "method=1" in consumer_args else "smooth"
             threads = ("1", "0", "3")[index % 3]
             tool_out = os.path.join(work, "tool-out" + case["tool_ext"])
             subprocess.run([tool, "--quiet"] + tool_args + [case["tool_in"], tool_out], check=True)
             expected = case["expect"](tool_out)
             if expected != case["consumer_in"]:
-                changed += 1
+                changed[method] += 1
             raw_in = os.path.join(work, "consumer-in.raw")
             open(raw_in, "wb").write(case["consumer_in"])
             for consumer in consumers:
@@ -261,16 +277,19 @@ def main():
                     print("capi: FAILED: %s: differs from the tool at byte %d of %d (%d bytes)" %
                           (what, first, len(expected), len(got)), file=sys.stderr)
                     failures += 1
-    # A table in which the filter changes nothing would prove nothing.
-    if changed < len(cases):
-        print("capi: FAILED: only %d of %d filter runs changed their picture" % (changed, 2 * len(cases)),
-              file=sys.stderr)
-        failures += 1
+    # A table in which the filter changes nothing would prove nothing: each
+    # method must change most of the pictures it runs on.
+    for method, count in changed.items():
+        if count < len(cases):
+            print("capi: FAILED: only %d of %d %s runs changed their picture" % (count, 2 * len(cases), method),
+                  file=sys.stderr)
+            failures += 1
     if failures:
         print("capi: %d of %d checks failed" % (failures, checks), file=sys.stderr)
         sys.exit(1)
-    print("capi: %d checks: %d pictures, %d filter runs (%d changed their picture), each consumer's output "
-          "equal to the tool's" % (checks, len(cases), 2 * len(cases), changed), file=sys.stderr)
+    print("capi: %d checks: %d pictures, %d filter runs of each method (%d smooth and %d reconstruct runs changed "
+          "their picture), each consumer's output equal to the tool's" %
+          (checks, len(cases), 2 * len(cases), changed["smooth"], changed["reconstruct"]), file=sys.stderr)
 
 
 main()

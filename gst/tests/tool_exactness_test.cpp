@@ -1,6 +1,6 @@
 // The element's output equals the tool's for the same frames, in every format
 // it takes, at every size that matters, with padded rows, in both ranges and
-// with settings from the defaults to the extremes.
+// with settings from the defaults to the extremes, of both methods.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +28,29 @@ const SettingsCase kSettings[] = {
     {"8 passes", {24, -1, -1, 200, 8}, ToolSettingsOf(24, 24, 8, 200, 8, false, true)},
     {"link off", {30, 70, 3, -1, -1, -1, 0}, ToolSettingsOf(30, 70, 3, 128, 1, false, false)},
     {"3 threads, 2 passes", {40, 40, -1, -1, 2, -1, -1, 3}, ToolSettingsOf(40, 40, 8, 128, 2, false, true)},
+};
+
+// The element given the reconstruction and these; -1 leaves a property at its default.
+ElementSettings Reconstruct(int32_t edgeThreshold, int32_t reach, int32_t detail, int32_t showEdges = -1,
+                            int32_t threads = -1) {
+    ElementSettings s;
+    s.method = 1;
+    s.edgeThreshold = edgeThreshold;
+    s.reach = reach;
+    s.detail = detail;
+    s.showEdges = showEdges;
+    s.threads = threads;
+    return s;
+}
+
+// Its defaults first, then rows each shape takes in turn.
+const SettingsCase kReconstruct[] = {
+    {"reconstruct", Reconstruct(-1, -1, -1), ReconstructSettingsOf(80, 16, 100, false)},
+    {"edge threshold 40, reach 5", Reconstruct(40, 5, -1), ReconstructSettingsOf(40, 5, 100, false)},
+    {"detail off", Reconstruct(-1, -1, 0, -1, 3), ReconstructSettingsOf(80, 16, 0, false)},
+    // A reach past the smallest strips' heights, on several threads.
+    {"detail 40, reach 40", Reconstruct(-1, 40, 40, -1, 4), ReconstructSettingsOf(80, 40, 40, false)},
+    {"edge map", Reconstruct(120, -1, -1, 1), ReconstructSettingsOf(120, 16, 100, true)},
 };
 
 struct Size {
@@ -70,7 +93,9 @@ TEST_P(EveryFormat, EqualsTheToolAtEverySizeRangeAndSetting) {
     for (const Size& size : kSizes) {
         for (RangeField range : {RangeField::Limited, RangeField::Full}) {
             StreamShape shape{traits, size.width, size.height, range, kPaddings[index % 3], index % 2 == 0};
-            ExpectSameAsTool(shape, kSettings[index % std::size(kSettings)], 1000 * index + uint32_t(traits->format));
+            const uint32_t seed = 1000 * index + uint32_t(traits->format);
+            ExpectSameAsTool(shape, kSettings[index % std::size(kSettings)], seed);
+            ExpectSameAsTool(shape, kReconstruct[index % std::size(kReconstruct)], seed + 500);
             ++index;
         }
     }
@@ -78,6 +103,7 @@ TEST_P(EveryFormat, EqualsTheToolAtEverySizeRangeAndSetting) {
     for (RangeField range : {RangeField::Absent, RangeField::Unknown}) {
         StreamShape shape{traits, 17, 9, range, 2, true};
         ExpectSameAsTool(shape, kSettings[0], 77 + uint32_t(range));
+        ExpectSameAsTool(shape, kReconstruct[0], 79 + uint32_t(range));
     }
 }
 
@@ -97,6 +123,8 @@ TEST(FullHd, EqualsTheTool) {
     ExpectSameAsTool({Format(GST_VIDEO_FORMAT_I420), 1920, 1080, RangeField::Limited, 0, true}, kSettings[0], 5, 1);
     ExpectSameAsTool({Format(GST_VIDEO_FORMAT_P010_10LE), 1920, 1080, RangeField::Full, 32, false}, kSettings[6], 6, 1);
     ExpectSameAsTool({Format(GST_VIDEO_FORMAT_Y444_16LE), 1920, 1080, RangeField::Limited, 8, true}, kSettings[3], 7, 1);
+    ExpectSameAsTool({Format(GST_VIDEO_FORMAT_NV12), 1920, 1080, RangeField::Limited, 0, true}, kReconstruct[0], 8, 1);
+    ExpectSameAsTool({Format(GST_VIDEO_FORMAT_I422_10LE), 1920, 1080, RangeField::Full, 16, false}, kReconstruct[3], 9, 1);
 }
 
 }  // namespace

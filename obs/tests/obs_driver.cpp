@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -121,6 +122,11 @@ std::string ToolOptionsOf(obs_source_t* filter) {
     }
     if (obs_data_get_bool(s, "show-edges")) options += " --show-edges";
     if (!obs_data_get_bool(s, "link-thresholds")) options += " --no-link-thresholds";
+    // The tool takes the method by its word.
+    options += obs_data_get_int(s, "method") == 1 ? " --method reconstruct" : " --method smooth";
+    for (const char* key : {"edge-threshold", "reach", "detail"}) {
+        options += std::string(" --") + key + " " + std::to_string(obs_data_get_int(s, key));
+    }
     obs_data_release(s);
     return options;
 }
@@ -132,6 +138,23 @@ void Update(obs_source_t* filter, const char* json) {
     obs_source_update(filter, data);
     obs_data_release(data);
 }
+
+// The defaults, but for these.
+void Reset(obs_source_t* filter, const char* json) {
+    obs_data_t* data = Settings(json);
+    obs_source_reset_settings(filter, data);
+    obs_data_release(data);
+}
+
+// The reconstruction's rows: its defaults, another edge threshold and reach,
+// the fine detail off and in part, and its edge map.
+const char* const kReconstructSettings[] = {
+    R"({"method": 1})",
+    R"({"method": 1, "edge-threshold": 40, "reach": 5})",
+    R"({"method": 1, "detail": 0})",
+    R"({"method": 1, "detail": 40, "reach": 30})",
+    R"({"method": 1, "show-edges": true, "edge-threshold": 120})",
+};
 
 // ---- the synchronous route: an image source
 void CaptureSync(const std::string& name, const std::string& toolOptions) {
@@ -211,6 +234,14 @@ obs_source_t* SyncRoute() {
     PanelLink(filter);
     Update(filter, R"({"show-edges": false, "link-thresholds": false, "threshold-b": 150})");
     CaptureSync("sync-unlinked", " --preset pixel --threshold-b 150 --no-link-thresholds");
+    // The reconstruction, each row from the defaults.
+    int row = 0;
+    for (const char* settings : kReconstructSettings) {
+        Reset(filter, settings);
+        CaptureSync("sync-reconstruct-" + std::to_string(row++), ToolOptionsOf(filter));
+    }
+    // The link off again, as the saved collection is to hold it.
+    Reset(filter, R"({"link-thresholds": false})");
     obs_source_release(filter);
     obs_source_release(image);
     return obs_scene_get_source(scene);
@@ -287,6 +318,9 @@ void MediaRoute(const char* clip, const char* name, video_format expected) {
     Update(chain.filter, R"({"passes": 4, "angle-mask": 0})");
     tapped.Clear();
     WritePair(name, std::string(name) + "-2", ToolOptionsOf(chain.filter), 0, expected);
+    Update(chain.filter, R"({"method": 1, "detail": 40})");
+    tapped.Clear();
+    WritePair(name, std::string(name) + "-3", ToolOptionsOf(chain.filter), 0, expected);
     obs_set_output_source(0, nullptr);
     obs_source_release(chain.filter);
     obs_source_release(media);
@@ -354,17 +388,21 @@ void FeedRoute() {
         for (bool full : {false, true}) {
             // Full range for the YUV formats every other turn; RGB once.
             if (full && (shape.kind == FormatShape::Rgb)) continue;
-            obs_data_t* data = Settings(settings[turn++ % (sizeof settings / sizeof settings[0])]);
-            obs_source_reset_settings(chain.filter, data);
-            obs_data_release(data);
-            obs_source_frame* frame = MakeFrame(shape, 66, 38, full, uint32_t(turn));
-            frame->timestamp = os_gettime_ns();
-            tapped.Clear();
-            obs_source_output_video(feed, frame);
             const std::string name = std::string("feed-") + shape.name + (full ? "-full" : "");
-            WritePair("feed", name, ToolOptionsOf(chain.filter), frame->timestamp, shape.format);
-            if (shape.format == VIDEO_FORMAT_AYUV && !full) CheckAyuvOrder(feed, *frame);
-            obs_source_frame_destroy(frame);
+            // Each frame with a row of each method.
+            const size_t at = turn++;
+            for (bool reconstruct : {false, true}) {
+                Reset(chain.filter, reconstruct ? kReconstructSettings[at % std::size(kReconstructSettings)]
+                                                : settings[at % std::size(settings)]);
+                obs_source_frame* frame = MakeFrame(shape, 66, 38, full, uint32_t(at + 1));
+                frame->timestamp = os_gettime_ns();
+                tapped.Clear();
+                obs_source_output_video(feed, frame);
+                WritePair("feed", name + (reconstruct ? "-reconstruct" : ""), ToolOptionsOf(chain.filter),
+                          frame->timestamp, shape.format);
+                if (shape.format == VIDEO_FORMAT_AYUV && !full && !reconstruct) CheckAyuvOrder(feed, *frame);
+                obs_source_frame_destroy(frame);
+            }
         }
     }
     obs_set_output_source(0, nullptr);

@@ -7,7 +7,18 @@ import pytest
 import morvinta
 from support import (library_filter, line_art, read_png, read_y4m, run_tool, write_png, write_y4m)
 
-# label, the package's keywords, the tool's options for the same result
+# label, the package's keywords, the tool's options for the same result;
+# the tool's options in the order command_line gives them.
+RECONSTRUCT = [
+    ("reconstruct", {"method": "reconstruct"}, ["--method", "reconstruct"]),
+    ("reconstruct, edge threshold and reach", {"method": "reconstruct", "edge_threshold": 40, "reach": 5},
+     ["--method", "reconstruct", "--edge-threshold", "40", "--reach", "5"]),
+    ("reconstruct, detail off", {"method": "reconstruct", "detail": 0}, ["--method", "reconstruct", "--detail", "0"]),
+    ("reconstruct, detail 40", {"method": "reconstruct", "reach": 30, "detail": 40},
+     ["--method", "reconstruct", "--reach", "30", "--detail", "40"]),
+    ("reconstruct, edge map", {"method": "reconstruct", "show_edges": True, "edge_threshold": 120},
+     ["--show-edges", "--method", "reconstruct", "--edge-threshold", "120"]),
+]
 SETTINGS = [
     ("defaults", {}, []),
     ("lone threshold, linked", {"threshold_a": 48}, ["--threshold-a", "48"]),
@@ -17,7 +28,7 @@ SETTINGS = [
     ("mixed", {"threshold_a": 32, "angle_mask": 0, "strength": 192, "passes": 3},
      ["--threshold-a", "32", "--angle-mask", "0", "--strength", "192", "--passes", "3"]),
     ("edge map", {"angle_mask": 20, "show_edges": True}, ["--angle-mask", "20", "--show-edges"]),
-]
+] + RECONSTRUCT
 SETTING_IDS = [row[0] for row in SETTINGS]
 SHAPES = {"gray": 1, "gray+alpha": 2, "rgb": 3, "rgba": 4}
 
@@ -69,19 +80,19 @@ def test_other_depths_equal_the_library(shape, bits, keywords):
     assert result.max() < (1 << bits)
 
 
-YUV_SETTINGS = [({}, []), ({"threshold_a": 40, "strength": 200, "passes": 2},
-                           ["--threshold-a", "40", "--strength", "200", "--passes", "2"])]
+YUV_SETTINGS = [("defaults", {}, []), ("mixed", {"threshold_a": 40, "strength": 200, "passes": 2},
+                                       ["--threshold-a", "40", "--strength", "200", "--passes", "2"])] + RECONSTRUCT
 
 
 def chroma_shape(chroma, height, width):
     return {"444": (height, width), "422": (height, (width + 1) // 2), "420": ((height + 1) // 2, (width + 1) // 2)}[chroma]
 
 
-@pytest.mark.parametrize("keywords, options", YUV_SETTINGS, ids=["defaults", "mixed"])
+@pytest.mark.parametrize("label, keywords, options", YUV_SETTINGS, ids=[row[0] for row in YUV_SETTINGS])
 @pytest.mark.parametrize("full_range", [False, True], ids=["limited", "full"])
 @pytest.mark.parametrize("bits", [8, 10, 16])
 @pytest.mark.parametrize("chroma", ["420", "422", "444", None], ids=["420", "422", "444", "mono"])
-def test_yuv_equals_the_tools_y4m_output(tmp_path, chroma, bits, full_range, keywords, options):
+def test_yuv_equals_the_tools_y4m_output(tmp_path, chroma, bits, full_range, label, keywords, options):
     height, width = 47, 61
     maximum = (1 << bits) - 1
     y = line_art(height, width, 1, maximum, seed=3)
@@ -101,5 +112,5 @@ def test_yuv_equals_the_tools_y4m_output(tmp_path, chroma, bits, full_range, key
     assert [p is None for p in result] == [False, chroma is None, chroma is None]
     for name, got, want in zip("yuv", result, expected):
         assert got.dtype == want.dtype
-        assert np.array_equal(got, want), f"plane {name} differs from the tool"
+        assert np.array_equal(got, want), f"plane {name} differs from the tool ({label})"
     assert not np.array_equal(result[0], planes[0]), "the test frame has no edge"

@@ -68,8 +68,8 @@ expect() {
 # The parameters in the plug-in's order, and their defaults: ffmpeg takes the
 # parameters by position, so a case that leaves one out before one it sets
 # gives ffmpeg the default there.
-names=(threshold-a threshold-b angle-mask strength passes show-edges link-thresholds)
-defaults=(0.375 0.375 0.177777777778 0.5 0 0 1)
+names=(threshold-a threshold-b angle-mask strength passes show-edges link-thresholds method edge-threshold reach detail)
+defaults=(0.375 0.375 0.177777777778 0.5 0 0 1 0 0.311023622047 0.238095238095 1)
 
 # value_of NAME SETTINGS: the value SETTINGS ("name=value ...") give NAME, or
 # nothing.
@@ -88,7 +88,7 @@ ffmpeg_params() {
   for ((i = 0; i <= last; i++)); do
     v=$(value_of "${names[$i]}" "$1")
     [ -n "$v" ] || v=${defaults[$i]}
-    if [ "$i" -ge 5 ]; then
+    if [ "${names[$i]}" = show-edges ] || [ "${names[$i]}" = link-thresholds ]; then
       if [ "$v" = 1 ]; then v=y; else v=n; fi
     fi
     list+="${list:+|}$v"
@@ -185,8 +185,9 @@ check() {
     fail "$host ${w}x$h $label: the host failed"
   elif ! cmp -s "$out" "$expected"; then
     fail "$host ${w}x$h $label${threads:+ threads=$threads}: differs from the tool ($(cmp "$out" "$expected" 2>&1 | head -n 1))"
-  elif [ "$label" = defaults ] && [ "$w" -ge 100 ] && cmp -s "$out" "$work/in-${w}x$h.rgba"; then
-    fail "$host ${w}x$h: the default settings left the picture unchanged"
+  elif { [ "$label" = defaults ] || [ "$label" = reconstruct ]; } && [ "$w" -ge 100 ] &&
+    cmp -s "$out" "$work/in-${w}x$h.rgba"; then
+    fail "$host ${w}x$h: the $label settings left the picture unchanged"
   fi
 }
 
@@ -210,6 +211,11 @@ settings_table=(
   "link on, both thresholds|threshold-a=0.25 threshold-b=0.625|--threshold-a 64 --threshold-b 160"
   "link off, one threshold|threshold-a=0.25 link-thresholds=0|--threshold-a 64 --threshold-b 96"
   "mixed|threshold-a=0.125 angle-mask=0 strength=0.75 passes=0.5|--threshold-a 32 --angle-mask 0 --strength 192 --passes 5"
+  "reconstruct|method=1|--method reconstruct"
+  "reconstruct, edge threshold and reach|method=1 edge-threshold=0.125 reach=0.1|--method reconstruct --edge-threshold 33 --reach 7"
+  "reconstruct, detail 0|method=1 detail=0|--method reconstruct --detail 0"
+  "reconstruct, detail 40|method=1 detail=0.4 reach=0.5|--method reconstruct --detail 40 --reach 33"
+  "reconstruct, edges|method=1 show-edges=1 edge-threshold=0.5|--method reconstruct --show-edges --edge-threshold 128"
 )
 # Values outside 0 to 1 are clamped and NaN gives the default (GStreamer
 # refuses such values itself).
@@ -228,7 +234,7 @@ run_table() {
   done
 }
 
-every_size=("${settings_table[0]}" "${settings_table[11]}" "${settings_table[15]}")
+every_size=("${settings_table[0]}" "${settings_table[11]}" "${settings_table[15]}" "${settings_table[16]}")
 
 # The link cases prove something only where the picture tells their outcomes
 # apart: the link followed, not followed, or followed where it must not be.
@@ -239,6 +245,15 @@ for pair in "--threshold-a 64|--threshold-a 64 --threshold-b 96" \
   checks=$((checks + 1))
   if cmp -s "$(expect 333 187 1 "${pair%|*}")" "$(expect 333 187 1 "${pair#*|}")"; then
     fail "the test picture gives the same output for '${pair%|*}' and '${pair#*|}'"
+  fi
+done
+# So do the reconstruction's rows: each must filter the picture otherwise
+# than the method's defaults, or a value lost on its way would pass.
+for row in "${settings_table[@]:17}"; do
+  checks=$((checks + 1))
+  args=${row##*|}
+  if cmp -s "$(expect 333 187 1 "--method reconstruct")" "$(expect 333 187 1 "$args")"; then
+    fail "the test picture gives the same output for '--method reconstruct' and '$args'"
   fi
 done
 
@@ -285,6 +300,7 @@ for size in 336x188 333x186 333x187; do
   w=${size%x*} h=${size#*x}
   check melt "$w" "$h" defaults "" "" 4
   check melt "$w" "$h" "passes 1" "passes=1" "--passes 8" 4
+  check melt "$w" "$h" reconstruct "method=1" "--method reconstruct" 4
 done
 
 echo "frei0r: melt, thresholds that change from frame to frame" >&2

@@ -26,14 +26,15 @@ to_y4m=$build/gst/tests/morvinta_gst_frames_to_y4m
 check() {
   local name=$1 format=$2 width=$3 height=$4 range=$5 colorimetry=$6 pattern=$7
   shift 7
-  local props=() option
+  local tool_options=("$@") props=() option
   while [ $# -gt 0 ]; do
     option=${1#--}
-    if [ "$option" = show-edges ]; then props+=(show-edges=true); shift; else props+=("$option=$2"); shift 2; fi
-  done
-  local tool_options=() prop
-  for prop in "${props[@]}"; do
-    case "$prop" in show-edges=true) tool_options+=(--show-edges) ;; *) tool_options+=("--${prop%%=*}" "${prop#*=}") ;; esac
+    case "$option" in
+      show-edges) props+=(show-edges=true); shift ;;
+      # The tool takes the method by its word, the element by its number.
+      method) if [ "$2" = reconstruct ]; then props+=(method=1); else props+=(method=0); fi; shift 2 ;;
+      *) props+=("$option=$2"); shift 2 ;;
+    esac
   done
   local caps="video/x-raw,format=$format,width=$width,height=$height,framerate=25/1"
   [ "$colorimetry" = none ] || caps+=",colorimetry=$colorimetry"
@@ -73,6 +74,11 @@ check nv12-preview NV12 333 187 limited bt709 ball --show-edges
 check p010 P010_10LE 64 48 limited bt2020 smpte --threshold-a 40
 check gray16 GRAY16_LE 101 37 full none spokes --angle-mask 0
 check y444-16 Y444_16LE 96 54 limited bt601 checkers-8 --threshold-a 30 --threshold-b 70
+check i420-reconstruct I420 333 187 limited bt601 pinwheel --method reconstruct
+check nv12-reconstruct-reach NV12 333 187 limited bt709 ball --method reconstruct --edge-threshold 40 --reach 5
+check p010-reconstruct-no-detail P010_10LE 64 48 limited bt2020 spokes --method reconstruct --detail 0
+check y444-16-reconstruct-detail Y444_16LE 96 54 full 1:4:0:0 pinwheel --method reconstruct --detail 40
+check gray16-reconstruct-edges GRAY16_LE 101 37 full none spokes --method reconstruct --show-edges
 
 # Caps it cannot take end the pipeline with an error, not a crash.
 status=0

@@ -112,7 +112,9 @@ void ApplySettings(GstElement* element, const ElementSettings& settings) {
         int32_t value;
     } ints[] = {{"threshold-a", settings.thresholdA}, {"threshold-b", settings.thresholdB},
                 {"angle-mask", settings.angleMask},   {"strength", settings.strength},
-                {"passes", settings.passes},          {"threads", settings.threads}};
+                {"passes", settings.passes},          {"threads", settings.threads},
+                {"method", settings.method},          {"edge-threshold", settings.edgeThreshold},
+                {"reach", settings.reach},            {"detail", settings.detail}};
     for (const auto& setting : ints) {
         if (setting.value >= 0) g_object_set(element, setting.name, setting.value, nullptr);
     }

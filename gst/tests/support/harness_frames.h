@@ -45,6 +45,10 @@ struct ElementSettings {
     int32_t showEdges = -1;
     int32_t linkThresholds = -1;
     int32_t threads = -1;
+    int32_t method = -1;
+    int32_t edgeThreshold = -1;
+    int32_t reach = -1;
+    int32_t detail = -1;
 };
 
 void ApplySettings(GstElement* element, const ElementSettings& settings);

@@ -25,7 +25,21 @@ morvinta_settings ToolSettingsOf(int a, int b, int angleMask, int strength, int 
     return s;
 }
 
+morvinta_settings ReconstructSettingsOf(int edgeThreshold, int reach, int detail, bool showEdges) {
+    morvinta_settings s = DefaultToolSettings();
+    s.method = 1;
+    s.edge_threshold = edgeThreshold;
+    s.reach = reach;
+    s.detail = detail;
+    s.show_edges = showEdges ? 1 : 0;
+    return s;
+}
+
 std::string Describe(const morvinta_settings& s) {
+    if (s.method == 1) {
+        return "reconstruct, edge-threshold " + std::to_string(s.edge_threshold) + ", reach " + std::to_string(s.reach) +
+               ", detail " + std::to_string(s.detail) + (s.show_edges != 0 ? ", show-edges" : "");
+    }
     return "threshold-a " + std::to_string(s.threshold_a) + ", threshold-b " + std::to_string(s.threshold_b) +
            ", angle-mask " + std::to_string(s.angle_mask) + ", strength " + std::to_string(s.strength) + ", passes " +
            std::to_string(s.passes) + (s.show_edges != 0 ? ", show-edges" : "");
@@ -42,7 +56,11 @@ bool FilterWithTool(const StreamShape& shape, const morvinta_settings& settings,
                                      "--threshold-b", std::to_string(settings.threshold_b),
                                      "--angle-mask", std::to_string(settings.angle_mask),
                                      "--strength", std::to_string(settings.strength),
-                                     "--passes", std::to_string(settings.passes)};
+                                     "--passes", std::to_string(settings.passes),
+                                     "--method", settings.method == 1 ? "reconstruct" : "smooth",
+                                     "--edge-threshold", std::to_string(settings.edge_threshold),
+                                     "--reach", std::to_string(settings.reach),
+                                     "--detail", std::to_string(settings.detail)};
     if (settings.show_edges != 0) args.push_back("--show-edges");
     args.push_back(in);
     args.push_back(out);

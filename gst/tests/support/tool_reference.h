@@ -23,6 +23,9 @@ morvinta_settings DefaultToolSettings();
 morvinta_settings ToolSettingsOf(int a, int b, int angleMask, int strength, int passes, bool showEdges,
                                  bool linkThresholds);
 
+// The defaults' record with the reconstruction and these values.
+morvinta_settings ReconstructSettingsOf(int edgeThreshold, int reach, int detail, bool showEdges);
+
 std::string Describe(const morvinta_settings& settings);
 
 // Runs the tool over `frames` (y4m planes) of `shape` with `settings`; false
