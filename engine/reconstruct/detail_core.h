@@ -48,10 +48,14 @@ inline int32_t ClampIndex(int32_t i, int32_t size) { return i < 0 ? 0 : (i >= si
 constexpr int32_t kDetailTop = 4096;
 
 // A row's Y as a plane with one clamped pixel beyond each end: Y(x) at x + 1.
+// Taken out of the pixels first and held to the scale after, as two loops:
+// each vectorizes on its own where the two in one do not.
 inline void YPlaneOf(const YcPixel* row, int32_t width, uint16_t* __restrict plane) {
-    for (int32_t x = 0; x < width; ++x) {
-        const int32_t y = row[x].y;
-        plane[x + 1] = static_cast<uint16_t>(y < 0 ? 0 : (y > kDetailTop ? kDetailTop : y));
+    const int16_t* words = reinterpret_cast<const int16_t*>(row);  // y, cb, cr of each pixel in turn
+    for (int32_t x = 0; x < width; ++x) plane[x + 1] = static_cast<uint16_t>(words[3 * x]);
+    for (int32_t x = 1; x <= width; ++x) {
+        const int16_t y = static_cast<int16_t>(plane[x]);
+        plane[x] = static_cast<uint16_t>(y < 0 ? 0 : (y > kDetailTop ? kDetailTop : y));
     }
     plane[0] = plane[1];
     plane[width + 1] = plane[width];
