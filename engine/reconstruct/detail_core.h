@@ -150,8 +150,19 @@ inline YcPixel DetailBlend(const YcPixel* up, const YcPixel* here, const YcPixel
 // What the detail step keeps while it goes down a band: the stairs of the
 // last three rows (the blend reads the rows next to its own), the gate's
 // horizontal sums of the last kDetailWindow rows, and room for a builder.
+// A pixel the detail step changes, kept back until no blend reads its row.
+struct DetailChange {
+    int32_t x;
+    YcPixel pixel;
+};
+
 struct DetailRing {
-    YcPixel* stairs = nullptr;    // 3 rows, row y at y % 3
+    // The stairs of the rows next to the band, above and below it, which are
+    // another band's to write.
+    YcPixel* beyond = nullptr;
+    // The changes of the last two rows blended, row y at y % 2, and how many.
+    DetailChange* changes = nullptr;
+    int32_t changeCount[2] = {0, 0};
     // (Laplacian, gradient) sums of the window's rows and of the one it has
     // just left, which the running sum down the columns gives up: row y at
     // y % kSumRows.
@@ -168,15 +179,17 @@ struct DetailRing {
     bool Open(int32_t w) {
         width = w;
         const size_t n = static_cast<size_t>(w);
-        stairs = static_cast<YcPixel*>(std::malloc(3 * n * sizeof(YcPixel)));
+        beyond = static_cast<YcPixel*>(std::malloc(2 * n * sizeof(YcPixel)));
+        changes = static_cast<DetailChange*>(std::malloc(2 * n * sizeof(DetailChange)));
         sums = static_cast<int32_t*>(std::malloc(2 * kSumRows * n * sizeof(int32_t)));
         room = static_cast<uint16_t*>(std::malloc(DetailRoomWords(w) * sizeof(uint16_t)));
         planes = static_cast<uint16_t*>(std::malloc(3 * (n + 2) * sizeof(uint16_t)));
         window = static_cast<int32_t*>(std::malloc(2 * n * sizeof(int32_t)));
-        return stairs != nullptr && sums != nullptr && room != nullptr && planes != nullptr && window != nullptr;
+        return beyond != nullptr && changes != nullptr && sums != nullptr && room != nullptr && planes != nullptr && window != nullptr;
     }
     ~DetailRing() {
-        std::free(stairs);
+        std::free(beyond);
+        std::free(changes);
         std::free(sums);
         std::free(room);
         std::free(planes);
@@ -186,7 +199,14 @@ struct DetailRing {
     DetailRing(const DetailRing&) = delete;
     DetailRing& operator=(const DetailRing&) = delete;
 
-    YcPixel* Stairs(int32_t y) { return stairs + static_cast<size_t>(y % 3) * static_cast<size_t>(width); }
+    YcPixel* Beyond(bool below) { return beyond + (below ? static_cast<size_t>(width) : 0); }
+    DetailChange* ChangesOf(int32_t y) { return changes + static_cast<size_t>(y % 2) * static_cast<size_t>(width); }
+    // Row y's changes written into `row`, its stairs' output.
+    void Apply(int32_t y, YcPixel* row) {
+        const DetailChange* c = ChangesOf(y);
+        for (int32_t i = 0; i < changeCount[y % 2]; ++i) row[c[i].x] = c[i].pixel;
+        changeCount[y % 2] = 0;
+    }
     int32_t* Laplacians(int32_t y) { return sums + static_cast<size_t>(2 * (y % kSumRows)) * static_cast<size_t>(width); }
     int32_t* Gradients(int32_t y) { return Laplacians(y) + width; }
     // The Y plane of source row y, made the first time it is asked for.
@@ -200,11 +220,14 @@ struct DetailRing {
     }
 };
 
-// Row y of the output: the stairs of rows y - 1 to y + 1 (in the ring, the
-// frame's edges clamped) blended by the gate, which reads the source's rows
-// y - kDetailReach to y + kDetailReach. Rows come in order; the ring's sums follow.
-inline void DetailRowOut(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t y, DetailRing& ring,
-                  const ReconstructParams& params, YcPixel* destination) {
+// The changes to row y: the stairs of rows y - 1 to y + 1 (`up`, `here`,
+// `down`, the frame's edges clamped, as the stairs left them) blended by the
+// gate, which reads the source's rows y - kDetailReach to y + kDetailReach.
+// Kept in the ring until Apply, since the next row's blend reads this one's
+// stairs. Rows come in order; the ring's sums follow.
+inline void DetailRowChanges(const YcPixel* source, int32_t stride, int32_t width, int32_t height, int32_t y,
+                             DetailRing& ring, const ReconstructParams& params, const YcPixel* up, const YcPixel* here,
+                             const YcPixel* down) {
     const int32_t first = ClampIndex(y - kDetailRadius, height);
     const int32_t last = ClampIndex(y + kDetailRadius, height);
     if (ring.nextSums < first) ring.nextSums = first;
@@ -242,11 +265,8 @@ inline void DetailRowOut(const YcPixel* source, int32_t stride, int32_t width, i
         }
     }
     ring.windowRow = y;
-    const YcPixel* up = ring.Stairs(ClampIndex(y - 1, height));
-    const YcPixel* here = ring.Stairs(y);
-    const YcPixel* down = ring.Stairs(ClampIndex(y + 1, height));
-    YcPixel* out = destination + static_cast<ptrdiff_t>(y) * stride;
-    std::memcpy(out, here, static_cast<size_t>(width) * sizeof(YcPixel));
+    DetailChange* const changes = ring.ChangesOf(y);
+    int32_t count = 0;
     // Most pixels stay below the gate's floor: a block of them is passed over
     // at once, and only those above it weigh.
     constexpr int32_t kBlock = 16;
@@ -261,9 +281,11 @@ inline void DetailRowOut(const YcPixel* source, int32_t stride, int32_t width, i
             if (windowLaplacian[x] <= kDetailFloor) continue;
             const int32_t weight = DetailWeight(windowLaplacian[x], windowGradient[x], params.detail);
             if (weight == 0) continue;
-            out[x] = params.preview ? YcPixel{4096, 0, 0} : DetailBlend(up, here, down, x, width, weight);
+            changes[count++] =
+                DetailChange{x, params.preview ? YcPixel{4096, 0, 0} : DetailBlend(up, here, down, x, width, weight)};
         }
     }
+    ring.changeCount[y % 2] = count;
 }
 
 }  // namespace

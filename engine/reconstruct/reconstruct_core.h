@@ -417,10 +417,23 @@ void ReconstructRows(const YcPixel* source, YcPixel* destination, int32_t stride
     const Masks masks{work.bits, top, bottom - top + 1, width};
     const Axis rows{&masks, source, stride, false, width, height};
     const Axis columns{&masks, source, stride, true, height, width};
+    // The stairs go straight out; with the detail step, those of the rows
+    // next to the band into the ring.
+    auto stairsOut = [&](int32_t y) -> YcPixel* {
+        if (y < firstRow) return ring.Beyond(false);
+        if (y > lastRow) return ring.Beyond(true);
+        return destination + static_cast<ptrdiff_t>(y) * stride;
+    };
+    // Row y's blend, once the stairs of the row below it are there; then the
+    // row above it, which no blend reads any more, takes its changes.
+    auto detailRow = [&](int32_t y) {
+        DetailRowChanges(source, stride, width, height, y, ring, params, stairsOut(y > 0 ? y - 1 : 0), stairsOut(y),
+                         stairsOut(y + 1 < height ? y + 1 : y));
+        if (y > firstRow) ring.Apply(y - 1, stairsOut(y - 1));
+    };
     for (int32_t y = stairFirst; y <= stairLast; ++y) {
         const YcPixel* in = source + static_cast<ptrdiff_t>(y) * stride;
-        // The stairs go straight out, or into the detail step's ring.
-        YcPixel* out = detail ? ring.Stairs(y) : destination + static_cast<ptrdiff_t>(y) * stride;
+        YcPixel* out = stairsOut(y);
         if (params.preview) {
             std::memset(out, 0, rowBytes);
         } else {
@@ -430,10 +443,13 @@ void ReconstructRows(const YcPixel* source, YcPixel* destination, int32_t stride
         const uint8_t* over = y > top ? here - width : work.none;
         RowView row{rows, columns, in, out, here, over, y, RunCursor{}, RunCursor{}, work.columnRuns};
         ReconstructRow(row, width, height, stride, params);
-        if (detail && y > firstRow) DetailRowOut(source, stride, width, height, y - 1, ring, params, destination);
+        if (detail && y > firstRow) detailRow(y - 1);
     }
-    // The band's last row, when the frame ends there.
-    if (detail && stairLast == lastRow) DetailRowOut(source, stride, width, height, lastRow, ring, params, destination);
+    if (detail) {
+        // The band's last row, when the frame ends there.
+        if (stairLast == lastRow) detailRow(lastRow);
+        ring.Apply(lastRow, stairsOut(lastRow));
+    }
     std::free(work.block);
 }
 
