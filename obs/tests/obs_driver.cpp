@@ -504,15 +504,20 @@ void SaveAndLoad(obs_source_t* scene) {
     obs_source_release(image);
     obs_source_remove(scene);
     obs_source_release(scene);
-    for (int i = 0; i < 500; ++i) {
+    // On a loaded machine that thread may be behind the frames rendered
+    // before: a minute, then a failure that says so (a collection loaded
+    // beside the old picture would get another name, and no filter).
+    bool gone = false;
+    for (int i = 0; i < 6000 && !gone; ++i) {
         obs_source_t* left = obs_weak_source_get_source(old);
         obs_source_t* named = obs_get_source_by_name("picture");
         obs_source_release(left);
         obs_source_release(named);
-        if (left == nullptr && named == nullptr) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gone = left == nullptr && named == nullptr;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     obs_weak_source_release(old);
+    if (!gone) Fail("libobs had not destroyed the old picture a minute after its removal");
     obs_data_t* loaded = obs_data_create_from_json_file(path.c_str());
     obs_data_array_t* array = obs_data_get_array(loaded, "sources");
     obs_load_sources(array, nullptr, nullptr);
