@@ -17,10 +17,11 @@ constexpr GParamFlags kFlags =
 // A setting whose values are named ("smooth|reconstruct") becomes an enum
 // registered from its words, value 0 the first, nick the word itself, so
 // gst-launch takes method=reconstruct (and the number still). The type is
-// "Morvinta" and the key in camel case ("MorvintaMethod"). GLib keeps the
+// "GstMorvinta" and the key in camel case ("GstMorvintaMethod"), apart from
+// the GEGL operation's in a process that loads both. GLib keeps the
 // values and their strings for the life of the process, as it keeps types.
 GType EnumOfChoices(const char* key, const char* choices) {
-    std::string typeName = "Morvinta";
+    std::string typeName = "GstMorvinta";
     bool upper = true;
     for (const char* c = key; *c != '\0'; ++c) {
         if (*c == '-' || *c == '_') {
