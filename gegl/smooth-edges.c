@@ -25,6 +25,9 @@ MORVINTA_GEGL_PROPERTIES
 
 #define GEGL_OP_FILTER
 #define GEGL_OP_NAME smooth_edges
+/* gegl-op.h names a catalogue for an enum's words; none: the method's words
+   are the tool's, which are not translated, and a null one leaves them so. */
+#define GETTEXT_PACKAGE NULL
 #define GEGL_OP_C_SOURCE smooth-edges.c
 
 #include <gegl-op.h>
@@ -287,7 +290,7 @@ static void gegl_op_class_init(GeglOpClass *klass)
         "categories", "enhance",
         "description",
         "Smooths hard, stair-stepped edges: finds the pixels on a sharp edge and blends each with its "
-        "four direct neighbours, leaving every other pixel as it was; or, with method 1 (reconstruct), "
+        "four direct neighbours, leaving every other pixel as it was; or, with the method reconstruct, "
         "re-draws the stair steps of aliased edges as the lines they stand for. The same filter and "
         "settings as the morvinta tool, with the same result; alpha passes through unchanged.",
         NULL);

@@ -14,6 +14,50 @@ constexpr gint kMostThreads = 256;
 constexpr GParamFlags kFlags =
     static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING);
 
+// A setting whose values are named ("smooth|reconstruct") becomes an enum
+// registered from its words, value 0 the first, nick the word itself, so
+// gst-launch takes method=reconstruct (and the number still). The type is
+// "GstMorvinta" and the key in camel case ("GstMorvintaMethod"), apart from
+// the GEGL operation's in a process that loads both. GLib keeps the
+// values and their strings for the life of the process, as it keeps types.
+GType EnumOfChoices(const char* key, const char* choices) {
+    std::string typeName = "GstMorvinta";
+    bool upper = true;
+    for (const char* c = key; *c != '\0'; ++c) {
+        if (*c == '-' || *c == '_') {
+            upper = true;
+            continue;
+        }
+        typeName += upper ? static_cast<char>(g_ascii_toupper(*c)) : *c;
+        upper = false;
+    }
+    const GType known = g_type_from_name(typeName.c_str());
+    if (known != 0) return known;
+    gchar** words = g_strsplit(choices, "|", -1);
+    const guint count = g_strv_length(words);
+    GEnumValue* values = g_new0(GEnumValue, count + 1);  // the last stays {0, null, null}
+    for (guint i = 0; i < count; ++i) {
+        gchar* name = g_strdup(words[i]);
+        if (name[0] != '\0') name[0] = static_cast<gchar>(g_ascii_toupper(name[0]));
+        values[i].value = static_cast<gint>(i);
+        values[i].value_name = name;
+        values[i].value_nick = g_strdup(words[i]);
+    }
+    g_strfreev(words);
+    return g_enum_register_static(g_intern_string(typeName.c_str()), values);
+}
+
+GParamSpec* SpecOf(const morvinta_setting_info& info, const char* blurb) {
+    if (info.kind == MORVINTA_KIND_SWITCH) {
+        return g_param_spec_boolean(info.key, info.label, blurb, info.default_value != 0, kFlags);
+    }
+    if (info.choices != nullptr) {
+        return g_param_spec_enum(info.key, info.label, blurb, EnumOfChoices(info.key, info.choices),
+                                 info.default_value, kFlags);
+    }
+    return g_param_spec_int(info.key, info.label, blurb, info.minimum, info.maximum, info.default_value, kFlags);
+}
+
 // The specs, built once from the library's descriptions. GLib keeps the
 // name, nick and blurb pointers (static strings): the library's are static,
 // and the blurbs, the one-line descriptions as sentences, are kept here for
@@ -34,11 +78,7 @@ struct Specs {
             std::string& blurb = blurbs[static_cast<size_t>(i)];
             blurb = info.description;
             if (!blurb.empty()) blurb[0] = static_cast<char>(g_ascii_toupper(blurb[0]));
-            settings[static_cast<size_t>(i)] =
-                info.kind == MORVINTA_KIND_SWITCH
-                    ? g_param_spec_boolean(info.key, info.label, blurb.c_str(), info.default_value != 0, kFlags)
-                    : g_param_spec_int(info.key, info.label, blurb.c_str(), info.minimum, info.maximum,
-                                       info.default_value, kFlags);
+            settings[static_cast<size_t>(i)] = SpecOf(info, blurb.c_str());
         }
         threads = g_param_spec_int("threads", "Threads", "Threads that filter each frame; 0 for one per core", 0,
                                    kMostThreads, 0, kFlags);
@@ -60,6 +100,8 @@ int32_t SettingOf(guint id) {
 bool IsSwitch(int32_t setting) {
     return G_IS_PARAM_SPEC_BOOLEAN(AllSpecs().settings[static_cast<size_t>(setting)]);
 }
+
+bool IsEnum(int32_t setting) { return G_IS_PARAM_SPEC_ENUM(AllSpecs().settings[static_cast<size_t>(setting)]); }
 
 }  // namespace
 
@@ -90,7 +132,9 @@ bool StoreProperty(RequestedSettings& settings, guint id, const GValue* value) {
     const int32_t setting = SettingOf(id);
     if (setting < 0) return false;
     // GObject has held the value to the property's range, the library's own.
-    const int given = IsSwitch(setting) ? (g_value_get_boolean(value) ? 1 : 0) : g_value_get_int(value);
+    const int given = IsSwitch(setting) ? (g_value_get_boolean(value) ? 1 : 0)
+                      : IsEnum(setting) ? g_value_get_enum(value)
+                                        : g_value_get_int(value);
     morvinta_settings_set(&settings.filter, setting, given);
     if (setting == MORVINTA_SETTING_THRESHOLD_A) settings.givenA = true;
     if (setting == MORVINTA_SETTING_THRESHOLD_B) settings.givenB = true;
@@ -108,6 +152,8 @@ bool LoadProperty(const RequestedSettings& settings, guint id, GValue* value) {
     morvinta_settings_get(&settings.filter, setting, &held);
     if (IsSwitch(setting)) {
         g_value_set_boolean(value, held != 0);
+    } else if (IsEnum(setting)) {
+        g_value_set_enum(value, held);
     } else {
         g_value_set_int(value, held);
     }

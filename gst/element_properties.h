@@ -1,5 +1,6 @@
 // The element's properties: one for each of the library's settings, named,
-// described, ranged and defaulted as morvinta_setting_describe gives them,
+// described, ranged and defaulted as morvinta_setting_describe gives them
+// (a setting with named values an enum of its words),
 // and the thread count.
 #ifndef MORVINTA_GST_ELEMENT_PROPERTIES_H
 #define MORVINTA_GST_ELEMENT_PROPERTIES_H

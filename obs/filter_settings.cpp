@@ -16,16 +16,34 @@ morvinta_setting_info Describe(int setting) {
 
 std::string SettingTextKey(const char* key, const char* what) { return std::string(key) + "." + what; }
 
+// A setting whose values are named is a list of its words, each holding its
+// number, value 0 the first: the settings keep the number, as scene
+// collections saved when it was a slider hold it.
+obs_property_t* AddChoices(obs_properties_t* props, const morvinta_setting_info& info, const char* label) {
+    obs_property_t* p = obs_properties_add_list(props, info.key, label, OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_INT);
+    const char* word = info.choices;
+    for (long long value = 0;; ++value) {
+        const char* end = std::strchr(word, '|');
+        const std::string shown = end != nullptr ? std::string(word, end) : std::string(word);
+        const std::string key = SettingTextKey(info.key, shown.c_str());
+        obs_property_list_add_int(p, Text(key.c_str(), shown.c_str()), value);
+        if (end == nullptr) break;
+        word = end + 1;
+    }
+    return p;
+}
+
 // OBS keeps the property's strings itself, so these may be temporaries.
 void AddSetting(obs_properties_t* props, int setting) {
     const morvinta_setting_info info = Describe(setting);
     if (info.key == nullptr) return;
     const std::string label = SettingTextKey(info.key, "Label");
     const std::string details = SettingTextKey(info.key, "Details");
-    obs_property_t* p = info.kind == MORVINTA_KIND_SWITCH
-                            ? obs_properties_add_bool(props, info.key, Text(label.c_str(), info.label))
-                            : obs_properties_add_int_slider(props, info.key, Text(label.c_str(), info.label),
-                                                            info.minimum, info.maximum, 1);
+    const char* shownLabel = Text(label.c_str(), info.label);
+    obs_property_t* p = info.kind == MORVINTA_KIND_SWITCH ? obs_properties_add_bool(props, info.key, shownLabel)
+                        : info.choices != nullptr
+                            ? AddChoices(props, info, shownLabel)
+                            : obs_properties_add_int_slider(props, info.key, shownLabel, info.minimum, info.maximum, 1);
     std::string tip = Text(details.c_str(), info.details);
     if (info.unit[0] != '\0') {
         const std::string unit = SettingTextKey(info.key, "Unit");

@@ -4,6 +4,7 @@
 #include <morvinta/morvinta.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -45,6 +46,13 @@ int main(int argc, char** argv) {
         std::fprintf(out, "%s.Label=%s\n", info.key, Quoted(info.label).c_str());
         if (info.unit[0] != '\0') std::fprintf(out, "%s.Unit=%s\n", info.key, Quoted(info.unit).c_str());
         std::fprintf(out, "%s.Details=%s\n", info.key, Quoted(info.details).c_str());
+        // A named value's word, as its list shows it: "method.reconstruct".
+        for (const char* word = info.choices; word != nullptr;) {
+            const char* end = std::strchr(word, '|');
+            const std::string shown = end != nullptr ? std::string(word, end) : std::string(word);
+            std::fprintf(out, "%s.%s=%s\n", info.key, shown.c_str(), Quoted(shown.c_str()).c_str());
+            word = end != nullptr ? end + 1 : nullptr;
+        }
     }
     return std::fclose(out) == 0 ? 0 : 1;
 }

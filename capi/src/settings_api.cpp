@@ -91,6 +91,8 @@ int morvinta_setting_describe(int setting, morvinta_setting_info* info) {
     info->minimum = row.minimum;
     info->maximum = row.maximum;
     info->default_value = row.byDefault;
+    // A 2.2 caller's record ends before choices.
+    if (capi::MinorOf(info->version) >= 3) info->choices = row.choices;
     return MORVINTA_OK;
 }
 

@@ -1,7 +1,8 @@
 /* A program built against the first version-2 header (API 2.0), whose
    records are smaller than this library's: its filter options end before
    the instruction set and the pool that API 2.1 added, its format before
-   the sample type. Each such record lies
+   the sample type; and one built against API 2.2, whose setting info ends
+   before the settings' words. Each such record lies
    at the very end of a page followed by one that may not be read, so a
    library that read past the record's version would crash here; the
    filters it makes must give the bytes that today's records give. */
@@ -11,6 +12,13 @@
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+/* morvinta_setting_info as API 2.2 had it, before the words. */
+typedef struct setting_info_2_2 {
+    unsigned version;
+    const char *key, *c_name, *label, *unit, *description, *details;
+    int kind, minimum, maximum, default_value;
+} setting_info_2_2;
 
 /* morvinta_format and morvinta_filter_options as API 2.0 had them. */
 typedef struct format_2_0 {
@@ -46,14 +54,26 @@ int main(void) {
     morvinta_filter *filter = NULL;
     options_2_0 *options = before_guard(sizeof *options);
     format_2_0 *older_format = before_guard(sizeof *older_format);
+    setting_info_2_2 *older_info = before_guard(sizeof *older_info);
     const unsigned char *in[MORVINTA_MAX_PLANES] = {picture, NULL, NULL, NULL};
     unsigned char *out[MORVINTA_MAX_PLANES] = {older, NULL, NULL, NULL};
     const ptrdiff_t strides[MORVINTA_MAX_PLANES] = {4 * WIDTH, 0, 0, 0};
     unsigned state = 7;
     int code, i;
-    if (options == NULL || older_format == NULL) {
+    if (options == NULL || older_format == NULL || older_info == NULL) {
         perror("older consumer: mmap");
         return 1;
+    }
+    /* Every setting, the named one among them, described into the older
+       info: writing its words would fault on the page after it. */
+    for (i = 0; i < morvinta_setting_count(); ++i) {
+        older_info->version = MORVINTA_MAKE_API_VERSION(2, 2);
+        code = morvinta_setting_describe(i, (morvinta_setting_info *)older_info);
+        if (code != MORVINTA_OK) return failed("morvinta_setting_describe with a 2.2 info", code);
+        if (older_info->key == NULL || older_info->maximum < older_info->minimum) {
+            fprintf(stderr, "older consumer: the 2.2 info was filled wrongly\n");
+            return 1;
+        }
     }
     for (i = 0; i < BYTES; ++i) {
         state = state * 1664525u + 1013904223u;
@@ -98,6 +118,7 @@ int main(void) {
         fprintf(stderr, "older consumer: the older records filter differently\n");
         return 1;
     }
-    printf("older consumer: an API 2.0 format and options at a page's end filter as today's records do\n");
+    printf("older consumer: an API 2.0 format and options at a page's end filter as today's records do,"
+           " and an API 2.2 setting info there is described without the words\n");
     return 0;
 }

@@ -25,12 +25,13 @@ TEST(Records, SettingsAreTheToolsOptions) {
     struct Expected {
         const char* key;
         int minimum, maximum, byDefault;
+        const char* choices = nullptr;
     };
     // As `morvinta --help` and the README give them.
     const Expected expected[MORVINTA_SETTING_COUNT] = {
         {"threshold-a", 0, 256, 96}, {"threshold-b", 0, 256, 96}, {"angle-mask", 0, 45, 8},
         {"strength", 0, 256, 128},   {"passes", 1, 8, 1},         {"show-edges", 0, 1, 0},
-        {"link-thresholds", 0, 1, 1}, {"method", 0, 1, 0},        {"edge-threshold", 1, 255, 80},
+        {"link-thresholds", 0, 1, 1}, {"method", 0, 1, 0, "smooth|reconstruct"}, {"edge-threshold", 1, 255, 80},
         {"reach", 1, 64, 16},        {"detail", 0, 100, 100},
     };
     ASSERT_EQ(morvinta_setting_count(), MORVINTA_SETTING_COUNT);
@@ -45,6 +46,7 @@ TEST(Records, SettingsAreTheToolsOptions) {
         EXPECT_EQ(info.minimum, expected[setting].minimum);
         EXPECT_EQ(info.maximum, expected[setting].maximum);
         EXPECT_EQ(info.default_value, expected[setting].byDefault);
+        EXPECT_STREQ(info.choices, expected[setting].choices);
         int value = -1;
         ASSERT_EQ(morvinta_settings_get(&defaults, setting, &value), MORVINTA_OK);
         EXPECT_EQ(value, info.default_value);
@@ -73,12 +75,27 @@ TEST(Records, DescriptionsAreTheSettingsTable) {
         EXPECT_EQ(info.minimum, row.minimum);
         EXPECT_EQ(info.maximum, row.maximum);
         EXPECT_EQ(info.default_value, row.byDefault);
+        EXPECT_STREQ(info.choices, row.choices);
         // The error's words give the range beside the C name.
         const std::string range = row.kind == schema::SettingKind::Switch
                                       ? "0 or 1"
                                       : std::to_string(row.minimum) + " to " + std::to_string(row.maximum);
         const std::string words = morvinta_error_string(MORVINTA_ERROR_BAD_SETTING);
         EXPECT_NE(words.find(std::string(row.cName) + " " + range), std::string::npos) << words;
+    }
+}
+
+// The words came with 2.3: a 2.2 caller's record ends before them, so its
+// memory there is left as it was, for every setting, named or not.
+TEST(Records, OlderInfoIsNotGivenTheWords) {
+    static const char kUntouched[] = "untouched";
+    for (int setting = 0; setting < MORVINTA_SETTING_COUNT; ++setting) {
+        morvinta_setting_info info{};
+        info.version = MORVINTA_MAKE_API_VERSION(2, 2);
+        info.choices = kUntouched;
+        ASSERT_EQ(morvinta_setting_describe(setting, &info), MORVINTA_OK);
+        EXPECT_NE(info.key, nullptr);
+        EXPECT_EQ(info.choices, kUntouched) << info.key;
     }
 }
 

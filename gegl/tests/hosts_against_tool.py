@@ -43,8 +43,8 @@ SETTINGS = [
     ("edge map", ["--show-edges", "--angle-mask", "2", "--threshold-a", "64"],
      ["show-edges=true", "angle-mask=2", "threshold-a=64"], "64 -1 2 128 1 TRUE TRUE 0 80 16 100"),
     ("reconstruct, reach 24", ["--method", "reconstruct", "--edge-threshold", "60", "--reach", "24"],
-     ["method=1", "edge-threshold=60", "reach=24"], "-1 -1 8 128 1 FALSE TRUE 1 60 24 100"),
-    ("reconstruct, detail 30", ["--method", "reconstruct", "--detail", "30"], ["method=1", "detail=30"],
+     ["method=reconstruct", "edge-threshold=60", "reach=24"], "-1 -1 8 128 1 FALSE TRUE 1 60 24 100"),
+    ("reconstruct, detail 30", ["--method", "reconstruct", "--detail", "30"], ["method=reconstruct", "detail=30"],
      "-1 -1 8 128 1 FALSE TRUE 1 80 16 30"),
 ]
 

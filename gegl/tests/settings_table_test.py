@@ -2,7 +2,7 @@
 """The operation's properties, as GEGL describes them (through its
 introspection data), against the settings table (the JSON the build writes
 from it): every setting under its key, of its kind, with its label and unit,
-its words, range and default.
+its words, range (or, for named values, an enum of their words) and default.
 
 usage: settings_table_test.py SETTINGS_JSON
 (GEGL_PATH leads GEGL to the operation under test.)
@@ -43,7 +43,14 @@ def main():
                  "default": int(prop.default_value)}
         wanted = {"type": "gboolean" if switch else "gint", "label": row["labelWithUnit"],
                   "description": row["details"], "default": row["default"]}
-        if not switch:
+        if row["choices"]:
+            # An enum of the words, value 0 the first, each its own nick.
+            wanted["type"] = "MorvintaSmoothEdges" + "".join(w.capitalize() for w in row["cName"].split("_"))
+            wanted["words"] = dict(enumerate(row["choices"]))
+            values = getattr(prop, "enum_class", None)
+            values = getattr(values, "__enum_values__", {})
+            shown["words"] = {int(value): member.value_nick for value, member in values.items()}
+        elif not switch:
             shown["range"] = (prop.minimum, prop.maximum)
             wanted["range"] = (row["minimum"], row["maximum"])
         for field, want in wanted.items():

@@ -54,6 +54,39 @@ TEST(ElementProperties, AChangeBetweenTwoBuffersAppliesFromTheNextOne) {
     EXPECT_NE(second, third);
 }
 
+// The method is an enum of its words: gst-launch's text (a word or, as for
+// every GStreamer enum, the number) and a program's number set it alike, a
+// word it lacks leaves it as it was, and the frames follow the tool's.
+TEST(ElementProperties, TheMethodIsTakenByItsWordOrItsNumber) {
+    const StreamShape shape{&I420(), 48, 32, RangeField::Limited, 4, true};
+    const std::string frame = EdgyPlanes(I420(), shape.width, shape.height, 11);
+    const std::string smooth = ByTool(shape, DefaultToolSettings(), frame);
+    const std::string reconstruct = ByTool(shape, ReconstructSettingsOf(80, 16, 100, false), frame);
+    ASSERT_NE(smooth, reconstruct);
+    const struct {
+        const char* text;  // as gst-launch hands it, or null for g_object_set's number
+        int number;
+        int held;          // what the element then holds, from smooth
+    } cases[] = {{"reconstruct", 0, 1}, {"1", 0, 1}, {"smooth", 0, 0}, {"0", 0, 0},
+                 {nullptr, 1, 1},        {"Reconstruct", 0, 1}, {"sharpen", 0, 0}, {"2", 0, 0}};
+    for (const auto& step : cases) {
+        SCOPED_TRACE(step.text != nullptr ? step.text : "the number");
+        GstHarness* harness = NewHarness(shape);
+        GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(harness->element), "method");
+        ASSERT_TRUE(spec != nullptr && G_IS_PARAM_SPEC_ENUM(spec));
+        if (step.text != nullptr) {
+            gst_util_set_object_arg(G_OBJECT(harness->element), "method", step.text);
+        } else {
+            g_object_set(harness->element, "method", step.number, nullptr);
+        }
+        gint held = -1;
+        g_object_get(harness->element, "method", &held, nullptr);
+        EXPECT_EQ(held, step.held);
+        EXPECT_EQ(Filtered(harness, shape, frame), step.held == 1 ? reconstruct : smooth);
+        EndHarness(harness);
+    }
+}
+
 // A thread flips the strength while frames flow on several strips and
 // threads: every frame is filtered wholly with one value or the other.
 TEST(ElementProperties, AChangeWhilePlayingIsNeverTornWithinAFrame) {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The element's properties, as gst-inspect-1.0 shows them, against the
 settings table (the JSON the build writes from it): every setting under its
-key, of its kind, with its range, default and one-line description.
+key, of its kind, with its range (or, for named values, its words), default
+and one-line description.
 
 usage: settings_table_test.py GST_INSPECT SETTINGS_JSON
 (GST_PLUGIN_PATH_1_0 leads GStreamer to the element under test.)
@@ -49,6 +50,16 @@ def main():
             failures.append(f"{key}: described as {blurb!r}, the table says {want!r}")
         if row["kind"] == "switch":
             want = f"Boolean. Default: {'true' if row['default'] else 'false'}"
+        elif row["choices"]:
+            # An enum of the words, value 0 the first, each its own nick.
+            words = row["choices"]
+            want = f"Default: {row['default']}, \"{words[row['default']]}\""
+            for value, word in enumerate(words):
+                listed = re.search(rf"^\({value}\): (\S+)\s+- ", details, re.M)
+                if not listed or listed.group(1) != word:
+                    failures.append(f"{key}: gst-inspect lists {listed and listed.group(1)!r} as {value}, the table {word!r}")
+            if re.search(rf"^\({len(words)}\): ", details, re.M):
+                failures.append(f"{key}: gst-inspect lists more values than the table's {len(words)} words")
         else:
             want = f"Integer. Range: {row['minimum']} - {row['maximum']} Default: {row['default']}"
         if want not in details:

@@ -441,12 +441,24 @@ void WriteProperties() {
                 out << ", \"kind\": \"switch\", \"default\": " << (obs_data_get_default_bool(defaults, key) ? 1 : 0);
                 break;
             case OBS_PROPERTY_LIST: {
-                out << ", \"kind\": \"list\", \"default\": " << Json(obs_data_get_default_string(defaults, key))
+                // A list of strings (the presets) or of numbers (named values).
+                const bool numbers = obs_property_list_format(p) == OBS_COMBO_FORMAT_INT;
+                out << ", \"kind\": \"list\", \"default\": "
+                    << (numbers ? std::to_string(obs_data_get_default_int(defaults, key))
+                                : Json(obs_data_get_default_string(defaults, key)))
                     << ", \"items\": [";
                 for (size_t i = 0; i < obs_property_list_item_count(p); ++i) {
-                    out << (i ? ", " : "") << Json(obs_property_list_item_string(p, i));
+                    out << (i ? ", " : "")
+                        << Json(numbers ? obs_property_list_item_name(p, i) : obs_property_list_item_string(p, i));
                 }
                 out << "]";
+                if (numbers) {
+                    out << ", \"values\": [";
+                    for (size_t i = 0; i < obs_property_list_item_count(p); ++i) {
+                        out << (i ? ", " : "") << obs_property_list_item_int(p, i);
+                    }
+                    out << "]";
+                }
                 break;
             }
             default: out << ", \"kind\": \"other\""; break;
@@ -470,7 +482,8 @@ void SaveAndLoad(obs_source_t* scene) {
     // OBS runs a video source's update at its next frame: each waits for it.
     Update(filter, R"({"preset": "lines"})");
     WaitOutput(3);
-    Update(filter, R"({"threshold-b": 77, "passes": 3})");
+    // The method as its list holds it, by number.
+    Update(filter, R"({"threshold-b": 77, "passes": 3, "method": 1})");
     WaitOutput(3);
     obs_data_t* before = obs_source_get_settings(filter);
     const std::string held = obs_data_get_json(before);

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The filter's properties and defaults as OBS reports them (properties.json,
 written by the OBS driver) against the settings table: every setting under its
-key, in the table's order after "preset", of its kind, with the table's label,
+key, in the table's order after "preset", of its kind (a setting with named
+values a list of its words holding their numbers), with the table's label,
 range and default, its words (and unit) as the tooltip; the presets' list holds
 every preset and "custom", "default" first and the default; and a scene
 collection saved by OBS and loaded again holds the same settings.
@@ -33,7 +34,10 @@ def main():
         if p is None:
             continue
         want = {"kind": row["kind"], "label": row["label"], "default": row["default"]}
-        if row["kind"] == "slider":
+        if row["choices"]:
+            # A list of the words, each holding its number, value 0 the first.
+            want.update(kind="list", items=row["choices"], values=list(range(len(row["choices"]))))
+        elif row["kind"] == "slider":
             want.update(minimum=row["minimum"], maximum=row["maximum"])
         for field, value in want.items():
             if p.get(field) != value:
@@ -53,7 +57,7 @@ def main():
         failures.append(f"the scene collection saved {saved} and loaded {loaded}")
     # Set by the driver: the preset "lines", then threshold B and the passes, with the link off.
     lines = {"threshold-a": 48, "threshold-b": 77, "angle-mask": 5, "strength": 32, "passes": 3,
-             "link-thresholds": False, "preset": "custom"}
+             "link-thresholds": False, "preset": "custom", "method": 1}
     for key, value in lines.items():
         if saved.get(key) != value:
             failures.append(f"the collection saved {key} = {saved.get(key)!r}, where the driver set {value!r}")

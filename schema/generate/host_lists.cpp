@@ -1,5 +1,7 @@
 // The whole files of the hosts that only list the settings.
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "formats.h"
 #include "link_sequences.h"
@@ -7,6 +9,25 @@
 
 namespace morvinta::schema::generate {
 namespace {
+
+// "smooth|reconstruct" as its words, value 0 the first.
+std::vector<std::string> Words(const char* choices) {
+    std::vector<std::string> words(1);
+    for (const char* c = choices; *c != '\0'; ++c) {
+        if (*c == '|') {
+            words.emplace_back();
+        } else {
+            words.back() += *c;
+        }
+    }
+    return words;
+}
+
+// "Smooth": a word with its first letter capitalised.
+std::string Capitalised(std::string word) {
+    if (!word.empty()) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+    return word;
+}
 
 const char* KindName(const SettingRow& row) { return row.kind == SettingKind::Slider ? "slider" : "switch"; }
 
@@ -105,7 +126,25 @@ std::string GeglSettingWords() {
     header += "\n#define MORVINTA_GEGL_PROPERTIES";
     for (const SettingRow& row : kSettingTable) {
         const std::string name = UpperName(row);
-        if (row.kind == SettingKind::Slider) {
+        if (row.choices != nullptr) {
+            // A named slider is an enum of its words, value 0 the first, each
+            // its own nick (method=reconstruct on the gegl command line).
+            const std::string type = "MorvintaSmoothEdges" + Capitalised(CamelName(row));
+            const std::string lower = "morvinta_smooth_edges_" + std::string(row.cName);
+            header += " \\\n    enum_start(" + lower + ")";
+            for (const std::string& word : Words(row.choices)) {
+                std::string constant = "MORVINTA_SMOOTH_EDGES_" + name + "_";
+                for (char c : word) {
+                    const auto u = static_cast<unsigned char>(c);
+                    constant += std::isalnum(u) ? static_cast<char>(std::toupper(u)) : '_';
+                }
+                header += " enum_value(" + constant + ", " + DoubleQuoted(word.c_str()) + ", " +
+                          DoubleQuoted(Capitalised(word).c_str()) + ")";
+            }
+            header += " enum_end(" + type + ")";
+            header += " \\\n    property_enum(" + std::string(row.cName) + ", MORVINTA_LABEL_" + name + ", " + type +
+                      ", " + lower + ", MORVINTA_DEFAULT_" + name + ") description(MORVINTA_ABOUT_" + name + ")";
+        } else if (row.kind == SettingKind::Slider) {
             header += " \\\n    property_int(" + std::string(row.cName) + ", MORVINTA_LABEL_" + name +
                       ", MORVINTA_DEFAULT_" + name + ") description(MORVINTA_ABOUT_" + name +
                       ") value_range(MORVINTA_MINIMUM_" + name + ", MORVINTA_MAXIMUM_" + name + ")";

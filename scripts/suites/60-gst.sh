@@ -31,8 +31,7 @@ check() {
     option=${1#--}
     case "$option" in
       show-edges) props+=(show-edges=true); shift ;;
-      # The tool takes the method by its word, the element by its number.
-      method) if [ "$2" = reconstruct ]; then props+=(method=1); else props+=(method=0); fi; shift 2 ;;
+      # The method goes by its word, as the tool takes it: the element's is an enum.
       *) props+=("$option=$2"); shift 2 ;;
     esac
   done

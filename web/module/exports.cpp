@@ -17,12 +17,14 @@
 
 #define MORVINTA_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
-// The script reads a setting's description as eleven 32-bit words: version,
-// the six texts' addresses, kind, minimum, maximum, default; and the settings
+// The script reads a setting's description as twelve 32-bit words: version,
+// the six texts' addresses, kind, minimum, maximum, default and the words'
+// address (which it does not read: its table has the words); and the settings
 // record as one word more than there are settings: version, then the
 // settings in their order.
 static_assert(sizeof(void*) == 4, "a 32-bit module");
-static_assert(offsetof(morvinta_setting_info, kind) == 7 * 4 && sizeof(morvinta_setting_info) == 11 * 4,
+static_assert(offsetof(morvinta_setting_info, kind) == 7 * 4 && offsetof(morvinta_setting_info, choices) == 11 * 4 &&
+                  sizeof(morvinta_setting_info) == 12 * 4,
               "the layout the script reads");
 static_assert(offsetof(morvinta_settings, threshold_a) == 4 &&
                   sizeof(morvinta_settings) == (1 + MORVINTA_SETTING_COUNT) * 4,

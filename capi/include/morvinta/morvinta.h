@@ -65,7 +65,8 @@ extern "C" {
    is the SONAME's; its minor part grows with every field added to a record.
    2.0 was the first version-2 header; 2.1 added the options' instruction
    set and pool and the format's sample type; 2.2 the settings of the
-   reconstruction method (method, edge_threshold, reach); 2.3 its detail. */
+   reconstruction method (method, edge_threshold, reach); 2.3 its detail
+   and the settings' words (morvinta_setting_info's choices). */
 #define MORVINTA_MAKE_API_VERSION(major, minor) ((major) * 256u + (minor))
 #define MORVINTA_API_VERSION_MAJOR 2
 #define MORVINTA_API_VERSION_MINOR 3
@@ -175,11 +176,16 @@ typedef struct morvinta_setting_info {
     int kind;                /* a morvinta_setting_kind */
     int minimum, maximum;    /* the switches: 0 and 1 */
     int default_value;
+    /* since 2.3: for a setting whose values are named, the words joined by
+       '|', value 0 the first ("smooth|reconstruct" for method); NULL for a
+       plain number or a switch. */
+    const char *choices;
 } morvinta_setting_info;
 
 /* Everything a host shows about one setting, the library's own words (UTF-8,
-   static, never null). The caller sets info->version first; only the fields
-   of that version are written. Returns 0, MORVINTA_ERROR_NULL_POINTER,
+   static, never null but for choices). The caller sets info->version first;
+   only the fields of that version are written, so a record of an older
+   version is not written past its end. Returns 0, MORVINTA_ERROR_NULL_POINTER,
    MORVINTA_ERROR_BAD_VERSION, or MORVINTA_ERROR_BAD_SETTING for a number
    outside 0 to morvinta_setting_count() - 1. */
 MORVINTA_API int morvinta_setting_describe(int setting, morvinta_setting_info *info);

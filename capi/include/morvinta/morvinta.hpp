@@ -62,6 +62,8 @@ public:
     int minimum() const noexcept { return info_.minimum; }
     int maximum() const noexcept { return info_.maximum; }
     int defaultValue() const noexcept { return info_.default_value; }
+    // "smooth|reconstruct" for a setting whose values are named; null otherwise.
+    const char* choices() const noexcept { return info_.choices; }
     const morvinta_setting_info& record() const noexcept { return info_; }
 
 private:
