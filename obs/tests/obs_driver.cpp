@@ -533,10 +533,20 @@ void SaveAndLoad(obs_source_t* scene) {
     if (!gone) Fail("libobs had not destroyed the old picture a minute after its removal");
     obs_data_t* loaded = obs_data_create_from_json_file(path.c_str());
     obs_data_array_t* array = obs_data_get_array(loaded, "sources");
-    obs_load_sources(array, nullptr, nullptr);
+    // obs_load_sources lets go of what it loaded when it returns, and a
+    // source nothing else holds is destroyed soon after (as OBS Studio keeps
+    // its scenes, the driver keeps the picture): taken while it is loaded.
+    image = nullptr;
+    obs_load_sources(
+        array,
+        [](void* into, obs_source_t* source) {
+            if (std::strcmp(obs_source_get_name(source), "picture") == 0) {
+                *static_cast<obs_source_t**>(into) = obs_source_get_ref(source);
+            }
+        },
+        &image);
     obs_data_array_release(array);
     obs_data_release(loaded);
-    image = obs_get_source_by_name("picture");
     filter = image != nullptr ? obs_source_get_filter_by_name(image, "Morvinta") : nullptr;
     if (filter == nullptr) {
         Fail("the loaded collection has no Morvinta filter on the picture");
