@@ -72,8 +72,8 @@ TEST(ElementProperties, TheMethodIsTakenByItsWordOrItsNumber) {
     for (const auto& step : cases) {
         SCOPED_TRACE(step.text != nullptr ? step.text : "the number");
         GstHarness* harness = NewHarness(shape);
-        GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(harness->element), "method");
-        ASSERT_TRUE(spec != nullptr && G_IS_PARAM_SPEC_ENUM(spec));
+        GParamSpec* property = g_object_class_find_property(G_OBJECT_GET_CLASS(harness->element), "method");
+        ASSERT_TRUE(property != nullptr && G_IS_PARAM_SPEC_ENUM(property));
         if (step.text != nullptr) {
             gst_util_set_object_arg(G_OBJECT(harness->element), "method", step.text);
         } else {
