@@ -58,10 +58,6 @@ obs_source_frame* ClockFrame(void* data, obs_source_frame* frame) {
     return frame;
 }
 
-void* FeedCreate(obs_data_t*, obs_source_t* source) { return source; }
-void FeedDestroy(void*) {}
-const char* FeedName(void*) { return "morvinta bench feed"; }
-
 double Median(std::vector<double> v) {
     if (v.empty()) return -1;
     std::sort(v.begin(), v.end());
@@ -159,32 +155,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "obs bench: %s\n", problem.c_str());
         return 1;
     }
-    obs_source_info render{};
-    render.id = "morvinta_bench_render";
-    render.type = OBS_SOURCE_TYPE_FILTER;
-    render.output_flags = OBS_SOURCE_VIDEO;
-    render.get_name = ClockName;
-    render.create = ClockCreate;
-    render.destroy = ClockDestroy;
+    obs_source_info render = FilterInfo("morvinta_bench_render", OBS_SOURCE_VIDEO, ClockName, ClockCreate, ClockDestroy);
     render.video_render = ClockRender;
     obs_register_source(&render);
-    obs_source_info frames_clock{};
-    frames_clock.id = "morvinta_bench_frames";
-    frames_clock.type = OBS_SOURCE_TYPE_FILTER;
-    frames_clock.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_ASYNC;
-    frames_clock.get_name = ClockName;
-    frames_clock.create = ClockCreate;
-    frames_clock.destroy = ClockDestroy;
+    obs_source_info frames_clock = FilterInfo("morvinta_bench_frames", OBS_SOURCE_VIDEO | OBS_SOURCE_ASYNC, ClockName,
+                                              ClockCreate, ClockDestroy);
     frames_clock.filter_video = ClockFrame;
     obs_register_source(&frames_clock);
-    obs_source_info feed{};
-    feed.id = "morvinta_bench_feed";
-    feed.type = OBS_SOURCE_TYPE_INPUT;
-    feed.output_flags = OBS_SOURCE_ASYNC_VIDEO;
-    feed.get_name = FeedName;
-    feed.create = FeedCreate;
-    feed.destroy = FeedDestroy;
-    obs_register_source(&feed);
+    RegisterFeedSource("morvinta_bench_feed", "morvinta bench feed");
     obs_post_load_modules();
 
     obs_source_frame* picture = MakeFrame(*ShapeOf(VIDEO_FORMAT_BGR3), width, height, true, 3);

@@ -78,11 +78,6 @@ obs_source_frame* TapFrame(void* data, obs_source_frame* frame) {
     return frame;
 }
 
-// ---- a source of the test's own that OBS shows as an asynchronous one
-void* FeedCreate(obs_data_t*, obs_source_t* source) { return source; }
-void FeedDestroy(void*) {}
-const char* FeedName(void*) { return "morvinta test feed"; }
-
 // ---- the raw output (BGRA, the canvas's size)
 struct Output {
     std::mutex lock;
@@ -574,23 +569,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "obs driver: %s\n", problem.c_str());
         return 1;
     }
-    obs_source_info tap{};
-    tap.id = "morvinta_tap";
-    tap.type = OBS_SOURCE_TYPE_FILTER;
-    tap.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_ASYNC;
-    tap.get_name = TapName;
-    tap.create = TapCreate;
-    tap.destroy = TapDestroy;
+    obs_source_info tap = FilterInfo("morvinta_tap", OBS_SOURCE_VIDEO | OBS_SOURCE_ASYNC, TapName, TapCreate, TapDestroy);
     tap.filter_video = TapFrame;
     obs_register_source(&tap);
-    obs_source_info feed{};
-    feed.id = "morvinta_feed";
-    feed.type = OBS_SOURCE_TYPE_INPUT;
-    feed.output_flags = OBS_SOURCE_ASYNC_VIDEO;
-    feed.get_name = FeedName;
-    feed.create = FeedCreate;
-    feed.destroy = FeedDestroy;
-    obs_register_source(&feed);
+    // A source of the test's own that OBS shows as an asynchronous one.
+    RegisterFeedSource("morvinta_feed", "morvinta test feed");
     obs_post_load_modules();
 
     WriteProperties();

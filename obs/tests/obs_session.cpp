@@ -45,4 +45,28 @@ std::string StartObs(uint32_t width, uint32_t height, uint32_t fps, const std::s
     return problem;
 }
 
+void RegisterFeedSource(const char* id, const char* name) {
+    obs_source_info feed{};
+    feed.id = id;
+    feed.type = OBS_SOURCE_TYPE_INPUT;
+    feed.output_flags = OBS_SOURCE_ASYNC_VIDEO;
+    feed.type_data = const_cast<char*>(name);
+    feed.get_name = [](void* typeData) { return static_cast<const char*>(typeData); };
+    feed.create = [](obs_data_t*, obs_source_t* source) -> void* { return source; };
+    feed.destroy = [](void*) {};
+    obs_register_source(&feed);
+}
+
+obs_source_info FilterInfo(const char* id, uint32_t outputFlags, const char* (*name)(void*),
+                           void* (*create)(obs_data_t*, obs_source_t*), void (*destroy)(void*)) {
+    obs_source_info filter{};
+    filter.id = id;
+    filter.type = OBS_SOURCE_TYPE_FILTER;
+    filter.output_flags = outputFlags;
+    filter.get_name = name;
+    filter.create = create;
+    filter.destroy = destroy;
+    return filter;
+}
+
 }  // namespace morvinta::obs_test
