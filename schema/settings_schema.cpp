@@ -43,6 +43,20 @@ const SettingRow* FindSetting(const char* name) {
     return nullptr;
 }
 
+std::vector<std::string> ChoiceWords(const SettingRow& row) {
+    std::vector<std::string> words;
+    if (row.choices == nullptr) return words;
+    words.emplace_back();
+    for (const char* c = row.choices; *c != '\0'; ++c) {
+        if (*c == '|') {
+            words.emplace_back();
+        } else {
+            words.back() += *c;
+        }
+    }
+    return words;
+}
+
 int32_t LabelWithUnit(const SettingRow& row, char* out, int32_t size) {
     const size_t room = size > 0 ? static_cast<size_t>(size) : 0;
     if (row.unit[0] == '\0') return Written(std::snprintf(out, room, "%s", row.label), out, size);

@@ -92,19 +92,6 @@ CLI::Validator OneOf(const std::vector<std::string>& words) {
 
 int32_t ToInt(const std::string& text) { return static_cast<int32_t>(std::stol(text)); }
 
-// A row's named values ("smooth|reconstruct"), value 0 first.
-std::vector<std::string> ChoiceWords(const char* choices) {
-    std::vector<std::string> words(1);
-    for (const char* c = choices; *c != '\0'; ++c) {
-        if (*c == '|') {
-            words.emplace_back();
-        } else {
-            words.back() += *c;
-        }
-    }
-    return words;
-}
-
 // One of a row's named values, given as its word, kept as its number.
 CLI::Validator ChoiceOf(const std::vector<std::string>& words) {
     const CLI::Validator oneOf = OneOf(words);
@@ -166,7 +153,7 @@ std::string PresetsText() {
     std::string text =
         "Presets (--preset NAME): threshold A, threshold B, angle mask, strength, passes, method, edge threshold, "
         "reach, detail\n";
-    const std::vector<std::string> methods = ChoiceWords(schema::Setting(schema::SettingId::Method).choices);
+    const std::vector<std::string> methods = schema::ChoiceWords(schema::Setting(schema::SettingId::Method));
     const morvinta::kit::Settings defaults = morvinta::kit::DefaultSettings();
     for (int32_t i = 0; i < morvinta::kit::PresetCount(); ++i) {
         const morvinta::kit::Preset& preset = *morvinta::kit::PresetAt(i);
@@ -228,7 +215,7 @@ void AddSettingOptions(CLI::App& app, std::vector<GivenSetting>& given, std::vec
         }
         const std::string name = std::string("--") + row.key;
         if (row.choices != nullptr) {
-            const std::vector<std::string> words = ChoiceWords(row.choices);
+            const std::vector<std::string> words = schema::ChoiceWords(row);
             std::string list;
             for (const std::string& word : words) list += (list.empty() ? "" : "|") + word;
             ranges.push_back({name, "one of " + list});

@@ -38,17 +38,12 @@ std::string KdenliveParameter(const SettingRow& row) {
     if (row.minimum != 0 || row.choices != nullptr) {
         std::string values;
         std::string shown;
-        const char* word = row.choices;
+        const std::vector<std::string> named = ChoiceWords(row);
         for (int32_t n = row.minimum; n <= row.maximum; ++n) {
             values += (n == row.minimum ? "" : ";") + Frei0rValue(row, n, kKdenliveListDigits);
             shown += n == row.minimum ? "" : ",";
-            if (word == nullptr) {
-                shown += std::to_string(n);
-                continue;
-            }
-            const char* end = std::strchr(word, '|');
-            shown += XmlEscaped(std::string(word, end != nullptr ? end : word + std::strlen(word)).c_str());
-            word = end != nullptr ? end + 1 : word + std::strlen(word);
+            const size_t at = static_cast<size_t>(n - row.minimum);
+            shown += at < named.size() ? XmlEscaped(named[at].c_str()) : std::to_string(n);
         }
         return "    <parameter type=\"list\" " + name + " default=\"" +
                Frei0rValue(row, row.byDefault, kKdenliveListDigits) + "\" paramlist=\"" + values + "\">\n" +
@@ -83,14 +78,7 @@ const char* const kEmptyCell =
 // tool's words, which are not translated.
 std::string JsWords(const SettingRow& row) {
     std::string list = "[";
-    const char* word = row.choices;
-    while (true) {
-        const char* end = std::strchr(word, '|');
-        const std::string one = end != nullptr ? std::string(word, end) : std::string(word);
-        list += (list.size() > 1 ? ", " : "") + JsQuoted(one.c_str());
-        if (end == nullptr) break;
-        word = end + 1;
-    }
+    for (const std::string& word : ChoiceWords(row)) list += (list.size() > 1 ? ", " : "") + JsQuoted(word.c_str());
     return list + "]";
 }
 

@@ -10,19 +10,6 @@
 namespace morvinta::schema::generate {
 namespace {
 
-// "smooth|reconstruct" as its words, value 0 the first.
-std::vector<std::string> Words(const char* choices) {
-    std::vector<std::string> words(1);
-    for (const char* c = choices; *c != '\0'; ++c) {
-        if (*c == '|') {
-            words.emplace_back();
-        } else {
-            words.back() += *c;
-        }
-    }
-    return words;
-}
-
 // "Smooth": a word with its first letter capitalised.
 std::string Capitalised(std::string word) {
     if (!word.empty()) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
@@ -36,16 +23,7 @@ const char* KindName(const SettingRow& row) { return row.kind == SettingKind::Sl
 std::string ChoicesJson(const SettingRow& row) {
     if (row.choices == nullptr) return "null";
     std::string list = "[";
-    std::string word;
-    for (const char* c = row.choices;; ++c) {
-        if (*c != '|' && *c != '\0') {
-            word += *c;
-            continue;
-        }
-        list += (list.size() > 1 ? ", " : "") + DoubleQuoted(word.c_str());
-        word.clear();
-        if (*c == '\0') break;
-    }
+    for (const std::string& word : ChoiceWords(row)) list += (list.size() > 1 ? ", " : "") + DoubleQuoted(word.c_str());
     return list + "]";
 }
 
@@ -132,7 +110,7 @@ std::string GeglSettingWords() {
             const std::string type = "MorvintaSmoothEdges" + Capitalised(CamelName(row));
             const std::string lower = "morvinta_smooth_edges_" + std::string(row.cName);
             header += " \\\n    enum_start(" + lower + ")";
-            for (const std::string& word : Words(row.choices)) {
+            for (const std::string& word : ChoiceWords(row)) {
                 std::string constant = "MORVINTA_SMOOTH_EDGES_" + name + "_";
                 for (char c : word) {
                     const auto u = static_cast<unsigned char>(c);

@@ -28,18 +28,6 @@ bool ShaderCarries(const kit::Settings& s, schema::SettingId id) {
     return Reconstructs(s) ? reconstructs : !reconstructs;
 }
 
-// The word of a named value ("smooth|reconstruct").
-std::string ChoiceWord(const char* choices, int32_t value) {
-    std::string words = choices;
-    size_t start = 0;
-    for (int32_t i = 0; i < value && start != std::string::npos; ++i) {
-        start = words.find('|', start);
-        if (start != std::string::npos) ++start;
-    }
-    if (start == std::string::npos) return Int(value);
-    return words.substr(start, words.find('|', start) - start);
-}
-
 // The command that writes this same shader, every slider of the settings
 // table the method uses spelled out and every switch that is off by default
 // given when on. A switch on by default (the link) changes nothing here: the
@@ -51,8 +39,10 @@ std::string CommandLine(const kit::Settings& s, SampleRange range) {
         if (!ShaderCarries(s, row.id)) continue;
         const int32_t value = kit::SettingValue(s, row.id);
         if (row.kind == schema::SettingKind::Slider) {
-            line += std::string(" --") + row.key + " " +
-                    (row.choices != nullptr ? ChoiceWord(row.choices, value) : Int(value));
+            // A named value by its word, as the tool takes it.
+            const std::vector<std::string> words = schema::ChoiceWords(row);
+            const bool named = value >= 0 && static_cast<size_t>(value) < words.size();
+            line += std::string(" --") + row.key + " " + (named ? words[static_cast<size_t>(value)] : Int(value));
         } else if (row.byDefault == 0 && value != 0) {
             line += std::string(" --") + row.key;
         }

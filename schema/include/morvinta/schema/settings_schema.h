@@ -9,6 +9,8 @@
 #define MORVINTA_SCHEMA_SETTINGS_SCHEMA_H
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace morvinta::schema {
 
@@ -163,6 +165,10 @@ constexpr bool InRange(const SettingRow& row, int32_t value) {
 
 // The row whose key ("threshold-a") or C name ("threshold_a") this is, or null.
 const SettingRow* FindSetting(const char* name);
+
+// A named slider's words ("smooth|reconstruct" as "smooth", "reconstruct"),
+// value 0 the first; none for a number or a switch.
+std::vector<std::string> ChoiceWords(const SettingRow& row);
 
 // "Gradient threshold (in 16 luma steps)": the label with its unit, if any.
 // Written into `out` (NUL-terminated, cut to `size`); returns the full length.
