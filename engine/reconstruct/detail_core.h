@@ -146,16 +146,16 @@ inline YcPixel DetailBlend(const YcPixel* up, const YcPixel* here, const YcPixel
                    TowardsBinomial(own.cr, weight, sum(&YcPixel::cr))};
 }
 
-
-// What the detail step keeps while it goes down a band: the stairs of the
-// last three rows (the blend reads the rows next to its own), the gate's
-// horizontal sums of the last kDetailWindow rows, and room for a builder.
 // A pixel the detail step changes, kept back until no blend reads its row.
 struct DetailChange {
     int32_t x;
     YcPixel pixel;
 };
 
+// What the detail step keeps while it goes down a band: the stairs of the
+// rows next to the band, the changes of the last two rows blended, the
+// gate's horizontal sums of the window's rows and the Y planes they are
+// made from, and the running window sums.
 struct DetailRing {
     // The stairs of the rows next to the band, above and below it, which are
     // another band's to write.
