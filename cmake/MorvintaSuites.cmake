@@ -72,7 +72,9 @@ morvinta_suite(30-install install GROUP delivery TIMEOUT 300 COST 1 LOCKS instal
 morvinta_suite(32-package package GROUP delivery TIMEOUT 600 COST 21)
 morvinta_suite(35-capi capi GROUP delivery TIMEOUT 300 COST 3 LOCKS install)
 morvinta_suite(40-codecs codecs GROUP hosts TIMEOUT 300 COST 2)
-morvinta_suite(45-python python GROUP hosts TIMEOUT 300 COST 14)
+# pip builds the package in ./python's own build folder, which two builds at
+# once tear from under each other: the python lock keeps them apart.
+morvinta_suite(45-python python GROUP hosts TIMEOUT 300 COST 14 LOCKS python)
 morvinta_suite(50-frei0r frei0r GROUP hosts TIMEOUT 300 COST 17 LOCKS install)
 morvinta_suite(60-gst gst GROUP hosts TIMEOUT 300 COST 6 LOCKS display install)
 morvinta_suite(70-web web GROUP hosts TIMEOUT 600 COST 21)
@@ -83,8 +85,8 @@ morvinta_suite(80-shader shader GROUP hosts TIMEOUT 600 COST 95)
 morvinta_suite(81-shader-mpv mpv GROUP hosts TIMEOUT 300 COST 6 LOCKS display)
 # Every host's output against the recorded digests: it reads the web build
 # the web suite makes, and the Windows module (scripts/test.sh builds it
-# before these tests).
-morvinta_suite(90-golden golden TIMEOUT 600 COST 10 LOCKS install AFTER web)
+# before these tests); it builds the Python package as the python suite does.
+morvinta_suite(90-golden golden TIMEOUT 600 COST 10 LOCKS install python AFTER web)
 
 # A suite added to the folder and not here would never run.
 file(GLOB morvinta_suites_present RELATIVE ${PROJECT_SOURCE_DIR}/scripts/suites
